@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace lz::platform {
+
+// The folder that stands for drive D:. The program names its files as "D:\name" (or
+// "d:\name"); each such name is the file "name" in this folder.
+class DriveFolder {
+public:
+    explicit DriveFolder(QString folder);
+
+    const QString& folder() const { return folder_; }
+    // The file in this folder that a drive path names, or empty for a path that names
+    // none (another drive, a sub-folder, "..").
+    QString localPath(const QString& drivePath) const;
+
+    // The whole file; empty when it is missing or cannot be read.
+    QByteArray read(const QString& drivePath) const;
+    // Replaces the file as a whole: a temporary file renamed over it, so a crash or a full
+    // disk leaves either the old content or the new one. Creates the folder when needed.
+    bool write(const QString& drivePath, const QByteArray& bytes) const;
+    bool exists(const QString& drivePath) const;
+
+private:
+    QString folder_;
+};
+
+}  // namespace lz::platform

@@ -1,0 +1,65 @@
+#include "progress/Progress.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <limits>
+
+namespace lz::progress {
+
+QString ProgressStore::read(const QString& path) const {
+    QByteArray bytes = drive_.read(path);
+    if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0) {
+        bytes.truncate(zero);
+    }
+    QStringDecoder decoder("GB18030");
+    return decoder.decode(bytes);
+}
+
+bool ProgressStore::write(const QString& path, const QString& text) const {
+    QStringEncoder encoder("GB18030");
+    const QByteArray bytes = encoder.encode(text);
+    return drive_.write(path, bytes);
+}
+
+bool ProgressStore::exists(const QString& path) const {
+    return drive_.exists(path);
+}
+
+QString asciiForms(QStringView text) {
+    QString ascii = text.toString();
+    for (QChar& c : ascii) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) {
+            c = QChar(c.unicode() - 0xFF01 + 0x21);
+        } else if (c.unicode() == 0x3000) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return ascii;
+}
+
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || (c.unicode() >= '\t' && c.unicode() <= '\r');
+}
+
+int textToInt(QStringView text) {
+    const QString ascii = asciiForms(text);
+    qsizetype i = 0;
+    while (i < ascii.size() && isBlank(ascii[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < ascii.size() && (ascii[i] == QLatin1Char('+') || ascii[i] == QLatin1Char('-'))) {
+        negative = ascii[i] == QLatin1Char('-');
+        ++i;
+    }
+    const qint64 limit = negative ? -qint64(std::numeric_limits<int>::min())
+                                  : qint64(std::numeric_limits<int>::max());
+    qint64 value = 0;
+    for (; i < ascii.size() && ascii[i].unicode() >= '0' && ascii[i].unicode() <= '9'; ++i) {
+        value = std::min(limit, value * 10 + (ascii[i].unicode() - '0'));
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace lz::progress

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/DriveFolder.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace lz::progress {
+
+// The five progress files.
+inline const QString kVolume1LevelFile = QStringLiteral("D:\\测试.txt");
+inline const QString kVolume2LevelFile = QStringLiteral("D:\\测试1.txt");
+inline const QString kBankFlagFile = QStringLiteral("D:\\测试2.txt");
+inline const QString kBankStatsFile = QStringLiteral("D:\\测试3.txt");
+inline const QString kCoinFile = QStringLiteral("D:\\测试4.txt");
+
+// The progress files as texts: GB18030 on disk, read and written whole.
+class ProgressStore {
+public:
+    explicit ProgressStore(const platform::DriveFolder& drive) : drive_(drive) {}
+
+    // The file's text up to its first zero byte; empty when missing or unreadable.
+    QString read(const QString& path) const;
+    // Replaces the file with the text, without terminator or line break. The old content
+    // survives a failed write whole.
+    bool write(const QString& path, const QString& text) const;
+    bool exists(const QString& path) const;
+
+private:
+    const platform::DriveFolder& drive_;
+};
+
+// Full-width forms of ASCII characters become ASCII, the ideographic space a blank.
+QString asciiForms(QStringView text);
+
+// The blanks that may stand before a number: space, tab, line breaks, vertical tab, form feed.
+bool isBlank(QChar c);
+
+// The leading decimal integer of a text after asciiForms: optional blanks, an optional
+// sign, digits. 0 when there are none; saturates at the ends of the 32-bit range.
+int textToInt(QStringView text);
+
+}  // namespace lz::progress

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/Layout.h"
+
+#include <functional>
+#include <memory>
+
+namespace lz::ui {
+
+// What a window reports to the toolkit. Clicks, text changes and title-bar closes come
+// from the student (text changes also from the program setting a box's text).
+class WindowEvents {
+public:
+    virtual void clicked(const QString& control) = 0;
+    virtual void textChanged(const QString& control) = 0;
+    virtual void tick(const QString& timer) = 0;
+    // The title-bar close control; returns whether the window may close.
+    virtual bool closeRequested() = 0;
+
+protected:
+    ~WindowEvents() = default;
+};
+
+// One screen's window and its controls. Control names and property kinds are checked by
+// the toolkit before they reach a window. Destroying a Window disposes of it.
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual void show() = 0;
+    virtual void raise() = 0;
+    virtual void hide() = 0;
+    virtual void setInputBlocked(bool blocked) = 0;
+
+    virtual void setVisible(const QString& control, bool visible) = 0;
+    virtual void setDisabled(const QString& control, bool disabled) = 0;
+    virtual void setCaption(const QString& control, const QString& caption) = 0;
+    virtual void setText(const QString& control, const QString& text) = 0;
+    virtual QString text(const QString& control) const = 0;
+    virtual void setColour(const QString& control, ColourRole role, Colour colour) = 0;
+    // A period above 0 (re)starts the timer with that period; 0 stops it.
+    virtual void setTimer(const QString& timer, int periodMs) = 0;
+};
+
+enum class Loop { Main, Nested };
+
+// The window system under the toolkit: the Qt one, or the in-memory one of the tests.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::unique_ptr<Window> createWindow(const ScreenId& id, const ScreenLayout& layout,
+                                                 WindowEvents& events) = 0;
+    // Delivers events until done() holds. A nested loop runs inside a handler.
+    virtual void runUntil(const std::function<bool()>& done, Loop loop) = 0;
+    // Called when the set of open screens changed, so that loops can look at done() again.
+    virtual void screensChanged() = 0;
+    // A modal message box with one OK button; events keep being delivered meanwhile.
+    virtual void showMessage(const QString& text, const QString& title) = 0;
+    // Asks for deliver() to be called the next time events are delivered, in any loop.
+    virtual void requestDelivery(std::function<void()> deliver) = 0;
+    // Blocks the program for a while: no input, no drawing, no timer ticks.
+    virtual void pause(int ms) = 0;
+    // A programming error in a screen (unknown control, wrong property for its kind).
+    virtual void contractViolation(const QString& what) = 0;
+};
+
+}  // namespace lz::ui

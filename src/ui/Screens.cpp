@@ -1,0 +1,67 @@
+#include "ui/Screens.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace lz::ui {
+
+ScreenId lessonScreen(int volume, int lesson) {
+    return QStringLiteral("Lesson%1-%2").arg(volume).arg(lesson);
+}
+
+const std::vector<CatalogueEntry>& catalogue() {
+    static const std::vector<CatalogueEntry> entries = [] {
+        const QSize lessonSize(979, 565);
+        std::vector<CatalogueEntry> list{
+            {screens::UpdateGate, QStringLiteral("软件更新本体"), {380, 250}},
+            {screens::UpdateNotice, QStringLiteral("提示"), {380, 250}},
+            {screens::UpdateContent, QStringLiteral("更新软件"), {520, 389}},
+            {screens::MainMenu, QStringLiteral("轮轴书院"), {932, 546}},
+            {screens::RandomBank, QStringLiteral("随机题库1.0版"), {1060, 690}},
+            {screens::Shop, QStringLiteral("商店"), {314, 215}},
+            {screens::ReloadScreen, QStringLiteral("数据注入器"), {380, 250}},
+            {screens::ResetConfirm, QStringLiteral("你真的希望重置吗？"), {253, 230}},
+            {screens::LevelEditor, QStringLiteral("内置关卡修改器"), {572, 339}},
+            {screens::HiddenHint, QStringLiteral("隐藏窗口"), {250, 250}},
+        };
+        const QStringList volume1{
+            QStringLiteral("构造上 <第一课> 工量具和仪器的正确选用"),
+            QStringLiteral("构造上 <第二课> 发动机的拆装"),
+            QStringLiteral("构造上 <第三课> 配气机构的拆装"),
+            QStringLiteral("构造上 <第四课> 曲柄连杆机构的拆装 "),
+            QStringLiteral("构造上 <第五课> 供给系统的拆装"),
+            QStringLiteral("构造上 <第六课> 冷却系统的拆装"),
+            QStringLiteral("构造上 <第七课> 润滑系统的拆装"),
+            QStringLiteral("构造上 <第八课> 点火系统的拆装"),
+        };
+        const QStringList volume2{
+            QStringLiteral("构造下 <第一课> 离合器的拆装"),
+            QStringLiteral("构造下 <第二课> 变速器的拆装"),
+            QStringLiteral("构造下 <第三课> 传动桥的拆装"),
+            QStringLiteral("构造下 <第四课> 制动系统的拆装"),
+            QStringLiteral("构造下 <第五课> 行驶系统的拆装 "),
+            QStringLiteral("构造下 <第六课> 转向系统的拆装"),
+        };
+        for (int lesson = 1; lesson <= volume1.size(); ++lesson) {
+            list.push_back({lessonScreen(1, lesson), volume1[lesson - 1], lessonSize});
+        }
+        for (int lesson = 1; lesson <= volume2.size(); ++lesson) {
+            list.push_back({lessonScreen(2, lesson), volume2[lesson - 1], lessonSize});
+        }
+        return list;
+    }();
+    return entries;
+}
+
+ScreenLayout catalogueLayout(const ScreenId& id) {
+    const auto& entries = catalogue();
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const CatalogueEntry& entry) { return entry.id == id; });
+    if (it == entries.end()) {
+        return {};
+    }
+    return ScreenLayout{it->title, it->size, QString(), {}};
+}
+
+}  // namespace lz::ui

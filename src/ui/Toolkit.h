@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ui/Backend.h"
+#include "ui/Layout.h"
+
+#include <memory>
+#include <vector>
+
+namespace lz::ui {
+
+enum class Wait { No, Yes };
+
+class Toolkit;
+struct OpenScreen;
+
+// What a handler sees of its own screen: its controls, and the toolkit for the rest.
+class Screen {
+public:
+    const ScreenId& id() const;
+    Toolkit& toolkit() { return toolkit_; }
+
+    void setVisible(const QString& control, bool visible);
+    void setDisabled(const QString& control, bool disabled);
+    void setCaption(const QString& control, const QString& caption);
+    void setText(const QString& control, const QString& text);
+    QString text(const QString& control) const;
+    void setColour(const QString& control, ColourRole role, Colour colour);
+    // 0 or less stops the timer; the period it already runs with changes nothing.
+    void setPeriod(const QString& timer, int periodMs);
+
+    // Closes this screen the next time events are delivered.
+    void close();
+
+private:
+    friend class Toolkit;
+    Screen(Toolkit& toolkit, OpenScreen& screen) : toolkit_(toolkit), screen_(screen) {}
+    bool check(const QString& control, std::initializer_list<ControlKind> kinds,
+               const char* property) const;
+
+    Toolkit& toolkit_;
+    OpenScreen& screen_;
+};
+
+// The screen flow over a backend: opening (waiting or not), deferred closing, the
+// title-bar close, input blocking during waiting opens, and the end of the program when
+// the last screen closes. Both backends share it, so they behave alike.
+class Toolkit {
+public:
+    Toolkit(Backend& backend, ScreenResolver resolver);
+    ~Toolkit();
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    // Creates the screen, runs its created handler and shows it; a screen already open is
+    // raised instead. With Wait::Yes it returns once that screen has closed, and meanwhile
+    // the screens opened before it take no input.
+    void open(const ScreenId& id, Wait wait);
+    // Closes the open screen the next time events are delivered.
+    void close(const ScreenId& id);
+    void showMessage(const QString& text, const QString& title = kDefaultMessageTitle);
+    void pause(int ms);
+
+    // Runs the event loop until no screen is open; returns the exit code.
+    int run();
+
+    bool isOpen(const ScreenId& id) const;
+    std::vector<ScreenId> openScreens() const;
+
+private:
+    friend class Screen;
+    friend struct OpenScreen;
+    std::shared_ptr<OpenScreen> find(const ScreenId& id) const;
+    void dispatch(OpenScreen& screen, const QString& control, Event event);
+    void deliverCloses();
+    void closeNow(OpenScreen& screen);
+    bool titleBarClose(OpenScreen& screen);
+    void updateInputBlocking();
+
+    Backend& backend_;
+    ScreenResolver resolver_;
+    std::vector<std::shared_ptr<OpenScreen>> open_;
+    std::vector<std::weak_ptr<OpenScreen>> pendingCloses_;
+    int waitDepth_ = 0;
+};
+
+}  // namespace lz::ui

@@ -1,0 +1,331 @@
+#include "ui/headless/HeadlessBackend.h"
+
+#include <algorithm>
+
+namespace lz::ui::headless {
+
+namespace {
+
+[[noreturn]] void fail(const QString& what) {
+    throw ScriptError(what.toStdString());
+}
+
+QString describe(const Message& message) {
+    return QStringLiteral("[%1] %2").arg(message.title, message.text);
+}
+
+}  // namespace
+
+HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, ScreenId id, const ScreenLayout& layout,
+                               WindowEvents& events)
+    : backend_(backend), id_(std::move(id)), title_(layout.title), size_(layout.size),
+      events_(events) {
+    for (const ControlSpec& spec : layout.controls) {
+        ControlState state;
+        state.kind = spec.kind;
+        state.place = spec.place;
+        state.fontPixels = spec.fontPixels;
+        state.visible = spec.visible;
+        if (spec.kind == ControlKind::EditBox) {
+            state.text = spec.caption;
+        } else {
+            state.caption = spec.caption;
+        }
+        controls_.emplace(spec.name, std::move(state));
+    }
+    backend_.windows_.push_back(this);
+}
+
+HeadlessWindow::~HeadlessWindow() {
+    backend_.forget(*this);
+}
+
+ControlState& HeadlessWindow::state(const QString& control) {
+    return controls_.at(control);
+}
+
+void HeadlessWindow::show() {
+    shown_ = true;
+}
+
+void HeadlessWindow::raise() {
+    ++raised_;
+}
+
+void HeadlessWindow::hide() {
+    shown_ = false;
+}
+
+void HeadlessWindow::setVisible(const QString& control, bool visible) {
+    state(control).visible = visible;
+}
+
+void HeadlessWindow::setDisabled(const QString& control, bool disabled) {
+    state(control).disabled = disabled;
+}
+
+void HeadlessWindow::setCaption(const QString& control, const QString& caption) {
+    state(control).caption = caption;
+}
+
+void HeadlessWindow::setText(const QString& control, const QString& text) {
+    ControlState& box = state(control);
+    if (box.text != text) {
+        box.text = text;
+        events_.textChanged(control);
+    }
+}
+
+QString HeadlessWindow::text(const QString& control) const {
+    return controls_.at(control).text;
+}
+
+void HeadlessWindow::setColour(const QString& control, ColourRole role, Colour colour) {
+    ControlState& label = state(control);
+    switch (role) {
+        case ColourRole::Text:
+            label.textColour = colour;
+            break;
+        case ColourRole::Background:
+            label.backgroundColour = colour;
+            break;
+        case ColourRole::Border:
+            label.borderColour = colour;
+            break;
+    }
+}
+
+void HeadlessWindow::setTimer(const QString& timer, int periodMs) {
+    state(timer).period = periodMs;
+    backend_.setTimer(*this, timer, periodMs);
+}
+
+HeadlessBackend& HeadlessBackend::add(QString what, std::function<void()> run) {
+    script_.push_back({std::move(what), std::move(run)});
+    return *this;
+}
+
+HeadlessWindow& HeadlessBackend::inputWindow(const ScreenId& screen, const QString& what) {
+    if (!dialogs_.empty()) {
+        fail(QStringLiteral("%1: a message box is in the way: %2")
+                 .arg(what, describe(messages_[dialogs_.back().first])));
+    }
+    auto* window = const_cast<HeadlessWindow*>(this->window(screen));
+    if (!window) {
+        fail(QStringLiteral("%1: the screen is not open").arg(what));
+    }
+    if (window->inputBlocked()) {
+        fail(QStringLiteral("%1: the screen takes no input during a waiting open").arg(what));
+    }
+    return *window;
+}
+
+ControlState& HeadlessBackend::inputControl(const ScreenId& screen, const QString& control,
+                                            ControlKind kind, const QString& what) {
+    HeadlessWindow& window = inputWindow(screen, what);
+    auto it = window.controls_.find(control);
+    if (it == window.controls_.end() || it->second.kind != kind) {
+        fail(QStringLiteral("%1: no such control").arg(what));
+    }
+    if (!it->second.visible) {
+        fail(QStringLiteral("%1: the control is hidden").arg(what));
+    }
+    if (it->second.disabled) {
+        fail(QStringLiteral("%1: the control is disabled").arg(what));
+    }
+    return it->second;
+}
+
+HeadlessBackend& HeadlessBackend::click(const ScreenId& screen, const QString& button) {
+    const QString what = QStringLiteral("click %1/%2").arg(screen, button);
+    return add(what, [this, screen, button, what] {
+        inputControl(screen, button, ControlKind::Button, what);
+        window(screen)->events_.clicked(button);
+    });
+}
+
+HeadlessBackend& HeadlessBackend::type(const ScreenId& screen, const QString& box,
+                                       const QString& text) {
+    const QString what = QStringLiteral("type \"%3\" into %1/%2").arg(screen, box, text);
+    return add(what, [this, screen, box, text, what] {
+        inputControl(screen, box, ControlKind::EditBox, what);
+        const_cast<HeadlessWindow*>(window(screen))->setText(box, text);
+    });
+}
+
+HeadlessBackend& HeadlessBackend::closeWindow(const ScreenId& screen) {
+    const QString what = QStringLiteral("close %1 by its title bar").arg(screen);
+    return add(what, [this, screen, what] {
+        HeadlessWindow& window = inputWindow(screen, what);
+        if (!window.events_.closeRequested()) {
+            fail(QStringLiteral("%1: the screen refused to close").arg(what));
+        }
+    });
+}
+
+HeadlessBackend& HeadlessBackend::expectMessage(const QString& text, const QString& title) {
+    const Message expected{title, text};
+    const QString what = QStringLiteral("expect message %1").arg(describe(expected));
+    return add(what, [this, expected, what] {
+        if (dialogs_.empty()) {
+            fail(QStringLiteral("%1: no message box is open").arg(what));
+        }
+        const Message& shown = messages_[dialogs_.back().first];
+        if (shown.text != expected.text || shown.title != expected.title) {
+            fail(QStringLiteral("%1: the message box says %2").arg(what, describe(shown)));
+        }
+        dialogs_.back().second = true;
+    });
+}
+
+HeadlessBackend& HeadlessBackend::dismiss() {
+    return add(QStringLiteral("dismiss"), [this] {
+        if (dialogs_.empty()) {
+            fail(QStringLiteral("dismiss: no message box is open"));
+        }
+        dialogs_.back().second = true;
+    });
+}
+
+HeadlessBackend& HeadlessBackend::advance(int ms) {
+    return add(QStringLiteral("advance %1 ms").arg(ms), [this, ms] {
+        const qint64 until = now_ + ms;
+        while (fireNextTimer(until)) {
+        }
+        now_ = std::max(now_, until);
+    });
+}
+
+HeadlessBackend& HeadlessBackend::check(std::function<void()> check) {
+    return add(QStringLiteral("check"), std::move(check));
+}
+
+const HeadlessWindow* HeadlessBackend::window(const ScreenId& screen) const {
+    for (const HeadlessWindow* window : windows_) {
+        if (window->shown() && window->id() == screen) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+const ControlState& HeadlessBackend::control(const ScreenId& screen, const QString& control) const {
+    const HeadlessWindow* window = this->window(screen);
+    if (!window) {
+        fail(QStringLiteral("%1 is not open").arg(screen));
+    }
+    auto it = window->controls().find(control);
+    if (it == window->controls().end()) {
+        fail(QStringLiteral("%1 has no control %2").arg(screen, control));
+    }
+    return it->second;
+}
+
+std::vector<Message> HeadlessBackend::openMessages() const {
+    std::vector<Message> open;
+    for (const auto& [index, dismissed] : dialogs_) {
+        open.push_back(messages_[index]);
+    }
+    return open;
+}
+
+std::unique_ptr<Window> HeadlessBackend::createWindow(const ScreenId& id,
+                                                      const ScreenLayout& layout,
+                                                      WindowEvents& events) {
+    return std::make_unique<HeadlessWindow>(*this, id, layout, events);
+}
+
+void HeadlessBackend::runUntil(const std::function<bool()>& done, Loop loop) {
+    for (;;) {
+        deliver();
+        if (done()) {
+            return;
+        }
+        if (script_.empty()) {
+            if (loop == Loop::Main) {
+                return;
+            }
+            QString waiting = dialogs_.empty()
+                                  ? QStringLiteral("a waiting open")
+                                  : describe(messages_[dialogs_.back().first]);
+            fail(QStringLiteral("the script ended inside a nested loop: %1").arg(waiting));
+        }
+        Action action = std::move(script_.front());
+        script_.pop_front();
+        action.run();
+    }
+}
+
+void HeadlessBackend::showMessage(const QString& text, const QString& title) {
+    messages_.push_back({title, text, now_});
+    const size_t depth = dialogs_.size();
+    dialogs_.emplace_back(messages_.size() - 1, false);
+    struct Pop {
+        std::vector<std::pair<size_t, bool>>& dialogs;
+        size_t depth;
+        ~Pop() { dialogs.resize(depth); }
+    } pop{dialogs_, depth};
+    runUntil([this, depth] { return dialogs_[depth].second; }, Loop::Nested);
+}
+
+void HeadlessBackend::requestDelivery(std::function<void()> deliver) {
+    deliveries_.push_back(std::move(deliver));
+}
+
+void HeadlessBackend::pause(int ms) {
+    pauses_.push_back(ms);
+    now_ += std::max(ms, 0);
+}
+
+void HeadlessBackend::contractViolation(const QString& what) {
+    fail(what);
+}
+
+void HeadlessBackend::deliver() {
+    runPendingDeliveries();
+    // Timers that fell due during a pause fire once now; missed ticks are not made up.
+    while (fireNextTimer(now_)) {
+    }
+}
+
+void HeadlessBackend::runPendingDeliveries() {
+    while (!deliveries_.empty()) {
+        std::vector<std::function<void()>> pending;
+        pending.swap(deliveries_);
+        for (auto& deliver : pending) {
+            deliver();
+        }
+    }
+}
+
+bool HeadlessBackend::fireNextTimer(qint64 until) {
+    runPendingDeliveries();
+    auto next = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    if (next == timers_.end() || next->due > until) {
+        return false;
+    }
+    now_ = std::max(now_, next->due);
+    next->due = now_ + next->period;
+    next->order = timerOrder_++;
+    HeadlessWindow* window = next->window;
+    const QString name = next->name;
+    window->events_.tick(name);
+    return true;
+}
+
+void HeadlessBackend::setTimer(HeadlessWindow& window, const QString& name, int period) {
+    std::erase_if(timers_,
+                  [&](const Timer& timer) { return timer.window == &window && timer.name == name; });
+    if (period > 0) {
+        timers_.push_back({&window, name, period, now_ + period, timerOrder_++});
+    }
+}
+
+void HeadlessBackend::forget(HeadlessWindow& window) {
+    std::erase(windows_, &window);
+    std::erase_if(timers_, [&](const Timer& timer) { return timer.window == &window; });
+}
+
+}  // namespace lz::ui::headless

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "ui/Backend.h"
+
+#include <QtGlobal>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace lz::ui::headless {
+
+// A step the scripted user could not take, or a screen that broke the toolkit contract.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ControlState {
+    ControlKind kind = ControlKind::Label;
+    QRect place;
+    int fontPixels = 0;
+    bool visible = true;
+    bool disabled = false;
+    QString caption;  // label or button caption, picture resource
+    QString text;     // edit box text
+    int period = 0;   // timer period; 0 stopped
+    // -1 until a handler sets a colour
+    Colour textColour = -1;
+    Colour backgroundColour = -1;
+    Colour borderColour = -1;
+};
+
+struct Message {
+    QString title;
+    QString text;
+    qint64 shownAt = 0;
+};
+
+class HeadlessBackend;
+
+class HeadlessWindow final : public Window {
+public:
+    HeadlessWindow(HeadlessBackend& backend, ScreenId id, const ScreenLayout& layout,
+                   WindowEvents& events);
+    ~HeadlessWindow() override;
+
+    const ScreenId& id() const { return id_; }
+    const QString& title() const { return title_; }
+    QSize size() const { return size_; }
+    bool shown() const { return shown_; }
+    bool inputBlocked() const { return inputBlocked_; }
+    int raised() const { return raised_; }
+    const std::map<QString, ControlState>& controls() const { return controls_; }
+
+    void show() override;
+    void raise() override;
+    void hide() override;
+    void setInputBlocked(bool blocked) override { inputBlocked_ = blocked; }
+    void setVisible(const QString& control, bool visible) override;
+    void setDisabled(const QString& control, bool disabled) override;
+    void setCaption(const QString& control, const QString& caption) override;
+    void setText(const QString& control, const QString& text) override;
+    QString text(const QString& control) const override;
+    void setColour(const QString& control, ColourRole role, Colour colour) override;
+    void setTimer(const QString& timer, int periodMs) override;
+
+private:
+    friend class HeadlessBackend;
+    ControlState& state(const QString& control);
+
+    HeadlessBackend& backend_;
+    ScreenId id_;
+    QString title_;
+    QSize size_;
+    WindowEvents& events_;
+    std::map<QString, ControlState> controls_;
+    bool shown_ = false;
+    bool inputBlocked_ = false;
+    int raised_ = 0;
+};
+
+// The in-memory window system of the tests. It has a virtual clock and a scripted user:
+// a queue of actions that every event loop, nested ones included, takes from in order,
+// so a script reads like what a student does and a minute of timers runs in microseconds.
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend() = default;
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+    // The scripted user. Each step fails with ScriptError when a student could not take it:
+    // a hidden or disabled control, a screen that takes no input, a message box in the way.
+    HeadlessBackend& click(const ScreenId& screen, const QString& button);
+    // Replaces the text of an edit box, as one change.
+    HeadlessBackend& type(const ScreenId& screen, const QString& box, const QString& text);
+    // The title-bar close control.
+    HeadlessBackend& closeWindow(const ScreenId& screen);
+    // Closes the message box on view after checking its text and title.
+    HeadlessBackend& expectMessage(const QString& text, const QString& title = kDefaultMessageTitle);
+    // Closes the message box on view, whatever it says.
+    HeadlessBackend& dismiss();
+    // Lets time pass; timers tick as they fall due.
+    HeadlessBackend& advance(int ms);
+    // Runs a check at this point of the script.
+    HeadlessBackend& check(std::function<void()> check);
+
+    bool scriptDone() const { return script_.empty(); }
+    qint64 now() const { return now_; }
+    // The open window of a screen, or null.
+    const HeadlessWindow* window(const ScreenId& screen) const;
+    // A control of an open screen; ScriptError when there is none.
+    const ControlState& control(const ScreenId& screen, const QString& control) const;
+    // Every message box shown so far, in order.
+    const std::vector<Message>& messages() const { return messages_; }
+    // The message boxes on view, innermost last.
+    std::vector<Message> openMessages() const;
+    const std::vector<int>& pauses() const { return pauses_; }
+
+    std::unique_ptr<Window> createWindow(const ScreenId& id, const ScreenLayout& layout,
+                                         WindowEvents& events) override;
+    void runUntil(const std::function<bool()>& done, Loop loop) override;
+    void screensChanged() override {}
+    void showMessage(const QString& text, const QString& title) override;
+    void requestDelivery(std::function<void()> deliver) override;
+    void pause(int ms) override;
+    void contractViolation(const QString& what) override;
+
+private:
+    friend class HeadlessWindow;
+    struct Action {
+        QString what;
+        std::function<void()> run;
+    };
+    struct Timer {
+        HeadlessWindow* window;
+        QString name;
+        int period;
+        qint64 due;
+        quint64 order;
+    };
+
+    HeadlessBackend& add(QString what, std::function<void()> run);
+    HeadlessWindow& inputWindow(const ScreenId& screen, const QString& what);
+    ControlState& inputControl(const ScreenId& screen, const QString& control, ControlKind kind,
+                               const QString& what);
+    void deliver();
+    void runPendingDeliveries();
+    // Fires the earliest timer due at or before `until`; false when none is due.
+    bool fireNextTimer(qint64 until);
+    void setTimer(HeadlessWindow& window, const QString& name, int period);
+    void forget(HeadlessWindow& window);
+
+    std::deque<Action> script_;
+    std::vector<HeadlessWindow*> windows_;
+    std::vector<Timer> timers_;
+    quint64 timerOrder_ = 0;
+    std::vector<std::function<void()>> deliveries_;
+    std::vector<Message> messages_;
+    std::vector<std::pair<size_t, bool>> dialogs_;  // message index, dismissed
+    std::vector<int> pauses_;
+    qint64 now_ = 0;
+};
+
+}  // namespace lz::ui::headless

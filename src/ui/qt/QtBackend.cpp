@@ -1,0 +1,69 @@
+#include "ui/qt/QtBackend.h"
+
+#include "ui/qt/ScreenWidget.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <QtDebug>
+
+namespace lz::ui::qt {
+
+QString displayText(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+QtBackend::QtBackend() {
+    // The toolkit decides when the program ends: when its last screen closes.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtBackend::~QtBackend() = default;
+
+std::unique_ptr<Window> QtBackend::createWindow(const ScreenId& id, const ScreenLayout& layout,
+                                                WindowEvents& events) {
+    return std::make_unique<QtWindow>(id, layout, events);
+}
+
+void QtBackend::runUntil(const std::function<bool()>& done, Loop /*loop*/) {
+    if (done()) {
+        return;
+    }
+    QEventLoop loop;
+    loops_.push_back({&done, &loop});
+    loop.exec();
+    loops_.pop_back();
+}
+
+void QtBackend::screensChanged() {
+    for (const RunningLoop& running : loops_) {
+        if ((*running.done)()) {
+            running.loop->quit();
+        }
+    }
+}
+
+void QtBackend::showMessage(const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void QtBackend::requestDelivery(std::function<void()> deliver) {
+    QMetaObject::invokeMethod(&deliveryContext_, std::move(deliver), Qt::QueuedConnection);
+}
+
+void QtBackend::pause(int ms) {
+    if (ms > 0) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+    }
+}
+
+void QtBackend::contractViolation(const QString& what) {
+    qCritical("%s", qUtf8Printable(what));
+}
+
+}  // namespace lz::ui::qt

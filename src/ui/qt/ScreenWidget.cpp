@@ -1,0 +1,276 @@
+#include "ui/qt/ScreenWidget.h"
+
+#include "ui/qt/QtBackend.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
+
+namespace lz::ui::qt {
+
+QColor toQColor(Colour colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+CaptionButton::CaptionButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void CaptionButton::setCaption(const QString& caption) {
+    caption_ = caption;
+    setAccessibleName(displayText(caption));
+    update();
+}
+
+QSize CaptionButton::sizeHint() const {
+    return fontMetrics().size(0, displayText(caption_)) + QSize(16, 12);
+}
+
+void CaptionButton::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::ButtonText));
+    painter.drawText(contents, Qt::AlignCenter | Qt::TextWordWrap, displayText(caption_));
+}
+
+ColourLabel::ColourLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void ColourLabel::setColour(ColourRole role, Colour colour) {
+    switch (role) {
+        case ColourRole::Text:
+            text_ = colour;
+            break;
+        case ColourRole::Background:
+            background_ = colour;
+            break;
+        case ColourRole::Border:
+            border_ = colour;
+            break;
+    }
+    restyle();
+}
+
+void ColourLabel::restyle() {
+    QString sheet;
+    if (text_) {
+        sheet += QStringLiteral("color: %1;").arg(toQColor(*text_).name());
+    }
+    if (background_) {
+        sheet += QStringLiteral("background-color: %1;").arg(toQColor(*background_).name());
+    }
+    if (border_) {
+        sheet += QStringLiteral("border: 1px solid %1;").arg(toQColor(*border_).name());
+    }
+    setStyleSheet(sheet);
+}
+
+ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events)
+    : events_(&events) {
+    setObjectName(id);
+    setWindowTitle(layout.title);
+    setFixedSize(layout.size);
+    move(50, 50);
+    if (!layout.background.isEmpty()) {
+        background_.load(layout.background);
+    }
+    installEventFilter(this);
+    for (const ControlSpec& spec : layout.controls) {
+        if (spec.kind == ControlKind::Timer) {
+            auto* timer = new QTimer(this);
+            timer->setTimerType(Qt::PreciseTimer);
+            connect(timer, &QTimer::timeout, this, [this, name = spec.name] {
+                if (events_) {
+                    events_->tick(name);
+                }
+            });
+            timers_[spec.name] = timer;
+            continue;
+        }
+        QWidget* control = build(spec);
+        control->setObjectName(spec.name);
+        control->setGeometry(spec.place);
+        if (spec.fontPixels > 0) {
+            QFont font = control->font();
+            font.setPixelSize(spec.fontPixels);
+            control->setFont(font);
+        }
+        control->setVisible(spec.visible);
+        control->installEventFilter(this);
+        controls_[spec.name] = control;
+    }
+}
+
+QWidget* ScreenWidget::build(const ControlSpec& spec) {
+    switch (spec.kind) {
+        case ControlKind::Label: {
+            auto* label = new ColourLabel(this);
+            label->setText(displayText(spec.caption));
+            return label;
+        }
+        case ControlKind::Button: {
+            auto* button = new CaptionButton(this);
+            button->setCaption(spec.caption);
+            connect(button, &QAbstractButton::clicked, this, [this, name = spec.name] {
+                if (events_) {
+                    events_->clicked(name);
+                }
+            });
+            return button;
+        }
+        case ControlKind::EditBox: {
+            auto* box = new QLineEdit(spec.caption, this);
+            connect(box, &QLineEdit::textChanged, this, [this, name = spec.name] {
+                if (events_) {
+                    events_->textChanged(name);
+                }
+            });
+            return box;
+        }
+        case ControlKind::Picture: {
+            auto* picture = new QLabel(this);
+            picture->setScaledContents(true);
+            picture->setPixmap(QPixmap(spec.caption));
+            return picture;
+        }
+        case ControlKind::Timer:
+            break;
+    }
+    Q_UNREACHABLE();
+}
+
+QWidget* ScreenWidget::control(const QString& name) const {
+    auto it = controls_.find(name);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+QTimer* ScreenWidget::timer(const QString& name) const {
+    auto it = timers_.find(name);
+    return it == timers_.end() ? nullptr : it->second;
+}
+
+void ScreenWidget::detach() {
+    events_ = nullptr;
+    for (auto& [name, timer] : timers_) {
+        timer->stop();
+    }
+}
+
+void ScreenWidget::paintEvent(QPaintEvent* /*event*/) {
+    if (!background_.isNull()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(rect(), background_);
+    }
+}
+
+void ScreenWidget::closeEvent(QCloseEvent* event) {
+    // The toolkit hides the screen itself when it lets it close.
+    event->ignore();
+    if (events_) {
+        events_->closeRequested();
+    }
+}
+
+bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (inputBlocked_) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Wheel:
+            case QEvent::InputMethod:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+                return true;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QtWindow::QtWindow(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events)
+    : widget_(new ScreenWidget(id, layout, events)) {}
+
+QtWindow::~QtWindow() {
+    if (widget_) {
+        widget_->detach();
+        widget_->hide();
+        // A Qt frame of this window may still be on the stack (a click that closed it).
+        widget_->deleteLater();
+    }
+}
+
+void QtWindow::show() {
+    widget_->show();
+}
+
+void QtWindow::raise() {
+    widget_->raise();
+    widget_->activateWindow();
+}
+
+void QtWindow::hide() {
+    widget_->hide();
+}
+
+void QtWindow::setInputBlocked(bool blocked) {
+    widget_->setInputBlocked(blocked);
+}
+
+void QtWindow::setVisible(const QString& control, bool visible) {
+    widget_->control(control)->setVisible(visible);
+}
+
+void QtWindow::setDisabled(const QString& control, bool disabled) {
+    widget_->control(control)->setDisabled(disabled);
+}
+
+void QtWindow::setCaption(const QString& control, const QString& caption) {
+    QWidget* widget = widget_->control(control);
+    if (auto* button = qobject_cast<CaptionButton*>(widget)) {
+        button->setCaption(caption);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(displayText(caption));
+    }
+}
+
+void QtWindow::setText(const QString& control, const QString& text) {
+    static_cast<QLineEdit*>(widget_->control(control))->setText(text);
+}
+
+QString QtWindow::text(const QString& control) const {
+    return static_cast<QLineEdit*>(widget_->control(control))->text();
+}
+
+void QtWindow::setColour(const QString& control, ColourRole role, Colour colour) {
+    static_cast<ColourLabel*>(widget_->control(control))->setColour(role, colour);
+}
+
+void QtWindow::setTimer(const QString& timer, int periodMs) {
+    QTimer* qtimer = widget_->timer(timer);
+    if (periodMs > 0) {
+        qtimer->start(periodMs);
+    } else {
+        qtimer->stop();
+    }
+}
+
+}  // namespace lz::ui::qt

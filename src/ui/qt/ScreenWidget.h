@@ -1,0 +1,98 @@
+#pragma once
+
+#include "ui/Backend.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+class QTimer;
+
+namespace lz::ui::qt {
+
+// A push button whose caption wraps onto several lines, as the screens' long lesson
+// captions need, and shows "&" as it is.
+class CaptionButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit CaptionButton(QWidget* parent);
+    void setCaption(const QString& caption);
+    const QString& caption() const { return caption_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+};
+
+// A label whose text, background and border colours the screens set one by one.
+class ColourLabel final : public QLabel {
+    Q_OBJECT
+public:
+    explicit ColourLabel(QWidget* parent);
+    void setColour(ColourRole role, Colour colour);
+
+private:
+    void restyle();
+    std::optional<Colour> text_, background_, border_;
+};
+
+QColor toQColor(Colour colour);
+
+// One screen: a fixed-size top-level window at 50,50 holding the controls of its layout.
+class ScreenWidget final : public QWidget {
+    Q_OBJECT
+public:
+    ScreenWidget(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events);
+
+    QWidget* control(const QString& name) const;
+    QTimer* timer(const QString& name) const;
+    void setInputBlocked(bool blocked) { inputBlocked_ = blocked; }
+    bool inputBlocked() const { return inputBlocked_; }
+    // Cuts the screen off from the toolkit before it is deleted.
+    void detach();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* build(const ControlSpec& spec);
+
+    WindowEvents* events_;
+    QPixmap background_;
+    std::map<QString, QWidget*> controls_;
+    std::map<QString, QTimer*> timers_;
+    bool inputBlocked_ = false;
+};
+
+class QtWindow final : public Window {
+public:
+    QtWindow(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events);
+    ~QtWindow() override;
+
+    void show() override;
+    void raise() override;
+    void hide() override;
+    void setInputBlocked(bool blocked) override;
+    void setVisible(const QString& control, bool visible) override;
+    void setDisabled(const QString& control, bool disabled) override;
+    void setCaption(const QString& control, const QString& caption) override;
+    void setText(const QString& control, const QString& text) override;
+    QString text(const QString& control) const override;
+    void setColour(const QString& control, ColourRole role, Colour colour) override;
+    void setTimer(const QString& timer, int periodMs) override;
+
+private:
+    QPointer<ScreenWidget> widget_;
+};
+
+}  // namespace lz::ui::qt

@@ -1,0 +1,125 @@
+#include "update/TextRules.h"
+
+#include "progress/Progress.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include <locale.h>
+
+namespace lz::update {
+
+namespace {
+
+bool sameChar(QChar a, QChar b, bool ignoreCase) {
+    if (a == b) {
+        return true;
+    }
+    auto fold = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'A' && u <= 'Z') ? char16_t(u - 'A' + 'a') : u;
+    };
+    return ignoreCase && fold(a) == fold(b);
+}
+
+// The first place at or after `from` where the marker stands; -1 when it stands nowhere.
+// A place inside a character (between the halves of a surrogate pair) does not count.
+qsizetype find(QStringView text, QStringView marker, qsizetype from, bool ignoreCase) {
+    for (qsizetype at = from; at + marker.size() <= text.size(); ++at) {
+        if (at > 0 && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) {
+            continue;
+        }
+        qsizetype k = 0;
+        while (k < marker.size() && sameChar(text[at + k], marker[k], ignoreCase)) {
+            ++k;
+        }
+        if (k == marker.size()) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+bool isDigit(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+}  // namespace
+
+QString textBetween(QStringView text, QString start, QString end, qsizetype from,
+                    bool ignoreCase) {
+    static const QString kQuoteName = QStringLiteral("#引号");
+    start.replace(kQuoteName, QStringLiteral("\""));
+    end.replace(kQuoteName, QStringLiteral("\""));
+    const qsizetype at = find(text, start, from > 0 ? from - 1 : 0, ignoreCase);
+    if (at < 0) {
+        return {};
+    }
+    const qsizetype fieldStart = at + start.size();
+    const qsizetype fieldEnd = find(text, end, fieldStart, ignoreCase);
+    if (fieldEnd < 0) {
+        return {};
+    }
+    return text.sliced(fieldStart, fieldEnd - fieldStart).toString();
+}
+
+float textToNumber(QStringView text) {
+    const QString ascii = progress::asciiForms(text);
+    qsizetype i = 0;
+    while (i < ascii.size() && progress::isBlank(ascii[i])) {
+        ++i;
+    }
+    const qsizetype begin = i;
+    if (i < ascii.size() && (ascii[i] == QLatin1Char('+') || ascii[i] == QLatin1Char('-'))) {
+        ++i;
+    }
+    qsizetype digits = 0;
+    for (; i < ascii.size() && isDigit(ascii[i]); ++i) {
+        ++digits;
+    }
+    if (i < ascii.size() && ascii[i] == QLatin1Char('.')) {
+        ++i;
+        for (; i < ascii.size() && isDigit(ascii[i]); ++i) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return 0.0f;
+    }
+    if (i < ascii.size() && (ascii[i] == QLatin1Char('e') || ascii[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        if (j < ascii.size() && (ascii[j] == QLatin1Char('+') || ascii[j] == QLatin1Char('-'))) {
+            ++j;
+        }
+        if (j < ascii.size() && isDigit(ascii[j])) {
+            while (j < ascii.size() && isDigit(ascii[j])) {
+                ++j;
+            }
+            i = j;
+        }
+    }
+    // strtod in the C locale reads exactly the decimal number checked above, rounding and
+    // overflowing as atof does, whatever locale the program runs in.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QByteArray number = ascii.sliced(begin, i - begin).toLatin1();
+    const double value = strtod_l(number.constData(), nullptr, cLocale);
+    constexpr float kMax = std::numeric_limits<float>::max();
+    if (std::fabs(value) > kMax) {
+        // Past the float range the conversion rounds to the largest float or to infinity.
+        const bool infinite = std::fabs(value) >= 0x1.ffffffp127;
+        return std::copysign(infinite ? std::numeric_limits<float>::infinity() : kMax,
+                             static_cast<float>(std::signbit(value) ? -1 : 1));
+    }
+    return static_cast<float>(value);
+}
+
+QString numberToText(float number) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 6);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+}  // namespace lz::update

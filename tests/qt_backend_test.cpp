@@ -1,0 +1,209 @@
+// The Qt Widgets backend, offscreen: real windows and widgets built from layouts.
+#include "ui/Toolkit.h"
+#include "ui/qt/QtBackend.h"
+#include "ui/qt/ScreenWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace lz::ui;
+using lz::ui::qt::CaptionButton;
+using lz::ui::qt::QtBackend;
+
+namespace {
+
+QWidget* topLevel(const QString& id) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == id && widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T>
+T* control(const QString& screen, const QString& name) {
+    QWidget* window = topLevel(screen);
+    return window ? window->findChild<T*>(name) : nullptr;
+}
+
+// Runs `step` once the event loop is running, e.g. inside a message box.
+void soon(std::function<void()> step) {
+    QTimer::singleShot(0, qApp, std::move(step));
+}
+
+class QtScreens : public testing::Test {
+protected:
+    ScreenDefinition& screen(const ScreenId& id, std::vector<ControlSpec> controls) {
+        ScreenDefinition& definition = definitions[id];
+        definition.layout =
+            ScreenLayout{id + QStringLiteral(" 标题"), {400, 300}, QString(), std::move(controls)};
+        return definition;
+    }
+
+    QtBackend backend;
+    std::map<ScreenId, ScreenDefinition> definitions;
+    Toolkit toolkit{backend, [this](const ScreenId& id) { return definitions.at(id); }};
+};
+
+TEST_F(QtScreens, aScreenIsBuiltFromItsLayout) {
+    QTemporaryDir dir;
+    const QString picturePath = dir.filePath("p.png");
+    QPixmap picture(30, 20);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(picturePath));
+    screen("A", {{"标签1", ControlKind::Label, {0, 40, 384, 56}, "第一行\r\n第二行"},
+                 {"按钮1", ControlKind::Button, {131, 168, 112, 48}, "进入主软件 & 更多"},
+                 {"编辑框1", ControlKind::EditBox, {10, 100, 200, 30}, "初始", 20},
+                 {"图片框1", ControlKind::Picture, {220, 100, 60, 40}, picturePath},
+                 {"隐藏", ControlKind::Label, {0, 0, 10, 10}, "x", 0, false},
+                 {"时钟1", ControlKind::Timer, {}, {}}});
+    toolkit.open("A", Wait::No);
+
+    QWidget* window = topLevel("A");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("A 标题"));
+    EXPECT_EQ(window->size(), QSize(400, 300));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->pos(), QPoint(50, 50));
+
+    auto* label = control<QLabel>("A", "标签1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->geometry(), QRect(0, 40, 384, 56));
+    EXPECT_EQ(label->text(), QStringLiteral("第一行\n第二行"));
+    auto* button = control<CaptionButton>("A", "按钮1");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->geometry(), QRect(131, 168, 112, 48));
+    EXPECT_EQ(button->caption(), QStringLiteral("进入主软件 & 更多"));
+    auto* box = control<QLineEdit>("A", "编辑框1");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->geometry(), QRect(10, 100, 200, 30));
+    EXPECT_EQ(box->text(), QStringLiteral("初始"));
+    EXPECT_EQ(box->font().pixelSize(), 20);
+    auto* pictureBox = control<QLabel>("A", "图片框1");
+    ASSERT_NE(pictureBox, nullptr);
+    EXPECT_EQ(pictureBox->geometry(), QRect(220, 100, 60, 40));
+    EXPECT_EQ(pictureBox->pixmap().size(), QSize(30, 20));
+    EXPECT_FALSE(control<QLabel>("A", "隐藏")->isVisible());
+    EXPECT_FALSE(window->findChild<QTimer*>()->isActive());
+}
+
+TEST_F(QtScreens, propertyChangesShow) {
+    screen("A", {{"标签1", ControlKind::Label, {0, 0, 100, 30}, ""},
+                 {"按钮1", ControlKind::Button, {0, 40, 100, 30}, "旧"},
+                 {"编辑框1", ControlKind::EditBox, {0, 80, 100, 30}, ""},
+                 {"时钟1", ControlKind::Timer, {}, {}}})
+        .onCreated([](Screen& self) {
+            self.setCaption("标签1", "已经是最新版本的软件了");
+            self.setColour("标签1", ColourRole::Text, 65280);
+            self.setColour("标签1", ColourRole::Background, 255);
+            self.setColour("标签1", ColourRole::Border, 33023);
+            self.setCaption("按钮1", "载入修改器");
+            self.setDisabled("按钮1", true);
+            self.setText("编辑框1", "春风化雨");
+            self.setVisible("编辑框1", false);
+            self.setPeriod("时钟1", 900);
+        });
+    toolkit.open("A", Wait::No);
+    auto* label = control<QLabel>("A", "标签1");
+    EXPECT_EQ(label->text(), QStringLiteral("已经是最新版本的软件了"));
+    const QString sheet = label->styleSheet();
+    EXPECT_TRUE(sheet.contains("color: #00ff00")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("background-color: #ff0000")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("border: 1px solid #ff8000")) << sheet.toStdString();
+    auto* button = control<CaptionButton>("A", "按钮1");
+    EXPECT_EQ(button->caption(), QStringLiteral("载入修改器"));
+    EXPECT_FALSE(button->isEnabled());
+    auto* box = control<QLineEdit>("A", "编辑框1");
+    EXPECT_EQ(box->text(), QStringLiteral("春风化雨"));
+    EXPECT_TRUE(box->isHidden());
+    auto* timer = topLevel("A")->findChild<QTimer*>();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 900);
+}
+
+TEST_F(QtScreens, aMessageBoxHasOneOkButtonAndTheDefaultTitle) {
+    QString title, text;
+    int buttons = 0;
+    soon([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        buttons = box->buttons().size();
+        box->accept();
+    });
+    toolkit.showMessage("第一次使用本软件哦！\r\n好好学习。");
+    EXPECT_EQ(title, QStringLiteral("信息："));
+    EXPECT_EQ(text, QStringLiteral("第一次使用本软件哦！\n好好学习。"));
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(QtScreens, aClickedTransitionClosesTheOpenerWhenEventsFlowAndTheLastCloseEndsTheRun) {
+    screen("A", {{"按钮1", ControlKind::Button, {0, 0, 100, 30}, "go"}})
+        .on("按钮1", Event::Clicked, [](Screen& self) {
+            self.toolkit().open("B", Wait::No);
+            self.close();
+        });
+    screen("B", {});
+    toolkit.open("A", Wait::No);
+    soon([] {
+        control<QAbstractButton>("A", "按钮1")->click();
+        EXPECT_NE(topLevel("A"), nullptr) << "closed before events were delivered";
+        EXPECT_NE(topLevel("B"), nullptr);
+        soon([] {
+            EXPECT_EQ(topLevel("A"), nullptr);
+            topLevel("B")->close();  // the title-bar close
+        });
+    });
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_TRUE(toolkit.openScreens().empty());
+}
+
+TEST_F(QtScreens, screensBelowAWaitingOpenIgnoreClicks) {
+    int clicks = 0;
+    screen("A", {{"wait", ControlKind::Button, {0, 0, 100, 30}, "wait"},
+                 {"other", ControlKind::Button, {0, 40, 100, 30}, "other"}})
+        .on("wait", Event::Clicked, [](Screen& self) { self.toolkit().open("C", Wait::Yes); })
+        .on("other", Event::Clicked, [&clicks](Screen&) { ++clicks; });
+    screen("C", {});
+    toolkit.open("A", Wait::No);
+    soon([] {
+        soon([] {
+            auto* other = control<QAbstractButton>("A", "other");
+            const QPointF centre = QRectF(other->rect()).center();
+            QMouseEvent press(QEvent::MouseButtonPress, centre, other->mapToGlobal(centre),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, centre, other->mapToGlobal(centre),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(other, &press);
+            QApplication::sendEvent(other, &release);
+            topLevel("A")->close();  // refused: it takes no input
+            topLevel("C")->close();
+            soon([] { topLevel("A")->close(); });
+        });
+        control<QAbstractButton>("A", "wait")->click();
+    });
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,161 @@
+#include "progress/Progress.h"
+#include "update/TextRules.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using lz::progress::textToInt;
+using lz::update::numberToText;
+using lz::update::textBetween;
+using lz::update::textToNumber;
+
+namespace {
+
+struct IntCase {
+    const char* text;
+    int value;
+};
+
+class TextToInt : public testing::TestWithParam<IntCase> {};
+
+TEST_P(TextToInt, readsTheLeadingInteger) {
+    EXPECT_EQ(textToInt(QString::fromUtf8(GetParam().text)), GetParam().value)
+        << GetParam().text;
+}
+
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToInt,
+    testing::Values(IntCase{"1314", 1314}, IntCase{" 3", 3}, IntCase{"３", 3},
+                    IntCase{"3\r\n", 3}, IntCase{"3abc", 3}, IntCase{"abc", 0}, IntCase{"", 0},
+                    IntCase{"　3", 3}, IntCase{"\t\n 42", 42}, IntCase{"-5", -5},
+                    IntCase{"+7", 7}, IntCase{"－５", -5}, IntCase{"１３１４", 1314},
+                    IntCase{"- 5", 0}, IntCase{"0x10", 0}, IntCase{"007", 7},
+                    IntCase{"3 4", 3}, IntCase{"2147483647", kMax},
+                    IntCase{"2147483648", kMax}, IntCase{"99999999999999999999999", kMax},
+                    IntCase{"-2147483648", kMin}, IntCase{"-2147483649", kMin},
+                    IntCase{"-99999999999999999999999", kMin}));
+
+struct NumberCase {
+    const char* text;
+    float value;
+};
+
+class TextToNumber : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(TextToNumber, readsTheLeadingDecimalNumberAsAFloat) {
+    EXPECT_EQ(textToNumber(QString::fromUtf8(GetParam().text)), GetParam().value)
+        << GetParam().text;
+}
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToNumber,
+    testing::Values(NumberCase{"3.7", 3.7f}, NumberCase{"3.70", 3.7f}, NumberCase{" 3.7", 3.7f},
+                    NumberCase{"３．７", 3.7f}, NumberCase{"　3.7", 3.7f},
+                    NumberCase{"3.7.1", 3.7f}, NumberCase{"3.7abc", 3.7f},
+                    NumberCase{"3.8", 3.8f}, NumberCase{"0", 0.0f}, NumberCase{"abc", 0.0f},
+                    NumberCase{"", 0.0f}, NumberCase{".", 0.0f}, NumberCase{".5", 0.5f},
+                    NumberCase{"-2.5", -2.5f}, NumberCase{"+4", 4.0f}, NumberCase{"1e3", 1000.0f},
+                    NumberCase{"1E+2x", 100.0f}, NumberCase{"1e", 1.0f},
+                    NumberCase{"2e-", 2.0f}, NumberCase{"inf", 0.0f}, NumberCase{"nan", 0.0f},
+                    NumberCase{"0x1p3", 0.0f}, NumberCase{"1e39", kInf},
+                    NumberCase{"-1e400", -kInf}, NumberCase{"1e-50", 0.0f},
+                    NumberCase{"3.4028235e38", std::numeric_limits<float>::max()}));
+
+TEST(TextToNumber, theVersionOnThePageEqualsTheProgramsOwnExactly) {
+    const float current = 3.7f;
+    EXPECT_EQ(textToNumber(u"3.7"), current);
+    EXPECT_NE(textToNumber(u"3.7000001"), textToNumber(u"3.8"));
+}
+
+struct TextCase {
+    float number;
+    const char* text;
+};
+
+class NumberToText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(NumberToText, showsAtMostSixSignificantDigits) {
+    EXPECT_EQ(numberToText(GetParam().number), QString::fromLatin1(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumberToText,
+                         testing::Values(TextCase{3.7f, "3.7"}, TextCase{3.8f, "3.8"},
+                                         TextCase{4.0f, "4"}, TextCase{3.75f, "3.75"},
+                                         TextCase{0.1f, "0.1"}, TextCase{-2.5f, "-2.5"},
+                                         TextCase{3.14159265f, "3.14159"},
+                                         TextCase{1234567.0f, "1.23457e+06"},
+                                         TextCase{0.0f, "0"}));
+
+struct BetweenCase {
+    const char* name;
+    const char* text;
+    const char* start;
+    const char* end;
+    qsizetype from;
+    bool ignoreCase;
+    const char* field;
+};
+
+class TextBetween : public testing::TestWithParam<BetweenCase> {};
+
+TEST_P(TextBetween, cutsTheField) {
+    const BetweenCase& c = GetParam();
+    EXPECT_EQ(textBetween(QString::fromUtf8(c.text), QString::fromUtf8(c.start),
+                          QString::fromUtf8(c.end), c.from, c.ignoreCase),
+              QString::fromUtf8(c.field))
+        << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextBetween,
+    testing::Values(
+        BetweenCase{"version field", "页首最新版本号3.7这里这里111页尾", "最新版本号", "这里这里111", 0,
+                    false, "3.7"},
+        BetweenCase{"end right after start", "最新版本号这里这里111", "最新版本号", "这里这里111", 0,
+                    false, ""},
+        BetweenCase{"end only before start", "这里这里111 3.7 最新版本号", "最新版本号",
+                    "这里这里111", 0, false, ""},
+        BetweenCase{"no start", "3.7这里这里111", "最新版本号", "这里这里111", 0, false, ""},
+        BetweenCase{"no end", "最新版本号3.7", "最新版本号", "这里这里111", 0, false, ""},
+        BetweenCase{"first pair counts", "头1尾 头2尾", "头", "尾", 0, false, "1"},
+        BetweenCase{"end searched after the start", "尾头x尾", "头", "尾", 0, false, "x"},
+        BetweenCase{"quote name", "say \"hi\" now", "#引号", "#引号", 0, false, "hi"},
+        BetweenCase{"quote name inside a marker", "a=\"v\";", "=#引号", "#引号;", 0, false, "v"},
+        BetweenCase{"case kept", "<TAG>v</TAG>", "<tag>", "</tag>", 0, false, ""},
+        BetweenCase{"ascii case ignored", "<TAG>v</Tag>", "<tag>", "</tag>", 0, true, "v"},
+        BetweenCase{"full-width letters not folded", "ＡvＢ", "ａ", "ｂ", 0, true, ""},
+        BetweenCase{"from position", "a1b a2b", "a", "b", 3, false, "2"},
+        BetweenCase{"from position 1 is the beginning", "a1b", "a", "b", 1, false, "1"},
+        BetweenCase{"from past the end", "a1b", "a", "b", 9, false, ""},
+        BetweenCase{"line breaks kept", "头\r\n第一行\r\n尾", "头", "尾", 0, false,
+                    "\r\n第一行\r\n"},
+        BetweenCase{"empty text", "", "头", "尾", 0, false, ""}));
+
+TEST(TextBetween, doesNotFindAMarkerInsideTwoCharacters) {
+    // In GB18030, 啊 is B0 A1 and “ is A1 B0: the bytes of "啊啊" hold “ across the two
+    // characters. It must not be found there.
+    const QString text = QStringLiteral("啊啊x中");
+    QStringEncoder gb18030("GB18030");
+    const QByteArray textBytes = gb18030.encode(text);
+    const QByteArray markerBytes = gb18030.encode(QStringLiteral("“"));
+    ASSERT_EQ(textBytes.indexOf(markerBytes), 1);
+    EXPECT_EQ(textBetween(text, QStringLiteral("“"), QStringLiteral("中")), QString());
+    EXPECT_EQ(textBetween(QStringLiteral("啊“x中"), QStringLiteral("“"), QStringLiteral("中")),
+              QStringLiteral("x"));
+}
+
+TEST(TextBetween, doesNotFindAMarkerInsideASurrogatePair) {
+    const QString face = QStringLiteral("😀");  // D83D DE00
+    const QString lowHalf(face[1]);
+    EXPECT_EQ(textBetween(face + QStringLiteral("x尾"), lowHalf, QStringLiteral("尾")), QString());
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+// The screen flow on the headless backend, with small screens of the tests' own.
+#include "ui/Toolkit.h"
+#include "ui/headless/HeadlessBackend.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace lz::ui;
+using lz::ui::headless::HeadlessBackend;
+using lz::ui::headless::ScriptError;
+
+namespace {
+
+ControlSpec button(const QString& name, int x = 0) {
+    return {name, ControlKind::Button, {x, 0, 80, 30}, name};
+}
+ControlSpec label(const QString& name) {
+    return {name, ControlKind::Label, {0, 40, 200, 30}, QString()};
+}
+ControlSpec box(const QString& name) {
+    return {name, ControlKind::EditBox, {0, 80, 200, 30}, QString()};
+}
+ControlSpec timer(const QString& name) {
+    return {name, ControlKind::Timer, {}, QString()};
+}
+
+class Flow : public testing::Test {
+protected:
+    // Each screen: a title, a size, and handlers added by the test.
+    ScreenDefinition& screen(const ScreenId& id, std::vector<ControlSpec> controls) {
+        ScreenDefinition& definition = definitions[id];
+        definition.layout = ScreenLayout{id + QStringLiteral(" title"), {300, 200}, QString(),
+                                         std::move(controls)};
+        return definition;
+    }
+    void log(const QString& entry) { events.push_back(entry); }
+    QString caption(const ScreenId& id, const QString& control) const {
+        return ui.control(id, control).caption;
+    }
+
+    HeadlessBackend ui;
+    std::map<ScreenId, ScreenDefinition> definitions;
+    Toolkit toolkit{ui, [this](const ScreenId& id) {
+                        ++created[id];
+                        return definitions.at(id);
+                    }};
+    std::map<ScreenId, int> created;
+    QStringList events;
+};
+
+TEST_F(Flow, aTransitionOpensTheTargetBeforeItsOwnScreenCloses) {
+    screen("A", {button("go")}).on("go", Event::Clicked, [this](Screen& self) {
+        self.toolkit().open("B", Wait::No);
+        self.close();
+        log(QStringLiteral("A still open after close: %1").arg(toolkit.isOpen("A")));
+    });
+    screen("B", {}).onCreated([this](Screen&) {
+        log(QStringLiteral("B created, A open: %1").arg(toolkit.isOpen("A")));
+    });
+    ui.click("A", "go").check([this] {
+        EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"B"});
+        EXPECT_EQ(ui.window("A"), nullptr);
+        ASSERT_NE(ui.window("B"), nullptr);
+        EXPECT_EQ(ui.window("B")->title(), QStringLiteral("B title"));
+    });
+    toolkit.open("A", Wait::No);
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_EQ(events, (QStringList{"B created, A open: 1", "A still open after close: 1"}));
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Flow, aCloseTakesEffectInsideAMessageBoxStartedAfterIt) {
+    screen("A", {button("go")}).on("go", Event::Clicked, [](Screen& self) {
+        self.toolkit().open("B", Wait::No);
+        self.close();
+        self.toolkit().showMessage("both were on view");
+    });
+    screen("B", {});
+    ui.click("A", "go")
+        .check([this] {
+            EXPECT_EQ(ui.openMessages().size(), 1u);
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"B"});
+        })
+        .expectMessage("both were on view", QStringLiteral("信息："));
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Flow, aWaitingOpenSuspendsTheOpenerWhileOtherTimersKeepTicking) {
+    int ticks = 0;
+    screen("A", {button("wait"), label("after"), timer("flash")})
+        .onCreated([](Screen& self) { self.setPeriod("flash", 100); })
+        .on("flash", Event::Tick, [&ticks](Screen&) { ++ticks; })
+        .on("wait", Event::Clicked, [this](Screen& self) {
+            self.toolkit().open("C", Wait::Yes);
+            log("wait returned");
+            self.setCaption("after", "done");
+        });
+    screen("C", {button("close")}).on("close", Event::Clicked, [](Screen& self) { self.close(); });
+    ui.click("A", "wait")
+        .check([this, &ticks] {
+            EXPECT_TRUE(ui.window("A")->inputBlocked());
+            EXPECT_FALSE(ui.window("C")->inputBlocked());
+            EXPECT_TRUE(events.isEmpty());
+            ticks = 0;
+        })
+        .advance(1000)
+        .check([&ticks] { EXPECT_EQ(ticks, 10); })
+        .click("C", "close")
+        .check([this] {
+            EXPECT_EQ(events, QStringList{"wait returned"});
+            EXPECT_EQ(caption("A", "after"), QStringLiteral("done"));
+            EXPECT_FALSE(ui.window("A")->inputBlocked());
+        })
+        .closeWindow("A");
+    toolkit.open("A", Wait::No);
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Flow, theScreensBelowAWaitingOpenTakeNoInput) {
+    screen("A", {button("wait"), button("other", 100)})
+        .on("wait", Event::Clicked, [](Screen& self) { self.toolkit().open("C", Wait::Yes); });
+    screen("C", {});
+    ui.click("A", "wait").click("A", "other");
+    toolkit.open("A", Wait::No);
+    EXPECT_THROW(toolkit.run(), ScriptError);
+}
+
+TEST_F(Flow, theScreensBelowAWaitingOpenCannotBeClosed) {
+    screen("A", {button("wait")})
+        .on("wait", Event::Clicked, [](Screen& self) { self.toolkit().open("C", Wait::Yes); });
+    screen("C", {});
+    ui.click("A", "wait").closeWindow("A");
+    toolkit.open("A", Wait::No);
+    EXPECT_THROW(toolkit.run(), ScriptError);
+}
+
+TEST_F(Flow, timersKeepTickingBehindAMessageBox) {
+    int ticks = 0;
+    screen("A", {button("say"), timer("t")})
+        .onCreated([](Screen& self) { self.setPeriod("t", 100); })
+        .on("t", Event::Tick, [&ticks](Screen&) { ++ticks; })
+        .on("say", Event::Clicked, [](Screen& self) { self.toolkit().showMessage("hi", "T"); });
+    ui.click("A", "say")
+        .check([&ticks] { ticks = 0; })
+        .advance(450)
+        .check([&ticks] { EXPECT_EQ(ticks, 4); })
+        .expectMessage("hi", "T")
+        .advance(50)
+        .check([&ticks] { EXPECT_EQ(ticks, 5); });
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+// The opener's screen closes while its handler still waits (as a lesson closes the main
+// menu that opened it): its objects must live on until that handler returns, and what the
+// handler does then must not reach a new copy of the screen.
+TEST_F(Flow, aScreenClosedUnderItsWaitingHandlerOutlivesIt) {
+    screen("A", {button("wait"), label("after")})
+        .on("wait", Event::Clicked, [this](Screen& self) {
+            self.toolkit().open("C", Wait::Yes);
+            log(QStringLiteral("resumed, A open: %1").arg(toolkit.isOpen("A")));
+            self.setCaption("after", "old copy");
+        });
+    screen("C", {button("back")})
+        .onCreated([](Screen& self) { self.toolkit().close("A"); })
+        .on("back", Event::Clicked, [](Screen& self) {
+            self.toolkit().open("A", Wait::No);
+            self.close();
+        });
+    ui.click("A", "wait")
+        .check([this] { EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"C"}); })
+        .click("C", "back")
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"A"});
+            EXPECT_EQ(caption("A", "after"), QString());
+            EXPECT_EQ(created["A"], 2);
+        })
+        .closeWindow("A");
+    toolkit.open("A", Wait::No);
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_EQ(events, QStringList{"resumed, A open: 1"});
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Flow, theTitleBarCloseOfTheOnlyScreenEndsTheRun) {
+    int handled = 0;
+    screen("A", {button("b")}).on("b", Event::Clicked, [&handled](Screen&) { ++handled; });
+    ui.closeWindow("A").click("A", "b");
+    toolkit.open("A", Wait::No);
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_TRUE(toolkit.openScreens().empty());
+    EXPECT_EQ(handled, 0);
+    EXPECT_FALSE(ui.scriptDone()) << "the run ends with the last screen, whatever follows";
+}
+
+TEST_F(Flow, theTitleBarCloseOfAWaitedScreenResumesItsOpener) {
+    screen("A", {button("wait")}).on("wait", Event::Clicked, [this](Screen& self) {
+        self.toolkit().open("C", Wait::Yes);
+        log("resumed");
+    });
+    screen("C", {});
+    ui.click("A", "wait").closeWindow("C").check([this] {
+        EXPECT_EQ(events, QStringList{"resumed"});
+        EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"A"});
+    });
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Flow, theTitleBarCloseOfAWaitedScreenWhoseOpenerClosedEndsTheRun) {
+    screen("A", {button("wait")}).on("wait", Event::Clicked, [this](Screen& self) {
+        self.toolkit().open("C", Wait::Yes);
+        log("resumed");
+    });
+    screen("C", {}).onCreated([](Screen& self) { self.toolkit().close("A"); });
+    ui.click("A", "wait").closeWindow("C");
+    toolkit.open("A", Wait::No);
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_TRUE(toolkit.openScreens().empty());
+    EXPECT_EQ(events, QStringList{"resumed"});
+}
+
+TEST_F(Flow, theLastCloseByAHandlerEndsTheRun) {
+    screen("A", {button("wait")}).on("wait", Event::Clicked, [](Screen& self) {
+        self.toolkit().open("C", Wait::Yes);
+    });
+    screen("C", {button("close")}).on("close", Event::Clicked, [](Screen& self) {
+        self.toolkit().close("A");
+        self.close();
+    });
+    ui.click("A", "wait").click("C", "close");
+    toolkit.open("A", Wait::No);
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_TRUE(toolkit.openScreens().empty());
+}
+
+TEST_F(Flow, anOpenScreenIsRaisedNotCreatedTwice) {
+    int createdEvents = 0;
+    screen("A", {button("again")})
+        .onCreated([&createdEvents](Screen&) { ++createdEvents; })
+        .on("again", Event::Clicked, [](Screen& self) { self.toolkit().open("A", Wait::No); });
+    ui.click("A", "again").check([this] {
+        EXPECT_EQ(ui.window("A")->raised(), 1);
+        EXPECT_EQ(toolkit.openScreens().size(), 1u);
+    });
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_EQ(createdEvents, 1);
+    EXPECT_EQ(created["A"], 1);
+}
+
+TEST_F(Flow, theCreatedHandlerRunsBeforeTheScreenShows) {
+    screen("A", {label("l")}).onCreated([this](Screen& self) {
+        log(QStringLiteral("shown during created: %1").arg(ui.window("A") != nullptr));
+        self.setCaption("l", "set");
+    });
+    ui.check([this] { EXPECT_EQ(caption("A", "l"), QStringLiteral("set")); });
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_EQ(events, QStringList{"shown during created: 0"});
+}
+
+TEST_F(Flow, timerPeriodsStartStopAndKeepTheirPhase) {
+    int ticks = 0;
+    screen("A", {button("same"), button("stop", 100), button("negative", 200), timer("t")})
+        .onCreated([](Screen& self) { self.setPeriod("t", 100); })
+        .on("t", Event::Tick, [&ticks](Screen&) { ++ticks; })
+        .on("same", Event::Clicked, [](Screen& self) { self.setPeriod("t", 100); })
+        .on("stop", Event::Clicked, [](Screen& self) { self.setPeriod("t", 0); })
+        .on("negative", Event::Clicked, [](Screen& self) {
+            self.setPeriod("t", 100);
+            self.setPeriod("t", -5);
+        });
+    ui.advance(50)
+        .click("A", "same")  // setting the period it runs with changes nothing
+        .advance(50)
+        .check([&ticks] { EXPECT_EQ(ticks, 1); })
+        .click("A", "stop")
+        .advance(1000)
+        .check([&] {
+            EXPECT_EQ(ticks, 1);
+            EXPECT_EQ(ui.control("A", "t").period, 0);
+        })
+        .click("A", "negative")
+        .advance(1000)
+        .check([&ticks] { EXPECT_EQ(ticks, 1); });
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Flow, ticksThatFallDueDuringAPauseAreNotMadeUp) {
+    int ticks = 0;
+    screen("A", {button("pause"), timer("t")})
+        .onCreated([](Screen& self) { self.setPeriod("t", 100); })
+        .on("t", Event::Tick, [&ticks](Screen&) { ++ticks; })
+        .on("pause", Event::Clicked, [](Screen& self) { self.toolkit().pause(1000); });
+    ui.click("A", "pause")
+        .check([&] {
+            EXPECT_EQ(ticks, 1) << "the overdue timer fires once when events flow again";
+            EXPECT_EQ(ui.now(), 1000);
+        })
+        .advance(99)
+        .check([&ticks] { EXPECT_EQ(ticks, 1); })
+        .advance(1)
+        .check([&ticks] { EXPECT_EQ(ticks, 2); });
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_EQ(ui.pauses(), std::vector<int>{1000});
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Flow, textChangesComeFromTypingAndFromTheProgram) {
+    screen("A", {box("in"), box("mirror"), button("same")})
+        .on("in", Event::TextChanged,
+            [this](Screen& self) {
+                log("in: " + self.text("in"));
+                self.setText("mirror", self.text("in"));
+            })
+        .on("mirror", Event::TextChanged, [this](Screen& self) { log("mirror: " + self.text("mirror")); })
+        .on("same", Event::Clicked, [](Screen& self) { self.setText("in", self.text("in")); });
+    ui.type("A", "in", "春风").click("A", "same").type("A", "in", "春风化雨");
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_EQ(events, (QStringList{"in: 春风", "mirror: 春风", "in: 春风化雨", "mirror: 春风化雨"}));
+}
+
+TEST_F(Flow, aStudentCannotUseHiddenOrDisabledControls) {
+    screen("A", {button("hidden"), box("off")}).onCreated([](Screen& self) {
+        self.setVisible("hidden", false);
+        self.setDisabled("off", true);
+    });
+    for (auto step : {+[](HeadlessBackend& ui) { ui.click("A", "hidden"); },
+                      +[](HeadlessBackend& ui) { ui.type("A", "off", "x"); }}) {
+        HeadlessBackend fresh;
+        Toolkit tk(fresh, [this](const ScreenId& id) { return definitions.at(id); });
+        step(fresh);
+        tk.open("A", Wait::No);
+        EXPECT_THROW(tk.run(), ScriptError);
+    }
+}
+
+TEST_F(Flow, aControlThatDoesNotFitThePropertyIsAFault) {
+    screen("A", {button("b"), label("l")}).onCreated([](Screen& self) {
+        self.setCaption("missing", "x");
+    });
+    EXPECT_THROW(toolkit.open("A", Wait::No), ScriptError);
+    screen("B", {label("l")}).onCreated([](Screen& self) { self.setText("l", "x"); });
+    EXPECT_THROW(toolkit.open("B", Wait::No), ScriptError);
+}
+
+TEST_F(Flow, aScriptThatEndsInsideAMessageBoxIsAFault) {
+    screen("A", {}).onCreated([](Screen& self) { self.toolkit().showMessage("stuck"); });
+    EXPECT_THROW(toolkit.open("A", Wait::No), ScriptError);
+}
+
+}  // namespace
