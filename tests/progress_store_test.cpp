@@ -21,7 +21,7 @@ using lz::progress::ProgressStore;
 namespace {
 
 class Store : public testing::Test {
-protected:
+  protected:
     QByteArray bytesOf(const QString& name) const {
         QFile file(dir.filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -75,9 +75,12 @@ TEST_F(Store, aZeroByteEndsTheText) {
 }
 
 TEST_F(Store, pathsOutsideTheDriveNameNoFile) {
-    const QStringList paths{QStringLiteral("C:\\测试.txt"), QStringLiteral("D:\\..\\x.txt"),
-                            QStringLiteral("D:\\sub\\x.txt"), QStringLiteral("D:\\a/b.txt"),
-                            QStringLiteral("D:\\.."), QStringLiteral("测试.txt"),
+    const QStringList paths{QStringLiteral("C:\\测试.txt"),
+                            QStringLiteral("D:\\..\\x.txt"),
+                            QStringLiteral("D:\\sub\\x.txt"),
+                            QStringLiteral("D:\\a/b.txt"),
+                            QStringLiteral("D:\\.."),
+                            QStringLiteral("测试.txt"),
                             QStringLiteral("D:\\")};
     for (const QString& path : paths) {
         EXPECT_FALSE(store.write(path, QStringLiteral("x"))) << path.toStdString();
@@ -105,7 +108,8 @@ TEST_F(Store, aFolderInPlaceOfTheFileReadsEmptyAndIsNotReplaced) {
 // A write that fails half-way (here: the file-size limit, as on a full disk) leaves the
 // old content whole.
 TEST_F(Store, aFailedWriteKeepsTheOldContent) {
-    const QString old = QStringLiteral("累计完成的题目ll12ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs");
+    const QString old =
+        QStringLiteral("累计完成的题目ll12ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs");
     ASSERT_TRUE(store.write(kBankStatsFile, old));
     const QString longer = old + QString(4000, QLatin1Char('x'));
     QProcess writer;

@@ -14,12 +14,13 @@ namespace screens = ui::screens;
 namespace {
 
 class Start : public testing::Test {
-protected:
+  protected:
     QTemporaryDir data;
     platform::DriveFolder drive{data.path()};
     app::Program program{drive};
     HeadlessBackend ui;
-    ui::Toolkit toolkit{ui, [this](const ui::ScreenId& id) { return app::defineScreen(program, id); }};
+    ui::Toolkit toolkit{ui,
+                        [this](const ui::ScreenId& id) { return app::defineScreen(program, id); }};
 };
 
 TEST_F(Start, opensTheUpdateGateFirst) {

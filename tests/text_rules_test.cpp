@@ -22,24 +22,23 @@ struct IntCase {
 class TextToInt : public testing::TestWithParam<IntCase> {};
 
 TEST_P(TextToInt, readsTheLeadingInteger) {
-    EXPECT_EQ(textToInt(QString::fromUtf8(GetParam().text)), GetParam().value)
-        << GetParam().text;
+    EXPECT_EQ(textToInt(QString::fromUtf8(GetParam().text)), GetParam().value) << GetParam().text;
 }
 
 constexpr int kMax = std::numeric_limits<int>::max();
 constexpr int kMin = std::numeric_limits<int>::min();
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextToInt,
-    testing::Values(IntCase{"1314", 1314}, IntCase{" 3", 3}, IntCase{"３", 3},
-                    IntCase{"3\r\n", 3}, IntCase{"3abc", 3}, IntCase{"abc", 0}, IntCase{"", 0},
-                    IntCase{"　3", 3}, IntCase{"\t\n 42", 42}, IntCase{"-5", -5},
-                    IntCase{"+7", 7}, IntCase{"－５", -5}, IntCase{"１３１４", 1314},
-                    IntCase{"- 5", 0}, IntCase{"0x10", 0}, IntCase{"007", 7},
-                    IntCase{"3 4", 3}, IntCase{"2147483647", kMax},
-                    IntCase{"2147483648", kMax}, IntCase{"99999999999999999999999", kMax},
-                    IntCase{"-2147483648", kMin}, IntCase{"-2147483649", kMin},
-                    IntCase{"-99999999999999999999999", kMin}));
+INSTANTIATE_TEST_SUITE_P(Cases, TextToInt,
+                         testing::Values(IntCase{"1314", 1314}, IntCase{" 3", 3}, IntCase{"３", 3},
+                                         IntCase{"3\r\n", 3}, IntCase{"3abc", 3}, IntCase{"abc", 0},
+                                         IntCase{"", 0}, IntCase{"　3", 3}, IntCase{"\t\n 42", 42},
+                                         IntCase{"-5", -5}, IntCase{"+7", 7}, IntCase{"－５", -5},
+                                         IntCase{"１３１４", 1314}, IntCase{"- 5", 0},
+                                         IntCase{"0x10", 0}, IntCase{"007", 7}, IntCase{"3 4", 3},
+                                         IntCase{"2147483647", kMax}, IntCase{"2147483648", kMax},
+                                         IntCase{"99999999999999999999999", kMax},
+                                         IntCase{"-2147483648", kMin}, IntCase{"-2147483649", kMin},
+                                         IntCase{"-99999999999999999999999", kMin}));
 
 struct NumberCase {
     const char* text;
@@ -59,13 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TextToNumber,
     testing::Values(NumberCase{"3.7", 3.7f}, NumberCase{"3.70", 3.7f}, NumberCase{" 3.7", 3.7f},
                     NumberCase{"３．７", 3.7f}, NumberCase{"　3.7", 3.7f},
-                    NumberCase{"3.7.1", 3.7f}, NumberCase{"3.7abc", 3.7f},
-                    NumberCase{"3.8", 3.8f}, NumberCase{"0", 0.0f}, NumberCase{"abc", 0.0f},
-                    NumberCase{"", 0.0f}, NumberCase{".", 0.0f}, NumberCase{".5", 0.5f},
-                    NumberCase{"-2.5", -2.5f}, NumberCase{"+4", 4.0f}, NumberCase{"1e3", 1000.0f},
-                    NumberCase{"1E+2x", 100.0f}, NumberCase{"1e", 1.0f},
-                    NumberCase{"2e-", 2.0f}, NumberCase{"inf", 0.0f}, NumberCase{"nan", 0.0f},
-                    NumberCase{"0x1p3", 0.0f}, NumberCase{"1e39", kInf},
+                    NumberCase{"3.7.1", 3.7f}, NumberCase{"3.7abc", 3.7f}, NumberCase{"3.8", 3.8f},
+                    NumberCase{"0", 0.0f}, NumberCase{"abc", 0.0f}, NumberCase{"", 0.0f},
+                    NumberCase{".", 0.0f}, NumberCase{".5", 0.5f}, NumberCase{"-2.5", -2.5f},
+                    NumberCase{"+4", 4.0f}, NumberCase{"1e3", 1000.0f}, NumberCase{"1E+2x", 100.0f},
+                    NumberCase{"1e", 1.0f}, NumberCase{"2e-", 2.0f}, NumberCase{"inf", 0.0f},
+                    NumberCase{"nan", 0.0f}, NumberCase{"0x1p3", 0.0f}, NumberCase{"1e39", kInf},
                     NumberCase{"-1e400", -kInf}, NumberCase{"1e-50", 0.0f},
                     NumberCase{"3.4028235e38", std::numeric_limits<float>::max()}));
 
@@ -91,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberToText,
                                          TextCase{4.0f, "4"}, TextCase{3.75f, "3.75"},
                                          TextCase{0.1f, "0.1"}, TextCase{-2.5f, "-2.5"},
                                          TextCase{3.14159265f, "3.14159"},
-                                         TextCase{1234567.0f, "1.23457e+06"},
-                                         TextCase{0.0f, "0"}));
+                                         TextCase{1234567.0f, "1.23457e+06"}, TextCase{0.0f, "0"}));
 
 struct BetweenCase {
     const char* name;
@@ -117,10 +114,10 @@ TEST_P(TextBetween, cutsTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextBetween,
     testing::Values(
-        BetweenCase{"version field", "页首最新版本号3.7这里这里111页尾", "最新版本号", "这里这里111", 0,
-                    false, "3.7"},
-        BetweenCase{"end right after start", "最新版本号这里这里111", "最新版本号", "这里这里111", 0,
-                    false, ""},
+        BetweenCase{"version field", "页首最新版本号3.7这里这里111页尾", "最新版本号",
+                    "这里这里111", 0, false, "3.7"},
+        BetweenCase{"end right after start", "最新版本号这里这里111", "最新版本号", "这里这里111",
+                    0, false, ""},
         BetweenCase{"end only before start", "这里这里111 3.7 最新版本号", "最新版本号",
                     "这里这里111", 0, false, ""},
         BetweenCase{"no start", "3.7这里这里111", "最新版本号", "这里这里111", 0, false, ""},

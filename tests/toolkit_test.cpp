@@ -28,12 +28,12 @@ ControlSpec timer(const QString& name) {
 }
 
 class Flow : public testing::Test {
-protected:
+  protected:
     // Each screen: a title, a size, and handlers added by the test.
     ScreenDefinition& screen(const ScreenId& id, std::vector<ControlSpec> controls) {
         ScreenDefinition& definition = definitions[id];
-        definition.layout = ScreenLayout{id + QStringLiteral(" title"), {300, 200}, QString(),
-                                         std::move(controls)};
+        definition.layout =
+            ScreenLayout{id + QStringLiteral(" title"), {300, 200}, QString(), std::move(controls)};
         return definition;
     }
     void log(const QString& entry) { events.push_back(entry); }
@@ -57,9 +57,8 @@ TEST_F(Flow, aTransitionOpensTheTargetBeforeItsOwnScreenCloses) {
         self.close();
         log(QStringLiteral("A still open after close: %1").arg(toolkit.isOpen("A")));
     });
-    screen("B", {}).onCreated([this](Screen&) {
-        log(QStringLiteral("B created, A open: %1").arg(toolkit.isOpen("A")));
-    });
+    screen("B", {}).onCreated(
+        [this](Screen&) { log(QStringLiteral("B created, A open: %1").arg(toolkit.isOpen("A"))); });
     ui.click("A", "go").check([this] {
         EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"B"});
         EXPECT_EQ(ui.window("A"), nullptr);
@@ -132,8 +131,9 @@ TEST_F(Flow, theScreensBelowAWaitingOpenTakeNoInput) {
 }
 
 TEST_F(Flow, theScreensBelowAWaitingOpenCannotBeClosed) {
-    screen("A", {button("wait")})
-        .on("wait", Event::Clicked, [](Screen& self) { self.toolkit().open("C", Wait::Yes); });
+    screen("A", {button("wait")}).on("wait", Event::Clicked, [](Screen& self) {
+        self.toolkit().open("C", Wait::Yes);
+    });
     screen("C", {});
     ui.click("A", "wait").closeWindow("A");
     toolkit.open("A", Wait::No);
@@ -162,12 +162,11 @@ TEST_F(Flow, timersKeepTickingBehindAMessageBox) {
 // menu that opened it): its objects must live on until that handler returns, and what the
 // handler does then must not reach a new copy of the screen.
 TEST_F(Flow, aScreenClosedUnderItsWaitingHandlerOutlivesIt) {
-    screen("A", {button("wait"), label("after")})
-        .on("wait", Event::Clicked, [this](Screen& self) {
-            self.toolkit().open("C", Wait::Yes);
-            log(QStringLiteral("resumed, A open: %1").arg(toolkit.isOpen("A")));
-            self.setCaption("after", "old copy");
-        });
+    screen("A", {button("wait"), label("after")}).on("wait", Event::Clicked, [this](Screen& self) {
+        self.toolkit().open("C", Wait::Yes);
+        log(QStringLiteral("resumed, A open: %1").arg(toolkit.isOpen("A")));
+        self.setCaption("after", "old copy");
+    });
     screen("C", {button("back")})
         .onCreated([](Screen& self) { self.toolkit().close("A"); })
         .on("back", Event::Clicked, [](Screen& self) {
@@ -325,12 +324,14 @@ TEST_F(Flow, textChangesComeFromTypingAndFromTheProgram) {
                 log("in: " + self.text("in"));
                 self.setText("mirror", self.text("in"));
             })
-        .on("mirror", Event::TextChanged, [this](Screen& self) { log("mirror: " + self.text("mirror")); })
+        .on("mirror", Event::TextChanged,
+            [this](Screen& self) { log("mirror: " + self.text("mirror")); })
         .on("same", Event::Clicked, [](Screen& self) { self.setText("in", self.text("in")); });
     ui.type("A", "in", "春风").click("A", "same").type("A", "in", "春风化雨");
     toolkit.open("A", Wait::No);
     toolkit.run();
-    EXPECT_EQ(events, (QStringList{"in: 春风", "mirror: 春风", "in: 春风化雨", "mirror: 春风化雨"}));
+    EXPECT_EQ(events,
+              (QStringList{"in: 春风", "mirror: 春风", "in: 春风化雨", "mirror: 春风化雨"}));
 }
 
 TEST_F(Flow, aStudentCannotUseHiddenOrDisabledControls) {

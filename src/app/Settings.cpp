@@ -15,10 +15,9 @@ QString setting(const char* name, const QString& fallback) {
 
 Settings Settings::fromEnvironment() {
     Settings settings;
-    settings.dataFolder =
-        setting("LUNZHOU_DATA_DIR",
-                QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                    QStringLiteral("/lunzhou"));
+    settings.dataFolder = setting(
+        "LUNZHOU_DATA_DIR", QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                QStringLiteral("/lunzhou"));
     return settings;
 }
 

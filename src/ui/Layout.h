@@ -30,8 +30,8 @@ enum class ColourRole { Text, Background, Border };
 struct ControlSpec {
     QString name;
     ControlKind kind;
-    QRect place;      // left, top, width, height; unused for timers
-    QString caption;  // label or button caption, edit box text, picture resource path
+    QRect place;         // left, top, width, height; unused for timers
+    QString caption;     // label or button caption, edit box text, picture resource path
     int fontPixels = 0;  // character height; 0 keeps the toolkit's default font
     bool visible = true;
 };
@@ -57,7 +57,9 @@ struct ScreenDefinition {
     std::map<std::pair<QString, Event>, Handler> handlers;
 
     ScreenDefinition& on(const QString& control, Event event, Handler handler);
-    ScreenDefinition& onCreated(Handler handler) { return on(QString(), Event::Created, std::move(handler)); }
+    ScreenDefinition& onCreated(Handler handler) {
+        return on(QString(), Event::Created, std::move(handler));
+    }
 };
 
 // Builds a fresh definition (with fresh handler state) each time a screen opens.

@@ -20,7 +20,9 @@ ScreenDefinition& ScreenDefinition::on(const QString& control, Event event, Hand
 // so a handler never loses the objects it works on.
 struct OpenScreen : WindowEvents, std::enable_shared_from_this<OpenScreen> {
     OpenScreen(Toolkit& toolkit, ScreenId id, ScreenDefinition definition, int waitLevel)
-        : toolkit(toolkit), id(std::move(id)), definition(std::move(definition)),
+        : toolkit(toolkit),
+          id(std::move(id)),
+          definition(std::move(definition)),
           waitLevel(waitLevel) {}
 
     void clicked(const QString& control) override {
@@ -87,7 +89,7 @@ void Screen::setText(const QString& control, const QString& text) {
 
 QString Screen::text(const QString& control) const {
     return check(control, {ControlKind::EditBox}, "text") ? screen_.window->text(control)
-                                                           : QString();
+                                                          : QString();
 }
 
 void Screen::setColour(const QString& control, ColourRole role, Colour colour) {

@@ -48,8 +48,7 @@ bool isDigit(QChar c) {
 
 }  // namespace
 
-QString textBetween(QStringView text, QString start, QString end, qsizetype from,
-                    bool ignoreCase) {
+QString textBetween(QStringView text, QString start, QString end, qsizetype from, bool ignoreCase) {
     static const QString kQuoteName = QStringLiteral("#引号");
     start.replace(kQuoteName, QStringLiteral("\""));
     end.replace(kQuoteName, QStringLiteral("\""));

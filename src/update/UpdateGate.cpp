@@ -12,7 +12,10 @@ ui::ScreenDefinition updateGateScreen() {
     ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::UpdateGate), {}};
     screen.layout.controls = {
         {QStringLiteral("标签1"), ControlKind::Label, {0, 40, 384, 56}, QString()},
-        {QStringLiteral("按钮1"), ControlKind::Button, {131, 168, 112, 48}, QStringLiteral("进入主软件")},
+        {QStringLiteral("按钮1"),
+         ControlKind::Button,
+         {131, 168, 112, 48},
+         QStringLiteral("进入主软件")},
     };
     screen.on(QStringLiteral("按钮1"), Event::Clicked, [](ui::Screen& self) {
         self.toolkit().open(ui::screens::MainMenu, ui::Wait::No);

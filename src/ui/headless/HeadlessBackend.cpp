@@ -18,7 +18,10 @@ QString describe(const Message& message) {
 
 HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, ScreenId id, const ScreenLayout& layout,
                                WindowEvents& events)
-    : backend_(backend), id_(std::move(id)), title_(layout.title), size_(layout.size),
+    : backend_(backend),
+      id_(std::move(id)),
+      title_(layout.title),
+      size_(layout.size),
       events_(events) {
     for (const ControlSpec& spec : layout.controls) {
         ControlState state;
@@ -245,9 +248,8 @@ void HeadlessBackend::runUntil(const std::function<bool()>& done, Loop loop) {
             if (loop == Loop::Main) {
                 return;
             }
-            QString waiting = dialogs_.empty()
-                                  ? QStringLiteral("a waiting open")
-                                  : describe(messages_[dialogs_.back().first]);
+            QString waiting = dialogs_.empty() ? QStringLiteral("a waiting open")
+                                               : describe(messages_[dialogs_.back().first]);
             fail(QStringLiteral("the script ended inside a nested loop: %1").arg(waiting));
         }
         Action action = std::move(script_.front());
@@ -300,9 +302,10 @@ void HeadlessBackend::runPendingDeliveries() {
 
 bool HeadlessBackend::fireNextTimer(qint64 until) {
     runPendingDeliveries();
-    auto next = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
+    auto next =
+        std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
     if (next == timers_.end() || next->due > until) {
         return false;
     }
@@ -316,8 +319,8 @@ bool HeadlessBackend::fireNextTimer(qint64 until) {
 }
 
 void HeadlessBackend::setTimer(HeadlessWindow& window, const QString& name, int period) {
-    std::erase_if(timers_,
-                  [&](const Timer& timer) { return timer.window == &window && timer.name == name; });
+    std::erase_if(
+        timers_, [&](const Timer& timer) { return timer.window == &window && timer.name == name; });
     if (period > 0) {
         timers_.push_back({&window, name, period, now_ + period, timerOrder_++});
     }
