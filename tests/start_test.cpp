@@ -1,56 +1,79 @@
 // The start routine and the screen catalogue, played on the headless backend.
-#include "app/Program.h"
+#include "support/AppHarness.h"
 #include "ui/Screens.h"
-#include "ui/headless/HeadlessBackend.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace lz;
-using ui::headless::HeadlessBackend;
 namespace screens = ui::screens;
 
 namespace {
 
-class Start : public testing::Test {
-  protected:
-    QTemporaryDir data;
-    platform::DriveFolder drive{data.path()};
-    app::Program program{drive};
-    HeadlessBackend ui;
-    ui::Toolkit toolkit{ui,
-                        [this](const ui::ScreenId& id) { return app::defineScreen(program, id); }};
-};
+class Start : public testing::Test, protected test::AppHarness {};
 
-TEST_F(Start, opensTheUpdateGateFirst) {
+const QByteArray kPage38 = "最新版本号3.8这里这里111";
+const QByteArray kPage37 = "最新版本号3.7这里这里111";
+
+TEST_F(Start, withoutThePageTheGateSaysSoAndStays) {
     ui.check([this] {
-        ASSERT_NE(ui.window(screens::UpdateGate), nullptr);
-        EXPECT_EQ(ui.window(screens::UpdateGate)->title(), QStringLiteral("软件更新本体"));
-        EXPECT_EQ(ui.window(screens::UpdateGate)->size(), QSize(380, 250));
-        const auto& button = ui.control(screens::UpdateGate, QStringLiteral("按钮1"));
-        EXPECT_EQ(button.caption, QStringLiteral("进入主软件"));
-        EXPECT_EQ(button.place, QRect(131, 168, 112, 48));
-        EXPECT_EQ(ui.control(screens::UpdateGate, QStringLiteral("标签1")).place,
-                  QRect(0, 40, 384, 56));
+          EXPECT_EQ(ui.window(screens::UpdateGate), nullptr)
+              << "the message comes from the created handler, before the screen shows";
+      })
+        .expectMessage("请检测你的网络情况！")
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::UpdateGate});
+            const auto& label = ui.control(screens::UpdateGate, "标签1");
+            EXPECT_EQ(label.caption, QStringLiteral("无法读取官网版本号，请检测网络！"));
+            EXPECT_EQ(label.place, QRect(0, 40, 384, 56));
+            EXPECT_EQ(label.textColour, -1);
+            const auto& button = ui.control(screens::UpdateGate, "按钮1");
+            EXPECT_EQ(button.caption, QStringLiteral("进入主软件"));
+            EXPECT_EQ(button.place, QRect(131, 168, 112, 48));
+            EXPECT_EQ(ui.window(screens::UpdateGate)->title(), QStringLiteral("软件更新本体"));
+            EXPECT_EQ(ui.window(screens::UpdateGate)->size(), QSize(380, 250));
+        })
+        .click(screens::UpdateGate, "按钮1")
+        .expectMessage("第一次使用本软件哦！好好学习。")
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::MainMenu});
+        })
+        .closeWindow(screens::MainMenu);
+    EXPECT_EQ(app::start(toolkit), 0);
+    EXPECT_TRUE(ui.scriptDone());
+    EXPECT_TRUE(toolkit.openScreens().empty());
+    EXPECT_EQ(web.addresses, (QStringList{"http://update.test/page", "http://update.test/page"}))
+        << "the gate and the main menu each download the page once";
+}
+
+TEST_F(Start, upToDateTheGateShowsItInColour) {
+    servePage(kPage37);
+    ui.check([this] {
+        const auto& label = ui.control(screens::UpdateGate, "标签1");
+        EXPECT_EQ(label.caption, QString(21, QLatin1Char(' ')) + QStringLiteral("已经是最新版本的软件了"));
+        EXPECT_EQ(label.textColour, 65280);
+        EXPECT_EQ(label.backgroundColour, 255);
+        EXPECT_EQ(label.borderColour, 33023);
+        EXPECT_TRUE(ui.messages().empty());
     });
     app::start(toolkit);
     EXPECT_TRUE(ui.scriptDone());
 }
 
-TEST_F(Start, enteringLeadsToTheMainMenuAndClosingItEndsTheProgram) {
-    ui.click(screens::UpdateGate, QStringLiteral("按钮1"))
-        .check([this] {
-            EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::MainMenu});
-            EXPECT_EQ(ui.window(screens::MainMenu)->title(), QStringLiteral("轮轴书院"));
-        })
-        .closeWindow(screens::MainMenu);
-    EXPECT_EQ(app::start(toolkit), 0);
-    EXPECT_TRUE(toolkit.openScreens().empty());
-    EXPECT_TRUE(ui.scriptDone());
+TEST_F(Start, anotherVersionHandsOverToTheNoticeAtOnce) {
+    for (const QByteArray& page : {kPage38, QByteArray("最新版本号3.6这里这里111")}) {
+        test::AppHarness run;
+        run.servePage(page);
+        run.ui.check([&run] {
+            EXPECT_EQ(run.toolkit.openScreens(), std::vector<ui::ScreenId>{screens::UpdateNotice});
+            EXPECT_TRUE(run.ui.messages().empty());
+        });
+        app::start(run.toolkit);
+        EXPECT_TRUE(run.ui.scriptDone());
+    }
 }
 
 TEST_F(Start, closingTheFirstScreenEndsTheProgram) {
+    servePage(kPage37);
     ui.closeWindow(screens::UpdateGate);
     EXPECT_EQ(app::start(toolkit), 0);
     EXPECT_TRUE(toolkit.openScreens().empty());

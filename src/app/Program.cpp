@@ -1,13 +1,38 @@
 #include "app/Program.h"
 
+#include "app/MainMenu.h"
+#include "tools/ToolScreens.h"
 #include "ui/Screens.h"
-#include "update/UpdateGate.h"
+#include "update/UpdateScreens.h"
 
 namespace lz::app {
 
-ui::ScreenDefinition defineScreen(Program& /*program*/, const ui::ScreenId& id) {
-    if (id == ui::screens::UpdateGate) {
-        return update::updateGateScreen();
+ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
+    namespace screens = ui::screens;
+    if (id == screens::UpdateGate) {
+        return update::updateGateScreen(program.update, program.web,
+                                        program.settings.updatePageAddress);
+    }
+    if (id == screens::UpdateNotice) {
+        return update::updateNoticeScreen(program.update);
+    }
+    if (id == screens::UpdateContent) {
+        return update::updateContentScreen(program.update, program.launcher);
+    }
+    if (id == screens::MainMenu) {
+        return mainMenuScreen(program);
+    }
+    if (id == screens::HiddenHint) {
+        return tools::hiddenHintScreen();
+    }
+    if (id == screens::LevelEditor) {
+        return tools::levelEditorScreen(program.levels, program.store, program.random);
+    }
+    if (id == screens::ReloadScreen) {
+        return tools::reloadScreen();
+    }
+    if (id == screens::ResetConfirm) {
+        return tools::resetConfirmScreen(program.store);
     }
     return ui::ScreenDefinition{ui::catalogueLayout(id), {}};
 }

@@ -1,18 +1,34 @@
 #pragma once
 
+#include "app/Settings.h"
 #include "platform/DriveFolder.h"
+#include "platform/Launcher.h"
+#include "platform/Random.h"
+#include "platform/Web.h"
 #include "progress/Progress.h"
 #include "ui/Layout.h"
 #include "ui/Toolkit.h"
+#include "update/VersionCheck.h"
 
 namespace lz::app {
 
-// What the screens share for as long as the program runs: its services and the values
-// that screens hand on to each other.
+// What the screens share for as long as the program runs: the settings, the services of
+// the machine, and the values that screens hand on to each other.
 struct Program {
-    explicit Program(const platform::DriveFolder& drive) : store(drive) {}
+    Program(Settings settings, platform::Web& web, platform::Launcher& launcher,
+            platform::Random& random)
+        : settings(std::move(settings)), drive(this->settings.dataFolder), store(drive), web(web),
+          launcher(launcher), random(random) {}
 
-    progress::ProgressStore store;
+    const Settings settings;
+    const platform::DriveFolder drive;
+    const progress::ProgressStore store;
+    platform::Web& web;
+    platform::Launcher& launcher;
+    platform::Random& random;
+
+    update::UpdateState update;
+    progress::Levels levels;
 };
 
 // The definition of any of the program's screens, made afresh for each opening.

@@ -4,12 +4,19 @@
 
 namespace lz::app {
 
-// What the program lets a teacher or a test choose, from the environment, with defaults
-// fixed when the program is built.
+// What a teacher (or a test) may choose, from the environment, with defaults fixed when the
+// program is built (see the README).
 struct Settings {
-    QString dataFolder;  // LUNZHOU_DATA_DIR: the folder that stands for drive D:
+    QString dataFolder;         // LUNZHOU_DATA_DIR: the folder that stands for drive D:
+    QString updatePageAddress;  // LUNZHOU_UPDATE_URL
+    QString editorCodeWord;     // LUNZHOU_EDITOR_CODE_WORD: opens the hidden hint
+    QString editorPhrase;       // LUNZHOU_EDITOR_PHRASE: opens the level editor
+    QString developerOnCode;    // LUNZHOU_DEVELOPER_ON_CODE
+    QString developerOffCode;   // LUNZHOU_DEVELOPER_OFF_CODE
 
     static Settings fromEnvironment();
+    // Why the program cannot run with these settings, or empty.
+    QString problem() const;
 };
 
 }  // namespace lz::app

@@ -14,6 +14,19 @@ inline const QString kBankFlagFile = QStringLiteral("D:\\测试2.txt");
 inline const QString kBankStatsFile = QStringLiteral("D:\\测试3.txt");
 inline const QString kCoinFile = QStringLiteral("D:\\测试4.txt");
 
+// What a new statistics record holds.
+inline const QString kDefaultStatsRecord =
+    QStringLiteral("累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs");
+
+// The progress that the main menu loaded last; the lessons and the level editor use it.
+struct Levels {
+    QString volume1Text;  // "D:\测试.txt" as read
+    QString volume2Text;  // "D:\测试1.txt" as read
+    int volume1 = 0;
+    int volume2 = 0;
+    int bankFlag = 0;
+};
+
 // The progress files as texts: GB18030 on disk, read and written whole.
 class ProgressStore {
   public:

@@ -114,6 +114,13 @@ void Screen::close() {
     toolkit_.close(screen_.id);
 }
 
+Handler goTo(const ScreenId& target) {
+    return [target](Screen& self) {
+        self.toolkit().open(target, Wait::No);
+        self.close();
+    };
+}
+
 Toolkit::Toolkit(Backend& backend, ScreenResolver resolver)
     : backend_(backend), resolver_(std::move(resolver)) {}
 

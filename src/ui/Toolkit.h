@@ -83,4 +83,8 @@ class Toolkit {
     int waitDepth_ = 0;
 };
 
+// The usual move between screens: opens `target` without waiting, then closes the screen
+// whose handler this is.
+Handler goTo(const ScreenId& target);
+
 }  // namespace lz::ui

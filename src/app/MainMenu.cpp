@@ -1,0 +1,305 @@
+#include "app/MainMenu.h"
+
+#include "app/Program.h"
+#include "ui/Screens.h"
+#include "ui/Toolkit.h"
+#include "update/TextRules.h"
+
+#include <memory>
+
+namespace lz::app {
+
+using progress::kBankFlagFile;
+using progress::kBankStatsFile;
+using progress::kVolume1LevelFile;
+using progress::kVolume2LevelFile;
+using ui::ColourRole;
+using ui::ControlKind;
+using ui::Event;
+using ui::goTo;
+using ui::Screen;
+using ui::Wait;
+
+const QString kUpdateNotes = QStringLiteral(
+    "3.70版本更新内容：\r\n"
+    "1.完成随机题库的机制\r\n"
+    "2.完成随机题库50道题目的制作。（工程量有点大后续更新更多）\r\n"
+    "\r\n"
+    "3.60版本更新内容：\r\n"
+    "1.完成构造上点火系统的拆装题目\r\n"
+    "2.优化更新系统\r\n"
+    "3.后续推出综合题目，敬请期待。\r\n"
+    "\r\n"
+    "3.50版本更新内容\r\n"
+    "1.优化更新系统的读取，修复每次载入主菜单都会弹出更新窗口的BUG\r\n"
+    "2.完成构造上润滑系统的拆装题目\r\n"
+    "\r\n"
+    "3.40版本更新内容：\r\n"
+    "1.完成构造上冷却系统的拆装题目\r\n"
+    "2.新增软件更新系统\r\n"
+    "3.优化构造上部分章节的提示\r\n"
+    "\r\n"
+    "3.30版本更新内容：\r\n"
+    "1.完成构造上燃油供给系统的题目\r\n"
+    "\r\n"
+    "3.20版本更新内容：\r\n"
+    "1.完成构造上曲柄连杆机构的拆装题目\r\n"
+    "2.修复构造下第一课离合器的拆装注入式BUG\r\n"
+    "3.修改程序图标为法拉利车标，希望它能给大家带来好运。\r\n"
+    "\r\n"
+    "3.10版本更新内容：\r\n"
+    "1.完成构造上配气机构的拆装题目\r\n"
+    "2.优化未完成章节的互动显示\r\n"
+    "\r\n"
+    "3.00版本更新内容：\r\n"
+    "1.完成构造下第六课转向系的拆装（题目很少没有什么可以出的）\r\n"
+    "2.完成内置修改器的全部制作，输入口令可进入。\r\n"
+    "3.构造下全部内容完成后续推出合集关卡\r\n"
+    "\r\n"
+    "2.90版本更新内容：\r\n"
+    "1.完成构造下第五课行驶系的拆装题目\r\n"
+    "2.修改公告提示机制\r\n"
+    "3.优化：构造下第二三四五课的提示机制。\r\n"
+    " \r\n"
+    "2.80版本更新内容：\r\n"
+    "1.完成构造下第四课制动系统的拆装题目\r\n"
+    "2.优化判断题思路，新增判断题小提示框。\r\n"
+    "3.新增关卡修改器，密码藏在问题里哦！！！\r\n"
+    " \r\n"
+    "2.70版本更新内容\r\n"
+    "1.完成构造下第三课传动桥的拆装题目\r\n"
+    "2.新增隐藏功能等你发现\r\n"
+    "3.数据共享：全部版本的复习软件关数同步，不用担心更新后要重新做题啦！\r\n"
+    "\r\n"
+    "2.64版本更新内容\r\n"
+    "1.完成构造下第二课变速器的拆装题目\r\n"
+    "2.重复答题系统优化\r\n"
+    "3.优化部分细节。\r\n"
+    "\r\n"
+    "2.50版本更新内容\r\n"
+    "1.全面修改答题机制，把上下册分开\r\n"
+    "2.完成构造下第一课离合器的拆装题目");
+
+namespace {
+
+QString button(int number) {
+    return QStringLiteral("按钮%1").arg(number);
+}
+
+ui::ScreenLayout mainMenuLayout() {
+    ui::ScreenLayout layout = ui::catalogueLayout(ui::screens::MainMenu);
+    auto lessonButton = [](int number, QRect place, const char* caption) {
+        return ui::ControlSpec{button(number), ControlKind::Button, place,
+                               QString::fromUtf8(caption)};
+    };
+    layout.controls = {
+        {QStringLiteral("标签2"), ControlKind::Label, {0, 0, 920, 40},
+         QStringLiteral("答题规则：如果分开的答案中间请加空格 如问题为：汽车可分为___和___？ "
+                        "那么就在答案框内打：乘用车 商用车 ")},
+        {QStringLiteral("编辑框1"), ControlKind::EditBox, {616, 0, 224, 40}, QString()},
+        {button(17), ControlKind::Button, {840, 0, 88, 40}, QStringLiteral("更新内容")},
+        {button(18), ControlKind::Button, {736, 40, 72, 32}, QStringLiteral("检测更新")},
+        {QStringLiteral("标签7"), ControlKind::Label, {808, 40, 120, 32}, QString()},
+        {QStringLiteral("标签1"), ControlKind::Label, {0, 56, 160, 48}, QStringLiteral("构造上册")},
+        {QStringLiteral("标签4"), ControlKind::Label, {160, 56, 328, 48}, QString()},
+        lessonButton(1, {0, 120, 120, 48}, "上 第一课 工量具和仪器的正确选用"),
+        lessonButton(2, {160, 120, 120, 48}, "上 第二课 发动机的拆装"),
+        lessonButton(3, {312, 120, 120, 48}, "上 第三课 配气机构的拆装"),
+        lessonButton(4, {472, 120, 120, 48}, "上 第四课 曲柄连杆机构的拆装 "),
+        lessonButton(5, {640, 120, 120, 48}, "上 第五课 供给系统的拆装"),
+        lessonButton(6, {808, 120, 120, 48}, "上 第六课 冷却系统的拆装"),
+        lessonButton(7, {0, 224, 120, 48}, "上 第七课 润滑系统的拆装"),
+        lessonButton(8, {160, 224, 120, 48}, "上 第八课 点火系统的拆装"),
+        {QStringLiteral("标签3"), ControlKind::Label, {0, 296, 160, 48}, QStringLiteral("构造下册")},
+        {QStringLiteral("标签5"), ControlKind::Label, {160, 296, 336, 48}, QString()},
+        {button(19), ControlKind::Button, {496, 296, 104, 48}, QStringLiteral("前往综合题区")},
+        lessonButton(9, {0, 416, 128, 48}, "下 第一课 离合器的拆装"),
+        lessonButton(10, {160, 416, 120, 48}, "下 第二课 变速器的拆装"),
+        lessonButton(11, {312, 416, 120, 48}, "下 第三课 传动桥的拆装"),
+        lessonButton(12, {472, 416, 120, 48}, "下 第四课 制动系统的拆装"),
+        lessonButton(13, {632, 416, 120, 48}, "下 第五课 行驶系统的拆装 "),
+        lessonButton(14, {808, 416, 120, 48}, "下 第六课 转向系统的拆装"),
+        {QStringLiteral("标签6"), ControlKind::Label, {0, 472, 632, 48},
+         QStringLiteral("圆规之所以能画圆是因为脚在走而心不变。\r\n"
+                        "有了梦想如何圆梦？确定自己的初心，踏出不断前进的步伐！！！")},
+        {button(16), ControlKind::Button, {640, 480, 128, 40},
+         QStringLiteral("清空游戏数据从零开始")},
+        {button(15), ControlKind::Button, {776, 480, 152, 40}, QStringLiteral("读取游戏进度")},
+        {QStringLiteral("时钟1"), ControlKind::Timer, {}, QString()},
+    };
+    return layout;
+}
+
+QString progressText(int level, const QString& levelText, const QString& volume,
+                     const QString& otherVolume) {
+    if (level >= 1 && level <= 9) {
+        return volume + QStringLiteral("，当前已经过了") + levelText + QStringLiteral("关");
+    }
+    if (level >= 100) {
+        return QStringLiteral("你已经完成了") + volume + QStringLiteral("全部的内容快去完成") +
+               otherVolume + QStringLiteral("吧！");
+    }
+    return volume + QStringLiteral("你还没有闯关哦！快去闯关吧！");
+}
+
+void loadProgress(Screen& self, Program& program) {
+    const progress::ProgressStore& store = program.store;
+    progress::Levels& levels = program.levels;
+    const bool volume1Exists = store.exists(kVolume1LevelFile);
+    const bool volume2Exists = store.exists(kVolume2LevelFile);
+    const bool flagExists = store.exists(kBankFlagFile);
+    const bool statsExist = store.exists(kBankStatsFile);
+
+    // A missing file gets its default; a file that exists is never overwritten here, so one
+    // lost file does not take the progress of its neighbour with it.
+    if (volume1Exists && volume2Exists) {
+        levels.volume1Text = store.read(kVolume1LevelFile);
+    } else {
+        self.toolkit().showMessage(QStringLiteral("第一次使用本软件哦！好好学习。"));
+        if (!volume1Exists) {
+            store.write(kVolume1LevelFile, QStringLiteral("0"));
+        }
+        if (!volume2Exists) {
+            store.write(kVolume2LevelFile, QStringLiteral("0"));
+        }
+        levels.volume1Text = volume1Exists ? store.read(kVolume1LevelFile) : QString();
+    }
+    if (!flagExists) {
+        store.write(kBankFlagFile, QStringLiteral("0"));
+    }
+    if (!statsExist) {
+        store.write(kBankStatsFile, progress::kDefaultStatsRecord);
+    }
+    levels.volume2Text = store.read(kVolume2LevelFile);
+    levels.volume1 = progress::textToInt(levels.volume1Text);
+    levels.volume2 = progress::textToInt(levels.volume2Text);
+    levels.bankFlag = progress::textToInt(store.read(QStringLiteral("d:\\测试2.txt")));
+}
+
+void showProgress(Screen& self, Program& program) {
+    const progress::Levels& levels = program.levels;
+    const QString volume1 = QStringLiteral("构造上册");
+    const QString volume2 = QStringLiteral("构造下册");
+    self.setVisible(button(19), levels.bankFlag != 0);
+    self.setCaption(QStringLiteral("标签4"),
+                    progressText(levels.volume1, levels.volume1Text, volume1, QStringLiteral("构造下")));
+    self.setCaption(QStringLiteral("标签5"),
+                    progressText(levels.volume2, levels.volume2Text, volume2, QStringLiteral("构造上")));
+    if (levels.volume1 >= 100 && levels.volume2 >= 100 && levels.bankFlag == 0) {
+        program.store.write(kBankFlagFile, QStringLiteral("3"));
+        self.toolkit().showMessage(QStringLiteral("全部任务都完成了！开启刷题通道，永久存在"),
+                                   QStringLiteral("提示"));
+        const QString allDone = QStringLiteral("完成本软件全部学习内容，清空数据栏开启");
+        self.setCaption(QStringLiteral("标签5"), allDone);
+        self.setCaption(QStringLiteral("标签4"), allDone);
+    }
+    for (int number = 1; number <= 8; ++number) {
+        self.setVisible(button(number), levels.volume1 >= number - 1);
+    }
+    for (int number = 9; number <= 14; ++number) {
+        self.setVisible(button(number), levels.volume2 >= number - 9);
+    }
+    self.setVisible(button(16), levels.volume1 >= 8 && levels.volume2 >= 4);
+}
+
+QString versionLine(const update::UpdateState& state) {
+    const QString current = QStringLiteral("当前版本") + update::numberToText(state.currentVersion);
+    switch (update::outcome(state)) {
+        case update::Outcome::PageNotRead:
+            return QString();
+        case update::Outcome::UpToDate:
+            return current + QStringLiteral("\r\n已经是最新版本了！");
+        case update::Outcome::OtherVersion:
+            break;
+    }
+    return current + QStringLiteral("\r\n官网最新版本：") +
+           update::numberToText(state.latestVersion);
+}
+
+}  // namespace
+
+ui::ScreenDefinition mainMenuScreen(Program& program) {
+    ui::ScreenDefinition screen{mainMenuLayout(), {}};
+    auto flashCounter = std::make_shared<int>(100);
+
+    screen.onCreated([&program, flashCounter](Screen& self) {
+        program.update.currentVersion = update::kCurrentVersion;
+        update::downloadAndParse(program.update, program.web, program.settings.updatePageAddress);
+        if (const QString line = versionLine(program.update); !line.isEmpty()) {
+            self.setCaption(QStringLiteral("标签7"), line);
+        }
+        *flashCounter = 100;
+        self.setPeriod(QStringLiteral("时钟1"), 100);
+        loadProgress(self, program);
+        showProgress(self, program);
+    });
+
+    screen.on(QStringLiteral("时钟1"), Event::Tick, [&program, flashCounter](Screen& self) {
+        int& counter = *flashCounter;
+        --counter;
+        auto colour = [&program](int largest) {
+            const int red = program.random.between(0, largest);
+            const int green = program.random.between(0, largest);
+            const int blue = program.random.between(0, largest);
+            return ui::rgb(red, green, blue);
+        };
+        if (counter > 60) {
+            self.setColour(QStringLiteral("标签2"), ColourRole::Text, colour(255));
+            self.setColour(QStringLiteral("标签6"), ColourRole::Text, colour(255));
+        } else if (counter >= 1 && counter <= 59) {
+            self.setColour(QStringLiteral("标签6"), ColourRole::Text, colour(1));
+            self.setColour(QStringLiteral("标签2"), ColourRole::Text, colour(1));
+        } else if (counter == 0) {
+            counter = 100;
+        }
+    });
+
+    screen.on(QStringLiteral("编辑框1"), Event::TextChanged, [&program](Screen& self) {
+        if (self.text(QStringLiteral("编辑框1")) != program.settings.editorCodeWord) {
+            return;
+        }
+        self.toolkit().open(ui::screens::HiddenHint, Wait::Yes);
+        self.setText(QStringLiteral("编辑框1"), program.settings.editorPhrase);
+        self.setCaption(button(17), QStringLiteral("载入修改器"));
+        self.setDisabled(QStringLiteral("编辑框1"), true);
+    });
+
+    screen.on(button(17), Event::Clicked, [&program](Screen& self) {
+        if (self.text(QStringLiteral("编辑框1")) == program.settings.editorPhrase) {
+            goTo(ui::screens::LevelEditor)(self);
+        } else {
+            self.toolkit().showMessage(kUpdateNotes, QStringLiteral("更新内容"));
+        }
+    });
+
+    screen.on(button(18), Event::Clicked, [&program](Screen& self) {
+        if (update::outcome(program.update) != update::Outcome::PageNotRead) {
+            goTo(ui::screens::UpdateContent)(self);
+            return;
+        }
+        self.toolkit().showMessage(QStringLiteral("未搜索到网络，请查看本地网络的连接情况！"),
+                                   QStringLiteral("提示"));
+        platform::openNetworkSettings(program.launcher);
+    });
+
+    screen.on(button(19), Event::Clicked, goTo(ui::screens::RandomBank));
+    screen.on(button(15), Event::Clicked, goTo(ui::screens::ReloadScreen));
+    screen.on(button(16), Event::Clicked, goTo(ui::screens::ResetConfirm));
+
+    // Lessons 1 and 2 of volume 1 are opened with a waiting open; the lesson closes the
+    // main menu itself, so the student sees no difference.
+    for (int lesson = 1; lesson <= 2; ++lesson) {
+        screen.on(button(lesson), Event::Clicked, [lesson](Screen& self) {
+            self.toolkit().open(ui::lessonScreen(1, lesson), Wait::Yes);
+        });
+    }
+    for (int lesson = 3; lesson <= 8; ++lesson) {
+        screen.on(button(lesson), Event::Clicked, goTo(ui::lessonScreen(1, lesson)));
+    }
+    for (int lesson = 1; lesson <= 6; ++lesson) {
+        screen.on(button(8 + lesson), Event::Clicked, goTo(ui::lessonScreen(2, lesson)));
+    }
+    return screen;
+}
+
+}  // namespace lz::app

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/Layout.h"
+
+namespace lz::app {
+
+struct Program;
+
+// The hub: the version line, the student's progress, the lessons it unlocks, and the way
+// to every other screen.
+ui::ScreenDefinition mainMenuScreen(Program& program);
+
+// The notes of every version that "更新内容" shows.
+extern const QString kUpdateNotes;
+
+}  // namespace lz::app

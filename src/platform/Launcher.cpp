@@ -1,0 +1,44 @@
+#include "platform/Launcher.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <utility>
+
+namespace lz::platform {
+
+bool ProcessLauncher::installed(const QString& program) {
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+void ProcessLauncher::start(const QString& program, const QStringList& arguments) {
+    QProcess::startDetached(program, arguments);
+}
+
+void openInBrowser(Launcher& launcher, const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        return;
+    }
+    launcher.start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+}
+
+void openNetworkSettings(Launcher& launcher) {
+    static const std::pair<const char*, const char*> kPanels[] = {
+        {"nm-connection-editor", nullptr},
+        {"gnome-control-center", "network"},
+        {"systemsettings", "kcm_networkmanagement"},
+    };
+    for (const auto& [program, argument] : kPanels) {
+        if (launcher.installed(QString::fromLatin1(program))) {
+            launcher.start(QString::fromLatin1(program),
+                           argument ? QStringList{QString::fromLatin1(argument)} : QStringList{});
+            return;
+        }
+    }
+}
+
+}  // namespace lz::platform

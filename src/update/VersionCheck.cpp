@@ -1,0 +1,38 @@
+#include "update/VersionCheck.h"
+
+#include "update/TextRules.h"
+
+#include <cmath>
+
+namespace lz::update {
+
+QString pageText(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    if (const qsizetype zero = text.indexOf(QChar(0)); zero >= 0) {
+        text.truncate(zero);
+    }
+    return text;
+}
+
+QString pageField(const QString& page, const QString& startMarker, const QString& endMarker) {
+    return textBetween(page, startMarker, endMarker, 0, false);
+}
+
+void downloadAndParse(UpdateState& state, platform::Web& web, const QString& address) {
+    state.page = pageText(web.get(address));
+    state.latestVersionText =
+        pageField(state.page, QStringLiteral("最新版本号"), QStringLiteral("这里这里111"));
+    state.latestVersion = textToNumber(state.latestVersionText);
+}
+
+Outcome outcome(const UpdateState& state) {
+    if (std::fabs(state.latestVersion) <= 1e-7f) {
+        return Outcome::PageNotRead;
+    }
+    if (state.currentVersion == state.latestVersion) {
+        return Outcome::UpToDate;
+    }
+    return Outcome::OtherVersion;
+}
+
+}  // namespace lz::update

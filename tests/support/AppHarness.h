@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/Program.h"
+#include "support/Fakes.h"
+#include "ui/headless/HeadlessBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace lz::test {
+
+// The whole program on the headless backend, with a data folder of its own and fake web,
+// launcher and random services.
+struct AppHarness {
+    static app::Settings settingsFor(const QString& folder) {
+        app::Settings settings;
+        settings.dataFolder = folder;
+        settings.updatePageAddress = QStringLiteral("http://update.test/page");
+        settings.editorCodeWord = QStringLiteral("春风化雨");
+        settings.editorPhrase = QStringLiteral("愿25春季2各位学员考试都能顺利地通过");
+        settings.developerOnCode = QStringLiteral("802147390");
+        settings.developerOffCode = QStringLiteral("413029");
+        return settings;
+    }
+
+    // A progress file as raw bytes, e.g. put("测试.txt", "3").
+    void put(const QString& name, const QByteArray& bytes) {
+        QFile file(data.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            throw std::runtime_error("cannot prepare a progress file");
+        }
+    }
+    QByteArray bytes(const QString& name) const {
+        QFile file(data.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // The update page that every download gets.
+    void servePage(const QByteArray& page) { web.page = page; }
+
+    // Opens a screen and runs the program until the script ends or no screen is left.
+    void run(const ui::ScreenId& first) {
+        toolkit.open(first, ui::Wait::No);
+        toolkit.run();
+    }
+
+    QTemporaryDir data;
+    FakeWeb web;
+    FakeLauncher launcher;
+    CountingRandom random;
+    app::Program program{settingsFor(data.path()), web, launcher, random};
+    ui::headless::HeadlessBackend ui;
+    ui::Toolkit toolkit{ui, [this](const ui::ScreenId& id) { return app::defineScreen(program, id); }};
+};
+
+}  // namespace lz::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Launcher.h"
+#include "platform/Random.h"
+#include "platform/Web.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace lz::test {
+
+// Serves one page for every address; no bytes when the page is empty.
+class FakeWeb final : public platform::Web {
+public:
+    QByteArray get(const QString& address) override {
+        addresses.push_back(address);
+        return page;
+    }
+    QByteArray page;
+    QStringList addresses;
+};
+
+class FakeLauncher final : public platform::Launcher {
+public:
+    bool installed(const QString& program) override { return programs.contains(program); }
+    void start(const QString& program, const QStringList& arguments) override {
+        started.push_back(QStringList{program} + arguments);
+    }
+    QSet<QString> programs;
+    std::vector<QStringList> started;
+};
+
+// Draws low, low + 1, ... in turn, wrapping inside each range, and remembers every range.
+class CountingRandom final : public platform::Random {
+public:
+    int between(int low, int high) override {
+        ranges.emplace_back(low, high);
+        return low + int(next++ % quint64(high - low + 1));
+    }
+    quint64 next = 0;
+    std::vector<std::pair<int, int>> ranges;
+};
+
+}  // namespace lz::test

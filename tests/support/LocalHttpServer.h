@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lz::test {
+
+// A small HTTP/1.1 server on 127.0.0.1 with a port of its own, answering in a thread.
+class LocalHttpServer {
+public:
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        QByteArray headers;   // extra header lines, each ending in CR LF
+        bool hang = false;    // accept, read the request and never answer
+    };
+    using Handler = std::function<Response(const QByteArray& path)>;
+
+    explicit LocalHttpServer(Handler handler);
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    QString url(const QString& path = QStringLiteral("/")) const;
+    std::vector<QByteArray> requests() const;
+
+    // An address on 127.0.0.1 where nothing listens.
+    static QString refusedUrl();
+
+private:
+    void serve();
+    void answer(int connection);
+
+    Handler handler_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::vector<QByteArray> requests_;
+    std::vector<int> hanging_;
+    std::thread thread_;
+};
+
+}  // namespace lz::test

@@ -1,0 +1,140 @@
+// The download and parse of the update page, against a real HTTP server on 127.0.0.1.
+#include "support/LocalHttpServer.h"
+#include "update/VersionCheck.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using lz::platform::CurlWeb;
+using lz::test::LocalHttpServer;
+using namespace lz::update;
+
+namespace {
+
+QByteArray versionPage(const char* field) {
+    return QByteArray("<html>更新页 ") + "最新版本号" + field + "这里这里111" + " 其余</html>";
+}
+
+UpdateState checkPage(const QString& address) {
+    CurlWeb web;
+    UpdateState state;
+    state.currentVersion = kCurrentVersion;
+    downloadAndParse(state, web, address);
+    return state;
+}
+
+struct PageCase {
+    const char* name;
+    QByteArray body;
+    int status;
+    Outcome outcome;
+    float latest;
+};
+
+class Download : public testing::TestWithParam<PageCase> {};
+
+TEST_P(Download, givesTheOutcomeOfThePage) {
+    const PageCase& page = GetParam();
+    LocalHttpServer server([&page](const QByteArray&) {
+        return LocalHttpServer::Response{page.status, page.body};
+    });
+    const UpdateState state = checkPage(server.url(QStringLiteral("/update.txt")));
+    EXPECT_EQ(outcome(state), page.outcome) << page.name;
+    EXPECT_EQ(state.latestVersion, page.latest) << page.name;
+    ASSERT_EQ(server.requests().size(), 1u) << "one request per download";
+    const QByteArray request = server.requests().front();
+    EXPECT_TRUE(request.startsWith("GET /update.txt ")) << request.toStdString();
+    EXPECT_TRUE(request.contains("Cache-Control: no-cache")) << request.toStdString();
+}
+
+const QByteArray kLongBody = versionPage("3.7") + QByteArray(1024 * 1024, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Download,
+    testing::Values(
+        PageCase{"3.7", versionPage("3.7"), 200, Outcome::UpToDate, 3.7f},
+        PageCase{"3.70", versionPage("3.70"), 200, Outcome::UpToDate, 3.7f},
+        PageCase{"blank 3.7", versionPage(" 3.7"), 200, Outcome::UpToDate, 3.7f},
+        PageCase{"full-width", versionPage("３．７"), 200, Outcome::UpToDate, 3.7f},
+        PageCase{"full-width 3", versionPage("３.７"), 200, Outcome::UpToDate, 3.7f},
+        PageCase{"3.7.1", versionPage("3.7.1"), 200, Outcome::UpToDate, 3.7f},
+        PageCase{"3.8", versionPage("3.8"), 200, Outcome::OtherVersion, 3.8f},
+        PageCase{"3.6", versionPage("3.6"), 200, Outcome::OtherVersion, 3.6f},
+        PageCase{"0", versionPage("0"), 200, Outcome::PageNotRead, 0.0f},
+        PageCase{"letters", versionPage("abc"), 200, Outcome::PageNotRead, 0.0f},
+        PageCase{"empty field", versionPage(""), 200, Outcome::PageNotRead, 0.0f},
+        PageCase{"no end marker", "最新版本号3.7 这里这里11", 200, Outcome::PageNotRead, 0.0f},
+        PageCase{"empty page", "", 200, Outcome::PageNotRead, 0.0f},
+        PageCase{"error page", versionPage("3.7"), 404, Outcome::PageNotRead, 0.0f},
+        PageCase{"over 1 MiB", kLongBody, 200, Outcome::PageNotRead, 0.0f},
+        PageCase{"markers twice", versionPage("3.8") + versionPage("3.7"), 200,
+                 Outcome::OtherVersion, 3.8f},
+        PageCase{"invalid UTF-8 around the field",
+                 QByteArray("\xff\xfe\xc3(") + versionPage("3.7") + "\xed\xa0\x80\x80", 200,
+                 Outcome::UpToDate, 3.7f},
+        PageCase{"zero byte before the field", QByteArray("a\0b", 3) + versionPage("3.7"), 200,
+                 Outcome::PageNotRead, 0.0f}));
+
+TEST(Download, keepsThePageAsText) {
+    const QByteArray body = QByteArray("\xff") + versionPage("3.8") + "这里是文件头1第一条这里是文件尾1";
+    LocalHttpServer server([&body](const QByteArray&) { return LocalHttpServer::Response{200, body}; });
+    const UpdateState state = checkPage(server.url());
+    EXPECT_TRUE(state.page.startsWith(QChar(QChar::ReplacementCharacter)));
+    EXPECT_EQ(pageField(state.page, QStringLiteral("这里是文件头1"), QStringLiteral("这里是文件尾1")),
+              QStringLiteral("第一条"));
+    EXPECT_EQ(state.latestVersionText, QStringLiteral("3.8"));
+}
+
+TEST(Download, followsARedirect) {
+    LocalHttpServer server([](const QByteArray& path) {
+        if (path == "/old") {
+            return LocalHttpServer::Response{302, {}, "Location: /new\r\n"};
+        }
+        return LocalHttpServer::Response{200, versionPage("3.8")};
+    });
+    EXPECT_EQ(checkPage(server.url(QStringLiteral("/old"))).latestVersion, 3.8f);
+}
+
+TEST(Download, aRedirectLoopOrARedirectToAFileFails) {
+    for (const QByteArray location : {QByteArray("/loop"), QByteArray("file:///etc/hostname")}) {
+        LocalHttpServer server([&location](const QByteArray&) {
+            return LocalHttpServer::Response{302, {}, "Location: " + location + "\r\n"};
+        });
+        const UpdateState state = checkPage(server.url(QStringLiteral("/loop")));
+        EXPECT_EQ(state.page, QString()) << location.toStdString();
+        EXPECT_EQ(outcome(state), Outcome::PageNotRead);
+        EXPECT_LE(server.requests().size(), size_t(CurlWeb::kMaxRedirects + 1));
+    }
+}
+
+TEST(Download, aRefusedAddressFailsAtOnce) {
+    QElapsedTimer clock;
+    clock.start();
+    const UpdateState state = checkPage(LocalHttpServer::refusedUrl());
+    EXPECT_EQ(outcome(state), Outcome::PageNotRead);
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST(Download, anAddressThatIsNoWebAddressFails) {
+    for (const char* address : {"", "file:///etc/hostname", "not an address"}) {
+        EXPECT_EQ(checkPage(QString::fromLatin1(address)).page, QString()) << address;
+    }
+}
+
+TEST(Download, aServerThatNeverAnswersFailsWithinTheBound) {
+    LocalHttpServer server([](const QByteArray&) {
+        LocalHttpServer::Response hang;
+        hang.hang = true;
+        return hang;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const UpdateState state = checkPage(server.url());
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(outcome(state), Outcome::PageNotRead);
+    EXPECT_GE(elapsed, CurlWeb::kTotalTimeoutMs - 200);
+    EXPECT_LT(elapsed, CurlWeb::kTotalTimeoutMs + 1500);
+}
+
+}  // namespace
