@@ -21,7 +21,7 @@ using lz::progress::ProgressStore;
 namespace {
 
 class Store : public testing::Test {
-  protected:
+protected:
     QByteArray bytesOf(const QString& name) const {
         QFile file(dir.filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");

@@ -44,7 +44,7 @@ void soon(std::function<void()> step) {
 }
 
 class QtScreens : public testing::Test {
-  protected:
+protected:
     ScreenDefinition& screen(const ScreenId& id, std::vector<ControlSpec> controls) {
         ScreenDefinition& definition = definitions[id];
         definition.layout =

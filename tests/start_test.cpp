@@ -49,7 +49,8 @@ TEST_F(Start, upToDateTheGateShowsItInColour) {
     servePage(kPage37);
     ui.check([this] {
         const auto& label = ui.control(screens::UpdateGate, "标签1");
-        EXPECT_EQ(label.caption, QString(21, QLatin1Char(' ')) + QStringLiteral("已经是最新版本的软件了"));
+        EXPECT_EQ(label.caption,
+                  QString(21, QLatin1Char(' ')) + QStringLiteral("已经是最新版本的软件了"));
         EXPECT_EQ(label.textColour, 65280);
         EXPECT_EQ(label.backgroundColour, 255);
         EXPECT_EQ(label.borderColour, 33023);
@@ -110,6 +111,35 @@ TEST(Catalogue, namesEveryScreenWithItsTitleAndSize) {
         EXPECT_EQ(layout.title, QString::fromUtf8(entry.title)) << entry.id.toStdString();
         EXPECT_EQ(layout.size, entry.size) << entry.id.toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Settings, haveTheirBuiltInDefaultsAndTheEnvironmentOverridesThem) {
+    for (const char* name :
+         {"LUNZHOU_DATA_DIR", "LUNZHOU_UPDATE_URL", "LUNZHOU_EDITOR_CODE_WORD",
+          "LUNZHOU_EDITOR_PHRASE", "LUNZHOU_DEVELOPER_ON_CODE", "LUNZHOU_DEVELOPER_OFF_CODE"}) {
+        qunsetenv(name);
+    }
+    const app::Settings defaults = app::Settings::fromEnvironment();
+    EXPECT_TRUE(defaults.dataFolder.endsWith(QStringLiteral("/lunzhou")));
+    EXPECT_TRUE(defaults.updatePageAddress.startsWith(QStringLiteral("https://")));
+    EXPECT_EQ(defaults.editorCodeWord, QStringLiteral("春风化雨"));
+    EXPECT_EQ(defaults.editorPhrase, QStringLiteral("愿25春季2各位学员考试都能顺利地通过"));
+    EXPECT_EQ(defaults.developerOnCode, QStringLiteral("802147390"));
+    EXPECT_EQ(defaults.developerOffCode, QStringLiteral("413029"));
+    EXPECT_EQ(defaults.problem(), QString());
+
+    qputenv("LUNZHOU_DATA_DIR", "/tmp/elsewhere");
+    qputenv("LUNZHOU_EDITOR_PHRASE", QStringLiteral("春风化雨").toUtf8());
+    const app::Settings same = app::Settings::fromEnvironment();
+    EXPECT_EQ(same.dataFolder, QStringLiteral("/tmp/elsewhere"));
+    EXPECT_EQ(same.editorPhrase, QStringLiteral("春风化雨"));
+    EXPECT_TRUE(same.problem().contains(QStringLiteral("must differ")));
+    qunsetenv("LUNZHOU_DATA_DIR");
+    qunsetenv("LUNZHOU_EDITOR_PHRASE");
 }
 
 }  // namespace

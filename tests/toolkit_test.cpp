@@ -28,7 +28,7 @@ ControlSpec timer(const QString& name) {
 }
 
 class Flow : public testing::Test {
-  protected:
+protected:
     // Each screen: a title, a size, and handlers added by the test.
     ScreenDefinition& screen(const ScreenId& id, std::vector<ControlSpec> controls) {
         ScreenDefinition& definition = definitions[id];

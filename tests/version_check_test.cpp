@@ -77,12 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Outcome::PageNotRead, 0.0f}));
 
 TEST(Download, keepsThePageAsText) {
-    const QByteArray body = QByteArray("\xff") + versionPage("3.8") + "这里是文件头1第一条这里是文件尾1";
-    LocalHttpServer server([&body](const QByteArray&) { return LocalHttpServer::Response{200, body}; });
+    const QByteArray body =
+        QByteArray("\xff") + versionPage("3.8") + "这里是文件头1第一条这里是文件尾1";
+    LocalHttpServer server([&body](const QByteArray&) {
+        return LocalHttpServer::Response{200, body};
+    });
     const UpdateState state = checkPage(server.url());
     EXPECT_TRUE(state.page.startsWith(QChar(QChar::ReplacementCharacter)));
-    EXPECT_EQ(pageField(state.page, QStringLiteral("这里是文件头1"), QStringLiteral("这里是文件尾1")),
-              QStringLiteral("第一条"));
+    EXPECT_EQ(
+        pageField(state.page, QStringLiteral("这里是文件头1"), QStringLiteral("这里是文件尾1")),
+        QStringLiteral("第一条"));
     EXPECT_EQ(state.latestVersionText, QStringLiteral("3.8"));
 }
 

@@ -93,7 +93,9 @@ ui::ScreenLayout mainMenuLayout() {
                                QString::fromUtf8(caption)};
     };
     layout.controls = {
-        {QStringLiteral("标签2"), ControlKind::Label, {0, 0, 920, 40},
+        {QStringLiteral("标签2"),
+         ControlKind::Label,
+         {0, 0, 920, 40},
          QStringLiteral("答题规则：如果分开的答案中间请加空格 如问题为：汽车可分为___和___？ "
                         "那么就在答案框内打：乘用车 商用车 ")},
         {QStringLiteral("编辑框1"), ControlKind::EditBox, {616, 0, 224, 40}, QString()},
@@ -110,7 +112,10 @@ ui::ScreenLayout mainMenuLayout() {
         lessonButton(6, {808, 120, 120, 48}, "上 第六课 冷却系统的拆装"),
         lessonButton(7, {0, 224, 120, 48}, "上 第七课 润滑系统的拆装"),
         lessonButton(8, {160, 224, 120, 48}, "上 第八课 点火系统的拆装"),
-        {QStringLiteral("标签3"), ControlKind::Label, {0, 296, 160, 48}, QStringLiteral("构造下册")},
+        {QStringLiteral("标签3"),
+         ControlKind::Label,
+         {0, 296, 160, 48},
+         QStringLiteral("构造下册")},
         {QStringLiteral("标签5"), ControlKind::Label, {160, 296, 336, 48}, QString()},
         {button(19), ControlKind::Button, {496, 296, 104, 48}, QStringLiteral("前往综合题区")},
         lessonButton(9, {0, 416, 128, 48}, "下 第一课 离合器的拆装"),
@@ -119,10 +124,14 @@ ui::ScreenLayout mainMenuLayout() {
         lessonButton(12, {472, 416, 120, 48}, "下 第四课 制动系统的拆装"),
         lessonButton(13, {632, 416, 120, 48}, "下 第五课 行驶系统的拆装 "),
         lessonButton(14, {808, 416, 120, 48}, "下 第六课 转向系统的拆装"),
-        {QStringLiteral("标签6"), ControlKind::Label, {0, 472, 632, 48},
+        {QStringLiteral("标签6"),
+         ControlKind::Label,
+         {0, 472, 632, 48},
          QStringLiteral("圆规之所以能画圆是因为脚在走而心不变。\r\n"
                         "有了梦想如何圆梦？确定自己的初心，踏出不断前进的步伐！！！")},
-        {button(16), ControlKind::Button, {640, 480, 128, 40},
+        {button(16),
+         ControlKind::Button,
+         {640, 480, 128, 40},
          QStringLiteral("清空游戏数据从零开始")},
         {button(15), ControlKind::Button, {776, 480, 152, 40}, QStringLiteral("读取游戏进度")},
         {QStringLiteral("时钟1"), ControlKind::Timer, {}, QString()},
@@ -181,10 +190,10 @@ void showProgress(Screen& self, Program& program) {
     const QString volume1 = QStringLiteral("构造上册");
     const QString volume2 = QStringLiteral("构造下册");
     self.setVisible(button(19), levels.bankFlag != 0);
-    self.setCaption(QStringLiteral("标签4"),
-                    progressText(levels.volume1, levels.volume1Text, volume1, QStringLiteral("构造下")));
-    self.setCaption(QStringLiteral("标签5"),
-                    progressText(levels.volume2, levels.volume2Text, volume2, QStringLiteral("构造上")));
+    self.setCaption(QStringLiteral("标签4"), progressText(levels.volume1, levels.volume1Text,
+                                                          volume1, QStringLiteral("构造下")));
+    self.setCaption(QStringLiteral("标签5"), progressText(levels.volume2, levels.volume2Text,
+                                                          volume2, QStringLiteral("构造上")));
     if (levels.volume1 >= 100 && levels.volume2 >= 100 && levels.bankFlag == 0) {
         program.store.write(kBankFlagFile, QStringLiteral("3"));
         self.toolkit().showMessage(QStringLiteral("全部任务都完成了！开启刷题通道，永久存在"),

@@ -17,8 +17,12 @@ namespace lz::app {
 struct Program {
     Program(Settings settings, platform::Web& web, platform::Launcher& launcher,
             platform::Random& random)
-        : settings(std::move(settings)), drive(this->settings.dataFolder), store(drive), web(web),
-          launcher(launcher), random(random) {}
+        : settings(std::move(settings)),
+          drive(this->settings.dataFolder),
+          store(drive),
+          web(web),
+          launcher(launcher),
+          random(random) {}
 
     const Settings settings;
     const platform::DriveFolder drive;

@@ -21,15 +21,14 @@ QString builtIn(const char8_t* text) {
 
 Settings Settings::fromEnvironment() {
     Settings settings;
-    settings.dataFolder =
-        setting("LUNZHOU_DATA_DIR",
-                QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                    QStringLiteral("/lunzhou"));
-    settings.updatePageAddress =
-        setting("LUNZHOU_UPDATE_URL", builtIn(LUNZHOU_DEFAULT_UPDATE_URL));
+    settings.dataFolder = setting(
+        "LUNZHOU_DATA_DIR", QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                QStringLiteral("/lunzhou"));
+    settings.updatePageAddress = setting("LUNZHOU_UPDATE_URL", builtIn(LUNZHOU_DEFAULT_UPDATE_URL));
     settings.editorCodeWord =
         setting("LUNZHOU_EDITOR_CODE_WORD", builtIn(LUNZHOU_DEFAULT_EDITOR_CODE_WORD));
-    settings.editorPhrase = setting("LUNZHOU_EDITOR_PHRASE", builtIn(LUNZHOU_DEFAULT_EDITOR_PHRASE));
+    settings.editorPhrase =
+        setting("LUNZHOU_EDITOR_PHRASE", builtIn(LUNZHOU_DEFAULT_EDITOR_PHRASE));
     settings.developerOnCode =
         setting("LUNZHOU_DEVELOPER_ON_CODE", builtIn(LUNZHOU_DEFAULT_DEVELOPER_ON_CODE));
     settings.developerOffCode =
@@ -40,7 +39,8 @@ Settings Settings::fromEnvironment() {
 QString Settings::problem() const {
     if (editorPhrase == editorCodeWord) {
         return QStringLiteral(
-            "LUNZHOU_EDITOR_PHRASE and LUNZHOU_EDITOR_CODE_WORD are both \"%1\"; they must differ.")
+                   "LUNZHOU_EDITOR_PHRASE and LUNZHOU_EDITOR_CODE_WORD are both \"%1\"; they must "
+                   "differ.")
             .arg(editorCodeWord);
     }
     return {};

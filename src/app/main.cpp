@@ -10,9 +10,10 @@
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fputs("lunzhou: no graphical display found (DISPLAY is not set); "
-                   "start it on a desktop, or without one as: xvfb-run -a lunzhou\n",
-                   stderr);
+        std::fputs(
+            "lunzhou: no graphical display found (DISPLAY is not set); "
+            "start it on a desktop, or without one as: xvfb-run -a lunzhou\n",
+            stderr);
         return 1;
     }
     QApplication application(argc, argv);

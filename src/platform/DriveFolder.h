@@ -8,7 +8,7 @@ namespace lz::platform {
 // The folder that stands for drive D:. The program names its files as "D:\name" (or
 // "d:\name"); each such name is the file "name" in this folder.
 class DriveFolder {
-  public:
+public:
     explicit DriveFolder(QString folder);
 
     const QString& folder() const { return folder_; }
@@ -23,7 +23,7 @@ class DriveFolder {
     bool write(const QString& drivePath, const QByteArray& bytes) const;
     bool exists(const QString& drivePath) const;
 
-  private:
+private:
     QString folder_;
 };
 

@@ -29,7 +29,7 @@ struct Levels {
 
 // The progress files as texts: GB18030 on disk, read and written whole.
 class ProgressStore {
-  public:
+public:
     explicit ProgressStore(const platform::DriveFolder& drive) : drive_(drive) {}
 
     // The file's text up to its first zero byte; empty when missing or unreadable.
@@ -39,7 +39,7 @@ class ProgressStore {
     bool write(const QString& path, const QString& text) const;
     bool exists(const QString& path) const;
 
-  private:
+private:
     const platform::DriveFolder& drive_;
 };
 

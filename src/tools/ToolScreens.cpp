@@ -14,9 +14,13 @@ using ui::Screen;
 ui::ScreenDefinition hiddenHintScreen() {
     ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::HiddenHint), {}};
     screen.layout.controls = {
-        {QStringLiteral("标签1"), ControlKind::Label, {0, 0, 376, 48},
+        {QStringLiteral("标签1"),
+         ControlKind::Label,
+         {0, 0, 376, 48},
          QStringLiteral("现在按一下更新内容似乎会有什么变化呢")},
-        {QStringLiteral("按钮1"), ControlKind::Button, {63, 168, 97, 48},
+        {QStringLiteral("按钮1"),
+         ControlKind::Button,
+         {63, 168, 97, 48},
          QStringLiteral("关闭当前窗口")},
     };
     screen.on(QStringLiteral("按钮1"), Event::Clicked, [](Screen& self) { self.close(); });
@@ -66,19 +70,33 @@ ui::ScreenDefinition levelEditorScreen(progress::Levels& levels,
     ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::LevelEditor), {}};
     screen.layout.controls = {
         {QStringLiteral("标签3"), ControlKind::Label, {0, 0, 568, 40}, QString()},
-        {QStringLiteral("标签1"), ControlKind::Label, {0, 40, 88, 40}, QStringLiteral("构造上关卡")},
+        {QStringLiteral("标签1"),
+         ControlKind::Label,
+         {0, 40, 88, 40},
+         QStringLiteral("构造上关卡")},
         {QStringLiteral("编辑框1"), ControlKind::EditBox, {88, 40, 480, 40}, QString()},
         {QStringLiteral("标签4"), ControlKind::Label, {0, 80, 568, 40}, QString()},
-        {QStringLiteral("标签2"), ControlKind::Label, {0, 120, 88, 40}, QStringLiteral("构造下关卡")},
+        {QStringLiteral("标签2"),
+         ControlKind::Label,
+         {0, 120, 88, 40},
+         QStringLiteral("构造下关卡")},
         {QStringLiteral("编辑框2"), ControlKind::EditBox, {88, 120, 480, 40}, QString()},
         // Declared before the buttons, which stand inside its area and above it.
-        {QStringLiteral("标签5"), ControlKind::Label, {0, 160, 568, 160},
+        {QStringLiteral("标签5"),
+         ControlKind::Label,
+         {0, 160, 568, 160},
          QString(95, QLatin1Char('_'))},
-        {QStringLiteral("按钮3"), ControlKind::Button, {103, 264, 88, 48},
+        {QStringLiteral("按钮3"),
+         ControlKind::Button,
+         {103, 264, 88, 48},
          QStringLiteral("返回主菜单")},
-        {QStringLiteral("按钮4"), ControlKind::Button, {360, 264, 80, 48},
+        {QStringLiteral("按钮4"),
+         ControlKind::Button,
+         {360, 264, 80, 48},
          QStringLiteral("确认修改\r\n(上册)")},
-        {QStringLiteral("按钮1"), ControlKind::Button, {440, 264, 80, 48},
+        {QStringLiteral("按钮1"),
+         ControlKind::Button,
+         {440, 264, 80, 48},
          QStringLiteral("确认修改\r\n(下册)")},
         {QStringLiteral("时钟1"), ControlKind::Timer, {}, QString()},
     };
@@ -120,11 +138,14 @@ ui::ScreenDefinition levelEditorScreen(progress::Levels& levels,
 ui::ScreenDefinition reloadScreen() {
     ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::ReloadScreen), {}};
     screen.layout.controls = {
-        {QStringLiteral("按钮1"), ControlKind::Button, {112, 168, 160, 56},
+        {QStringLiteral("按钮1"),
+         ControlKind::Button,
+         {112, 168, 160, 56},
          QStringLiteral("注入数据")},
     };
     screen.onCreated([](Screen& self) {
-        self.toolkit().showMessage(QStringLiteral("点击返回主菜单完成注入"), QStringLiteral("提示"));
+        self.toolkit().showMessage(QStringLiteral("点击返回主菜单完成注入"),
+                                   QStringLiteral("提示"));
     });
     screen.on(QStringLiteral("按钮1"), Event::Clicked, [](Screen& self) {
         self.toolkit().open(ui::screens::MainMenu, ui::Wait::No);

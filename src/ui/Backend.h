@@ -10,21 +10,21 @@ namespace lz::ui {
 // What a window reports to the toolkit. Clicks, text changes and title-bar closes come
 // from the student (text changes also from the program setting a box's text).
 class WindowEvents {
-  public:
+public:
     virtual void clicked(const QString& control) = 0;
     virtual void textChanged(const QString& control) = 0;
     virtual void tick(const QString& timer) = 0;
     // The title-bar close control; returns whether the window may close.
     virtual bool closeRequested() = 0;
 
-  protected:
+protected:
     ~WindowEvents() = default;
 };
 
 // One screen's window and its controls. Control names and property kinds are checked by
 // the toolkit before they reach a window. Destroying a Window disposes of it.
 class Window {
-  public:
+public:
     virtual ~Window() = default;
     virtual void show() = 0;
     virtual void raise() = 0;
@@ -45,7 +45,7 @@ enum class Loop { Main, Nested };
 
 // The window system under the toolkit: the Qt one, or the in-memory one of the tests.
 class Backend {
-  public:
+public:
     virtual ~Backend() = default;
     virtual std::unique_ptr<Window> createWindow(const ScreenId& id, const ScreenLayout& layout,
                                                  WindowEvents& events) = 0;

@@ -15,7 +15,7 @@ struct OpenScreen;
 
 // What a handler sees of its own screen: its controls, and the toolkit for the rest.
 class Screen {
-  public:
+public:
     const ScreenId& id() const;
     Toolkit& toolkit() { return toolkit_; }
 
@@ -31,7 +31,7 @@ class Screen {
     // Closes this screen the next time events are delivered.
     void close();
 
-  private:
+private:
     friend class Toolkit;
     Screen(Toolkit& toolkit, OpenScreen& screen) : toolkit_(toolkit), screen_(screen) {}
     bool check(const QString& control, std::initializer_list<ControlKind> kinds,
@@ -45,7 +45,7 @@ class Screen {
 // title-bar close, input blocking during waiting opens, and the end of the program when
 // the last screen closes. Both backends share it, so they behave alike.
 class Toolkit {
-  public:
+public:
     Toolkit(Backend& backend, ScreenResolver resolver);
     ~Toolkit();
     Toolkit(const Toolkit&) = delete;
@@ -66,7 +66,7 @@ class Toolkit {
     bool isOpen(const ScreenId& id) const;
     std::vector<ScreenId> openScreens() const;
 
-  private:
+private:
     friend class Screen;
     friend struct OpenScreen;
     std::shared_ptr<OpenScreen> find(const ScreenId& id) const;

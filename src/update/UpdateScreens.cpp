@@ -9,8 +9,8 @@ namespace lz::update {
 using ui::ColourRole;
 using ui::ControlKind;
 using ui::Event;
-using ui::Screen;
 using ui::goTo;
+using ui::Screen;
 
 namespace {
 
@@ -26,7 +26,9 @@ ui::ScreenDefinition updateGateScreen(UpdateState& state, platform::Web& web,
     ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::UpdateGate), {}};
     screen.layout.controls = {
         {QStringLiteral("标签1"), ControlKind::Label, {0, 40, 384, 56}, QString()},
-        {QStringLiteral("按钮1"), ControlKind::Button, {131, 168, 112, 48},
+        {QStringLiteral("按钮1"),
+         ControlKind::Button,
+         {131, 168, 112, 48},
          QStringLiteral("进入主软件")},
     };
     screen.onCreated([&state, &web, address](Screen& self) {
@@ -42,9 +44,9 @@ ui::ScreenDefinition updateGateScreen(UpdateState& state, platform::Web& web,
                 self.setColour(QStringLiteral("标签1"), ColourRole::Text, 65280);
                 self.setColour(QStringLiteral("标签1"), ColourRole::Background, 255);
                 self.setColour(QStringLiteral("标签1"), ColourRole::Border, 33023);
-                self.setCaption(QStringLiteral("标签1"),
-                                QString(21, QLatin1Char(' ')) +
-                                    QStringLiteral("已经是最新版本的软件了"));
+                self.setCaption(
+                    QStringLiteral("标签1"),
+                    QString(21, QLatin1Char(' ')) + QStringLiteral("已经是最新版本的软件了"));
                 break;
             case Outcome::OtherVersion:
                 goTo(ui::screens::UpdateNotice)(self);
@@ -59,9 +61,13 @@ ui::ScreenDefinition updateNoticeScreen(const UpdateState& state) {
     ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::UpdateNotice), {}};
     screen.layout.controls = {
         {QStringLiteral("标签1"), ControlKind::Label, {0, 0, 376, 24}, QStringLiteral("标签")},
-        {QStringLiteral("按钮1"), ControlKind::Button, {88, 168, 56, 32},
+        {QStringLiteral("按钮1"),
+         ControlKind::Button,
+         {88, 168, 56, 32},
          QStringLiteral("前往更新")},
-        {QStringLiteral("按钮2"), ControlKind::Button, {224, 168, 64, 32},
+        {QStringLiteral("按钮2"),
+         ControlKind::Button,
+         {224, 168, 64, 32},
          QStringLiteral("进入软件")},
     };
     screen.onCreated([&state](Screen& self) {
@@ -78,9 +84,15 @@ ui::ScreenDefinition updateContentScreen(const UpdateState& state, platform::Lau
     ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::UpdateContent), {}};
     screen.layout.controls = {
         {QStringLiteral("标签2"), ControlKind::Label, {0, 0, 520, 32}, QString()},
-        {QStringLiteral("标签1"), ControlKind::Label, {0, 80, 528, 120}, QStringLiteral("标签"), 11},
+        {QStringLiteral("标签1"),
+         ControlKind::Label,
+         {0, 80, 528, 120},
+         QStringLiteral("标签"),
+         11},
         {QStringLiteral("编辑框1"), ControlKind::EditBox, {0, 200, 520, 56}, QString()},
-        {QStringLiteral("按钮1"), ControlKind::Button, {200, 328, 80, 32},
+        {QStringLiteral("按钮1"),
+         ControlKind::Button,
+         {200, 328, 80, 32},
          QStringLiteral("返回主菜单")},
     };
     screen.onCreated([&state, &launcher](Screen& self) {
@@ -91,9 +103,9 @@ ui::ScreenDefinition updateContentScreen(const UpdateState& state, platform::Lau
         }
         QString notes = QStringLiteral("更新内容");
         for (int note = 1; note <= 7; ++note) {
-            notes += QStringLiteral("\r\n") +
-                     pageField(state.page, QStringLiteral("这里是文件头%1").arg(note),
-                               QStringLiteral("这里是文件尾%1").arg(note));
+            notes += QStringLiteral("\r\n") + pageField(state.page,
+                                                        QStringLiteral("这里是文件头%1").arg(note),
+                                                        QStringLiteral("这里是文件尾%1").arg(note));
         }
         const QString address =
             pageField(state.page, QStringLiteral("这里是更新头"), QStringLiteral("这里是更新尾"));

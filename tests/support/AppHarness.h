@@ -50,7 +50,8 @@ struct AppHarness {
     CountingRandom random;
     app::Program program{settingsFor(data.path()), web, launcher, random};
     ui::headless::HeadlessBackend ui;
-    ui::Toolkit toolkit{ui, [this](const ui::ScreenId& id) { return app::defineScreen(program, id); }};
+    ui::Toolkit toolkit{ui,
+                        [this](const ui::ScreenId& id) { return app::defineScreen(program, id); }};
 };
 
 }  // namespace lz::test

@@ -119,8 +119,8 @@ void LocalHttpServer::answer(int connection) {
         return;
     }
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                       reason(response.status) + "\r\nContent-Length: " +
-                       QByteArray::number(response.body.size()) +
+                       reason(response.status) +
+                       "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
                        "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n" +
                        response.headers + "\r\n" + response.body;
     for (qsizetype sent = 0; sent < reply.size();) {

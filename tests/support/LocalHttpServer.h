@@ -17,8 +17,8 @@ public:
     struct Response {
         int status = 200;
         QByteArray body;
-        QByteArray headers;   // extra header lines, each ending in CR LF
-        bool hang = false;    // accept, read the request and never answer
+        QByteArray headers;  // extra header lines, each ending in CR LF
+        bool hang = false;   // accept, read the request and never answer
     };
     using Handler = std::function<Response(const QByteArray& path)>;
 

@@ -14,7 +14,7 @@ namespace lz::ui::headless {
 
 // A step the scripted user could not take, or a screen that broke the toolkit contract.
 class ScriptError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -42,7 +42,7 @@ struct Message {
 class HeadlessBackend;
 
 class HeadlessWindow final : public Window {
-  public:
+public:
     HeadlessWindow(HeadlessBackend& backend, ScreenId id, const ScreenLayout& layout,
                    WindowEvents& events);
     ~HeadlessWindow() override;
@@ -67,7 +67,7 @@ class HeadlessWindow final : public Window {
     void setColour(const QString& control, ColourRole role, Colour colour) override;
     void setTimer(const QString& timer, int periodMs) override;
 
-  private:
+private:
     friend class HeadlessBackend;
     ControlState& state(const QString& control);
 
@@ -86,7 +86,7 @@ class HeadlessWindow final : public Window {
 // a queue of actions that every event loop, nested ones included, takes from in order,
 // so a script reads like what a student does and a minute of timers runs in microseconds.
 class HeadlessBackend final : public Backend {
-  public:
+public:
     HeadlessBackend() = default;
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;
@@ -129,7 +129,7 @@ class HeadlessBackend final : public Backend {
     void pause(int ms) override;
     void contractViolation(const QString& what) override;
 
-  private:
+private:
     friend class HeadlessWindow;
     struct Action {
         QString what;

@@ -13,7 +13,7 @@ namespace lz::ui::qt {
 
 // The screens as Qt Widgets windows. Needs a QApplication.
 class QtBackend final : public Backend {
-  public:
+public:
     QtBackend();
     ~QtBackend() override;
 
@@ -26,7 +26,7 @@ class QtBackend final : public Backend {
     void pause(int ms) override;
     void contractViolation(const QString& what) override;
 
-  private:
+private:
     struct RunningLoop {
         const std::function<bool()>* done;
         QEventLoop* loop;

@@ -48,6 +48,37 @@ ColourLabel::ColourLabel(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+void ColourLabel::setCaption(const QString& caption) {
+    setText(displayText(caption));
+    fitText();
+}
+
+void ColourLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    fitText();
+}
+
+void ColourLabel::fitText() {
+    constexpr int kLeastPixels = 10;
+    QFont font = this->font();
+    if (fontPixels_ == 0) {
+        fontPixels_ = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    }
+    const int flags = int(alignment()) | Qt::TextWordWrap;
+    int pixels = fontPixels_;
+    for (; pixels > kLeastPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).boundingRect(contentsRect(), flags, text()).height() <=
+            contentsRect().height()) {
+            break;
+        }
+    }
+    font.setPixelSize(pixels);
+    if (font != this->font()) {
+        setFont(font);
+    }
+}
+
 void ColourLabel::setColour(ColourRole role, Colour colour) {
     switch (role) {
         case ColourRole::Text:
@@ -107,6 +138,9 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
             font.setPixelSize(spec.fontPixels);
             control->setFont(font);
         }
+        if (auto* label = qobject_cast<ColourLabel*>(control)) {
+            label->setCaption(spec.caption);  // once its font and size are known
+        }
         control->setVisible(spec.visible);
         control->installEventFilter(this);
         controls_[spec.name] = control;
@@ -116,9 +150,7 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
 QWidget* ScreenWidget::build(const ControlSpec& spec) {
     switch (spec.kind) {
         case ControlKind::Label: {
-            auto* label = new ColourLabel(this);
-            label->setText(displayText(spec.caption));
-            return label;
+            return new ColourLabel(this);
         }
         case ControlKind::Button: {
             auto* button = new CaptionButton(this);
@@ -247,8 +279,8 @@ void QtWindow::setCaption(const QString& control, const QString& caption) {
     QWidget* widget = widget_->control(control);
     if (auto* button = qobject_cast<CaptionButton*>(widget)) {
         button->setCaption(caption);
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(displayText(caption));
+    } else if (auto* label = qobject_cast<ColourLabel*>(widget)) {
+        label->setCaption(caption);
     }
 }
 

@@ -19,29 +19,36 @@ namespace lz::ui::qt {
 // captions need, and shows "&" as it is.
 class CaptionButton final : public QAbstractButton {
     Q_OBJECT
-  public:
+public:
     explicit CaptionButton(QWidget* parent);
     void setCaption(const QString& caption);
     const QString& caption() const { return caption_; }
     QSize sizeHint() const override;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     QString caption_;
 };
 
-// A label whose text, background and border colours the screens set one by one.
+// A label whose text, background and border colours the screens set one by one. A text
+// too long for the label is shown in a smaller font, down to a readable least size.
 class ColourLabel final : public QLabel {
     Q_OBJECT
-  public:
+public:
     explicit ColourLabel(QWidget* parent);
     void setColour(ColourRole role, Colour colour);
+    void setCaption(const QString& caption);
 
-  private:
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     void restyle();
+    void fitText();
     std::optional<Colour> text_, background_, border_;
+    int fontPixels_ = 0;  // the size the layout asks for; 0 until first fitted
 };
 
 QColor toQColor(Colour colour);
@@ -49,7 +56,7 @@ QColor toQColor(Colour colour);
 // One screen: a fixed-size top-level window at 50,50 holding the controls of its layout.
 class ScreenWidget final : public QWidget {
     Q_OBJECT
-  public:
+public:
     ScreenWidget(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events);
 
     QWidget* control(const QString& name) const;
@@ -59,12 +66,12 @@ class ScreenWidget final : public QWidget {
     // Cuts the screen off from the toolkit before it is deleted.
     void detach();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     QWidget* build(const ControlSpec& spec);
 
     WindowEvents* events_;
@@ -75,7 +82,7 @@ class ScreenWidget final : public QWidget {
 };
 
 class QtWindow final : public Window {
-  public:
+public:
     QtWindow(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events);
     ~QtWindow() override;
 
@@ -91,7 +98,7 @@ class QtWindow final : public Window {
     void setColour(const QString& control, ColourRole role, Colour colour) override;
     void setTimer(const QString& timer, int periodMs) override;
 
-  private:
+private:
     QPointer<ScreenWidget> widget_;
 };
 

@@ -1,0 +1,211 @@
+// The level editor, the reload and the reset screens on the headless backend.
+#include "support/AppHarness.h"
+#include "ui/Screens.h"
+
+#include <gtest/gtest.h>
+
+using namespace lz;
+namespace screens = ui::screens;
+
+namespace {
+
+const QString kEditor = screens::LevelEditor;
+const QString kMenu = screens::MainMenu;
+
+class Tools : public testing::Test, protected test::AppHarness {
+protected:
+    void levels(const QByteArray& volume1, const QByteArray& volume2, const QByteArray& flag = "0") {
+        put("测试.txt", volume1);
+        put("测试1.txt", volume2);
+        put("测试2.txt", flag);
+        put("测试3.txt", "x");
+    }
+    // The editor, reached the way a student reaches it.
+    ui::headless::HeadlessBackend& toEditor() {
+        return ui.type(kMenu, "编辑框1", "愿25春季2各位学员考试都能顺利地通过").click(kMenu, "按钮17");
+    }
+    QString text(const QString& box) const { return ui.control(kEditor, box).text; }
+};
+
+TEST_F(Tools, theEditorShowsTheLoadedLevelsAndFollowsTheFilesOneTickLate) {
+    levels("3", "2");
+    toEditor()
+        .check([this] {
+            EXPECT_EQ(ui.window(kEditor)->title(), QStringLiteral("内置关卡修改器"));
+            EXPECT_EQ(text("编辑框1"), QStringLiteral("3"));
+            EXPECT_EQ(text("编辑框2"), QStringLiteral("2"));
+            EXPECT_EQ(ui.control(kEditor, "时钟1").period, 800);
+            EXPECT_EQ(ui.control(kEditor, "标签5").caption, QString(95, QLatin1Char('_')));
+            EXPECT_EQ(ui.control(kEditor, "标签3").caption, QString());
+            put("测试.txt", "5");
+        })
+        .advance(800)
+        .check([this] {
+            EXPECT_EQ(ui.control(kEditor, "标签3").caption,
+                      QStringLiteral("构造上册，当前已经过了3关编辑框内的关卡为你当前的关卡，输入0~7的整数,"
+                                     "点击确让修改即可完成修改"));
+            EXPECT_EQ(ui.control(kEditor, "标签4").caption,
+                      QStringLiteral("构造下册，当前已经过了2关编辑框内的关卡为你当前的关卡，输入0~5的整数,"
+                                     "点击确让修改即可完成修改"));
+            const ui::Colour colour = ui.control(kEditor, "标签3").textColour;
+            EXPECT_GE(colour & 0xFF, 125);
+            EXPECT_LE(colour & 0xFF, 130);
+            EXPECT_EQ(random.ranges.back(), std::pair(120, 138));
+            EXPECT_EQ(text("编辑框1"), QStringLiteral("3")) << "the tick leaves the boxes alone";
+        })
+        .advance(800)
+        .check([this] {
+            EXPECT_TRUE(ui.control(kEditor, "标签3").caption.startsWith(QStringLiteral("构造上册，当前已经过了5关")));
+        })
+        .click(kEditor, "按钮3")
+        .check([this] { EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu}); });
+    run(kMenu);
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+struct EditCase {
+    const char* name;
+    const char* button;
+    const char* box;
+    const char* typed;
+    const char* message;
+    const char* title;
+    QByteArray volume1After;
+    QByteArray volume2After;
+    const char* box1After;  // after the message, with one tick inside it
+    const char* box2After;
+};
+
+class Editing : public Tools, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(Editing, confirmsAsTheVolumeAllows) {
+    const EditCase& c = GetParam();
+    levels("3", "2");
+    toEditor()
+        .type(kEditor, c.box, c.typed)
+        .click(kEditor, c.button)
+        .advance(800)  // the status tick runs behind the message box
+        .expectMessage(c.message, c.title)
+        .check([this, &c] {
+            EXPECT_EQ(bytes("测试.txt"), c.volume1After) << c.name;
+            EXPECT_EQ(bytes("测试1.txt"), c.volume2After) << c.name;
+            EXPECT_EQ(text("编辑框1"), QString::fromUtf8(c.box1After)) << c.name;
+            EXPECT_EQ(text("编辑框2"), QString::fromUtf8(c.box2After)) << c.name;
+        });
+    run(kMenu);
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Editing,
+    testing::Values(
+        EditCase{"volume 1: 8 is too large", "按钮4", "编辑框1", "8",
+                 "你输入的关卡数太大了为：8，请重新输入！", "信息：", "3", "2", "3", "2"},
+        EditCase{"volume 1: 7 stores 1314", "按钮4", "编辑框1", "7", "修改完成！你修改的关卡数为：7",
+                 "修改完成", "1314", "2", "1314", "2"},
+        EditCase{"volume 1: 6", "按钮4", "编辑框1", "6", "修改完成！你修改的关卡数为：6", "修改完成",
+                 "6", "2", "6", "2"},
+        EditCase{"volume 1: empty", "按钮4", "编辑框1", "", "修改完成！你修改的关卡数为：", "修改完成",
+                 "", "2", "", "2"},
+        EditCase{"volume 1: full-width 3", "按钮4", "编辑框1", "３", "修改完成！你修改的关卡数为：３",
+                 "修改完成", "\xA3\xB3", "2", "３", "2"},
+        EditCase{"volume 1: negative", "按钮4", "编辑框1", "-1", "修改完成！你修改的关卡数为：-1",
+                 "修改完成", "-1", "2", "-1", "2"},
+        EditCase{"volume 2: 5 stores 1314", "按钮1", "编辑框2", "5", "修改完成！你修改的关卡数为：5",
+                 "修改完成", "3", "1314", "3", "5"},
+        EditCase{"volume 2: 6 is too large", "按钮1", "编辑框2", "6",
+                 "你输入的关卡数太大了为：6，请重新输入！", "信息：", "3", "2", "3", "6"},
+        EditCase{"volume 2: 4", "按钮1", "编辑框2", "4", "修改完成！你修改的关卡数为：4", "修改完成",
+                 "3", "4", "3", "4"}));
+
+TEST_F(Tools, anEditedLevelShowsInTheNextMainMenu) {
+    levels("3", "2");
+    toEditor()
+        .type(kEditor, "编辑框1", "７")
+        .click(kEditor, "按钮4")
+        .expectMessage("修改完成！你修改的关卡数为：7", "修改完成")
+        .click(kEditor, "按钮3")
+        .check([this] {
+            EXPECT_EQ(bytes("测试.txt"), "1314");
+            EXPECT_EQ(ui.control(kMenu, "标签4").caption,
+                      QStringLiteral("你已经完成了构造上册全部的内容快去完成构造下吧！"));
+            EXPECT_TRUE(ui.control(kMenu, "按钮8").visible);
+            EXPECT_EQ(ui.control(kMenu, "按钮17").caption, QStringLiteral("更新内容"));
+            EXPECT_FALSE(ui.control(kMenu, "编辑框1").disabled);
+        });
+    run(kMenu);
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Tools, reloadShowsItsMessagesInOrder) {
+    levels("2", "1");
+    ui.click(kMenu, "按钮15")
+        .check([this] {
+            EXPECT_TRUE(toolkit.isOpen(kMenu))
+                << "the reload screen's message comes before the main menu closes";
+            EXPECT_EQ(ui.window(screens::ReloadScreen), nullptr) << "shown once created";
+        })
+        .expectMessage("点击返回主菜单完成注入", "提示")
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::ReloadScreen});
+            EXPECT_EQ(ui.control(screens::ReloadScreen, "按钮1").caption, QStringLiteral("注入数据"));
+            put("测试.txt", "5");
+        })
+        .click(screens::ReloadScreen, "按钮1")
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), (std::vector<ui::ScreenId>{screens::ReloadScreen, kMenu}));
+            EXPECT_TRUE(ui.control(kMenu, "按钮6").visible) << "the new menu read the files again";
+        })
+        .expectMessage("注入完成！", "提示")
+        .check([this] { EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu}); });
+    run(kMenu);
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Tools, resetSetsBothLevelsToZeroAndKeepsTheBank) {
+    levels("1314", "1314", "3");
+    ui.click(kMenu, "按钮16")
+        .check([this] {
+            EXPECT_EQ(ui.window(screens::ResetConfirm)->title(), QStringLiteral("你真的希望重置吗？"));
+        })
+        .click(screens::ResetConfirm, "按钮1")
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu})
+                << "the confirmation is gone while the message is on view";
+            EXPECT_EQ(bytes("测试.txt"), "0");
+            EXPECT_EQ(bytes("测试1.txt"), "0");
+            EXPECT_EQ(bytes("测试2.txt"), "3");
+            EXPECT_EQ(bytes("测试3.txt"), "x");
+        })
+        .expectMessage("游戏重置完成！", "提示")
+        .check([this] {
+            EXPECT_TRUE(ui.control(kMenu, "按钮19").visible);
+            EXPECT_FALSE(ui.control(kMenu, "按钮2").visible);
+            EXPECT_FALSE(ui.control(kMenu, "按钮16").visible);
+            EXPECT_EQ(ui.messages().size(), 1u) << "no all-done message: the flag is set";
+        });
+    run(kMenu);
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Tools, cancellingTheResetWritesNothing) {
+    levels("8", "4");
+    ui.click(kMenu, "按钮16").click(screens::ResetConfirm, "按钮2").check([this] {
+        EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu});
+        EXPECT_EQ(bytes("测试.txt"), "8");
+        EXPECT_EQ(bytes("测试1.txt"), "4");
+        EXPECT_TRUE(ui.messages().empty());
+    });
+    run(kMenu);
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Tools, closingTheResetScreenByItsTitleBarEndsTheProgram) {
+    levels("8", "4");
+    ui.click(kMenu, "按钮16").closeWindow(screens::ResetConfirm);
+    run(kMenu);
+    EXPECT_TRUE(toolkit.openScreens().empty());
+    EXPECT_EQ(bytes("测试.txt"), "8");
+}
+
+}  // namespace

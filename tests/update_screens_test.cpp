@@ -1,0 +1,91 @@
+// The update notice and the update content screens on the headless backend.
+#include "support/AppHarness.h"
+#include "ui/Screens.h"
+
+#include <gtest/gtest.h>
+
+using namespace lz;
+namespace screens = ui::screens;
+
+namespace {
+
+const QString kContent = screens::UpdateContent;
+
+QByteArray fullPage(const char* version, const char* address, int notes = 7) {
+    QByteArray page = QByteArray("<p>最新版本号") + version + "这里这里111</p>";
+    for (int note = 1; note <= notes; ++note) {
+        page += "这里是文件头" + QByteArray::number(note) + "第" + QByteArray::number(note) +
+                "条这里是文件尾" + QByteArray::number(note);
+    }
+    return page + "这里是更新头" + address + "这里是更新尾";
+}
+
+class UpdateScreens : public testing::Test, protected test::AppHarness {
+protected:
+    void startWith(const QByteArray& page) {
+        servePage(page);
+        app::start(toolkit);
+    }
+};
+
+TEST_F(UpdateScreens, theNoticeShowsBothVersionsAndLeadsToTheContentAndBack) {
+    ui.check([this] {
+          const auto& label = ui.control(screens::UpdateNotice, "标签1");
+          EXPECT_EQ(label.caption,
+                    QStringLiteral("当前软件版本号：3.7，本软件最新版本号：3.8，是否要进行更新?"));
+          EXPECT_EQ(label.textColour, 255);
+          EXPECT_EQ(ui.control(screens::UpdateNotice, "按钮1").caption, QStringLiteral("前往更新"));
+          EXPECT_EQ(ui.control(screens::UpdateNotice, "按钮2").caption, QStringLiteral("进入软件"));
+      })
+        .click(screens::UpdateNotice, "按钮1")
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kContent});
+            EXPECT_EQ(ui.control(kContent, "标签2").caption,
+                      QStringLiteral("当前软件版本号：3.7，本软件最新版本号：3.8。"));
+            EXPECT_EQ(ui.control(kContent, "标签1").caption,
+                      QStringLiteral("更新内容\r\n第1条\r\n第2条\r\n第3条\r\n第4条\r\n第5条\r\n第6条\r\n第7条"
+                                     "\r\n更新地址为:"));
+            EXPECT_EQ(ui.control(kContent, "编辑框1").text, QStringLiteral("https://example.test/lunzhou-3.8"));
+            EXPECT_EQ(launcher.started,
+                      (std::vector<QStringList>{{"xdg-open", "https://example.test/lunzhou-3.8"}}));
+        })
+        .click(kContent, "按钮1")
+        .expectMessage("第一次使用本软件哦！好好学习。")
+        .check([this] { EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::MainMenu}); });
+    startWith(fullPage("3.8", "https://example.test/lunzhou-3.8"));
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(UpdateScreens, enteringFromTheNoticeLeadsToTheMainMenu) {
+    ui.click(screens::UpdateNotice, "按钮2").dismiss().check([this] {
+        EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::MainMenu});
+        EXPECT_TRUE(launcher.started.empty());
+    });
+    startWith(fullPage("3.6", "https://example.test/x"));
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(UpdateScreens, missingNotesAreEmptyLines) {
+    ui.click(screens::UpdateNotice, "按钮1").check([this] {
+        EXPECT_EQ(ui.control(kContent, "标签1").caption,
+                  QStringLiteral("更新内容\r\n第1条\r\n第2条\r\n\r\n\r\n\r\n\r\n\r\n更新地址为:"));
+    });
+    startWith(fullPage("3.8", "http://example.test/", 2));
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(UpdateScreens, onlyWebAddressesAreOpened) {
+    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x",
+                                "", "not an address", "http://", "smb://server/share"}) {
+        test::AppHarness run;
+        run.ui.click(screens::UpdateNotice, "按钮1").check([&run, address] {
+            EXPECT_EQ(run.ui.control(kContent, "编辑框1").text, QString::fromUtf8(address));
+        });
+        run.servePage(fullPage("3.8", address));
+        app::start(run.toolkit);
+        EXPECT_TRUE(run.ui.scriptDone()) << address;
+        EXPECT_TRUE(run.launcher.started.empty()) << address;
+    }
+}
+
+}  // namespace
