@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/MainMenu.h"
+#include "lessons/LessonScreen.h"
 #include "tools/ToolScreens.h"
 #include "ui/Screens.h"
 #include "update/UpdateScreens.h"
@@ -33,6 +34,14 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
     }
     if (id == screens::ResetConfirm) {
         return tools::resetConfirmScreen(program.store);
+    }
+    if (const auto number = ui::lessonOf(id)) {
+        try {
+            return lessons::lessonScreen(lessons::loadLesson(number->volume, number->lesson),
+                                         program.levels, program.store);
+        } catch (const lessons::LessonError& error) {
+            return lessons::brokenLessonScreen(id, QString::fromStdString(error.what()));
+        }
     }
     return ui::ScreenDefinition{ui::catalogueLayout(id), {}};
 }

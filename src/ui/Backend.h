@@ -13,6 +13,7 @@ class WindowEvents {
 public:
     virtual void clicked(const QString& control) = 0;
     virtual void textChanged(const QString& control) = 0;
+    virtual void submitted(const QString& control) = 0;
     virtual void tick(const QString& timer) = 0;
     // The title-bar close control; returns whether the window may close.
     virtual bool closeRequested() = 0;
@@ -32,6 +33,8 @@ public:
     virtual void setInputBlocked(bool blocked) = 0;
 
     virtual void setVisible(const QString& control, bool visible) = 0;
+    virtual bool visible(const QString& control) const = 0;
+    virtual void setFocus(const QString& control) = 0;
     virtual void setDisabled(const QString& control, bool disabled) = 0;
     virtual void setCaption(const QString& control, const QString& caption) = 0;
     virtual void setText(const QString& control, const QString& text) = 0;

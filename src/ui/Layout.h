@@ -41,11 +41,14 @@ struct ScreenLayout {
     QSize size;
     QString background;  // picture resource that fills the screen, or empty
     std::vector<ControlSpec> controls;
+    // Labels with text get a light backing panel, for screens whose background is busy.
+    bool panelledLabels = false;
 
     const ControlSpec* find(const QString& control) const;
 };
 
-enum class Event { Created, Clicked, TextChanged, Tick };
+// Submitted: Enter pressed in an edit box (never while an input method is still composing).
+enum class Event { Created, Clicked, TextChanged, Submitted, Tick };
 
 class Screen;
 using Handler = std::function<void(Screen&)>;

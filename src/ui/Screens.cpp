@@ -10,6 +10,17 @@ ScreenId lessonScreen(int volume, int lesson) {
     return QStringLiteral("Lesson%1-%2").arg(volume).arg(lesson);
 }
 
+std::optional<LessonNumber> lessonOf(const ScreenId& id) {
+    for (int volume = 1; volume <= 2; ++volume) {
+        for (int lesson = 1; lesson <= (volume == 1 ? 8 : 6); ++lesson) {
+            if (id == lessonScreen(volume, lesson)) {
+                return LessonNumber{volume, lesson};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 const std::vector<CatalogueEntry>& catalogue() {
     static const std::vector<CatalogueEntry> entries = [] {
         const QSize lessonSize(979, 565);

@@ -2,6 +2,7 @@
 
 #include "ui/Layout.h"
 
+#include <optional>
 #include <vector>
 
 namespace lz::ui {
@@ -22,6 +23,13 @@ inline const ScreenId HiddenHint = QStringLiteral("HiddenHint");
 
 // The screen of a lesson: volume 1 has lessons 1 to 8, volume 2 lessons 1 to 6.
 ScreenId lessonScreen(int volume, int lesson);
+
+struct LessonNumber {
+    int volume = 0;
+    int lesson = 0;
+};
+// Which lesson a screen shows, if it is a lesson screen.
+std::optional<LessonNumber> lessonOf(const ScreenId& id);
 
 struct CatalogueEntry {
     ScreenId id;

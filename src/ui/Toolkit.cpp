@@ -31,6 +31,9 @@ struct OpenScreen : WindowEvents, std::enable_shared_from_this<OpenScreen> {
     void textChanged(const QString& control) override {
         toolkit.dispatch(*this, control, Event::TextChanged);
     }
+    void submitted(const QString& control) override {
+        toolkit.dispatch(*this, control, Event::Submitted);
+    }
     void tick(const QString& timer) override { toolkit.dispatch(*this, timer, Event::Tick); }
     bool closeRequested() override { return toolkit.titleBarClose(*this); }
 
@@ -66,6 +69,19 @@ void Screen::setVisible(const QString& control, bool visible) {
               {ControlKind::Label, ControlKind::Button, ControlKind::EditBox, ControlKind::Picture},
               "visible")) {
         screen_.window->setVisible(control, visible);
+    }
+}
+
+bool Screen::isVisible(const QString& control) const {
+    return check(control,
+                 {ControlKind::Label, ControlKind::Button, ControlKind::EditBox, ControlKind::Picture},
+                 "visible") &&
+           screen_.window->visible(control);
+}
+
+void Screen::setFocus(const QString& control) {
+    if (check(control, {ControlKind::Button, ControlKind::EditBox}, "focus")) {
+        screen_.window->setFocus(control);
     }
 }
 

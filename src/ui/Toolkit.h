@@ -20,6 +20,9 @@ public:
     Toolkit& toolkit() { return toolkit_; }
 
     void setVisible(const QString& control, bool visible);
+    bool isVisible(const QString& control) const;
+    // Keyboard focus, e.g. to the answer box of the question on view.
+    void setFocus(const QString& control);
     void setDisabled(const QString& control, bool disabled);
     void setCaption(const QString& control, const QString& caption);
     void setText(const QString& control, const QString& text);

@@ -63,6 +63,10 @@ void HeadlessWindow::setVisible(const QString& control, bool visible) {
     state(control).visible = visible;
 }
 
+bool HeadlessWindow::visible(const QString& control) const {
+    return controls_.at(control).visible;
+}
+
 void HeadlessWindow::setDisabled(const QString& control, bool disabled) {
     state(control).disabled = disabled;
 }
@@ -153,6 +157,14 @@ HeadlessBackend& HeadlessBackend::type(const ScreenId& screen, const QString& bo
     return add(what, [this, screen, box, text, what] {
         inputControl(screen, box, ControlKind::EditBox, what);
         const_cast<HeadlessWindow*>(window(screen))->setText(box, text);
+    });
+}
+
+HeadlessBackend& HeadlessBackend::pressEnter(const ScreenId& screen, const QString& box) {
+    const QString what = QStringLiteral("press Enter in %1/%2").arg(screen, box);
+    return add(what, [this, screen, box, what] {
+        inputControl(screen, box, ControlKind::EditBox, what);
+        window(screen)->events_.submitted(box);
     });
 }
 

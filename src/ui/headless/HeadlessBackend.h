@@ -53,6 +53,7 @@ public:
     bool shown() const { return shown_; }
     bool inputBlocked() const { return inputBlocked_; }
     int raised() const { return raised_; }
+    const QString& focus() const { return focus_; }
     const std::map<QString, ControlState>& controls() const { return controls_; }
 
     void show() override;
@@ -60,6 +61,8 @@ public:
     void hide() override;
     void setInputBlocked(bool blocked) override { inputBlocked_ = blocked; }
     void setVisible(const QString& control, bool visible) override;
+    bool visible(const QString& control) const override;
+    void setFocus(const QString& control) override { focus_ = control; }
     void setDisabled(const QString& control, bool disabled) override;
     void setCaption(const QString& control, const QString& caption) override;
     void setText(const QString& control, const QString& text) override;
@@ -80,6 +83,7 @@ private:
     bool shown_ = false;
     bool inputBlocked_ = false;
     int raised_ = 0;
+    QString focus_;
 };
 
 // The in-memory window system of the tests. It has a virtual clock and a scripted user:
@@ -96,6 +100,8 @@ public:
     HeadlessBackend& click(const ScreenId& screen, const QString& button);
     // Replaces the text of an edit box, as one change.
     HeadlessBackend& type(const ScreenId& screen, const QString& box, const QString& text);
+    // Presses Enter in an edit box.
+    HeadlessBackend& pressEnter(const ScreenId& screen, const QString& box);
     // The title-bar close control.
     HeadlessBackend& closeWindow(const ScreenId& screen);
     // Closes the message box on view after checking its text and title.

@@ -58,6 +58,17 @@ void ColourLabel::resizeEvent(QResizeEvent* event) {
     fitText();
 }
 
+void ColourLabel::paintEvent(QPaintEvent* event) {
+    if (panelled_ && !background_ && !text().isEmpty()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 225));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+    QLabel::paintEvent(event);
+}
+
 void ColourLabel::fitText() {
     constexpr int kLeastPixels = 10;
     QFont font = this->font();
@@ -139,6 +150,7 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
             control->setFont(font);
         }
         if (auto* label = qobject_cast<ColourLabel*>(control)) {
+            label->setPanelled(layout.panelledLabels);
             label->setCaption(spec.caption);  // once its font and size are known
         }
         control->setVisible(spec.visible);
@@ -167,6 +179,13 @@ QWidget* ScreenWidget::build(const ControlSpec& spec) {
             connect(box, &QLineEdit::textChanged, this, [this, name = spec.name] {
                 if (events_) {
                     events_->textChanged(name);
+                }
+            });
+            // Qt sends no Enter to the box while an input method composes: the input
+            // method takes it to commit its text.
+            connect(box, &QLineEdit::returnPressed, this, [this, name = spec.name] {
+                if (events_) {
+                    events_->submitted(name);
                 }
             });
             return box;
@@ -269,6 +288,14 @@ void QtWindow::setInputBlocked(bool blocked) {
 
 void QtWindow::setVisible(const QString& control, bool visible) {
     widget_->control(control)->setVisible(visible);
+}
+
+bool QtWindow::visible(const QString& control) const {
+    return !widget_->control(control)->isHidden();
+}
+
+void QtWindow::setFocus(const QString& control) {
+    widget_->control(control)->setFocus();
 }
 
 void QtWindow::setDisabled(const QString& control, bool disabled) {

@@ -40,15 +40,18 @@ public:
     explicit ColourLabel(QWidget* parent);
     void setColour(ColourRole role, Colour colour);
     void setCaption(const QString& caption);
+    void setPanelled(bool panelled) { panelled_ = panelled; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void restyle();
     void fitText();
     std::optional<Colour> text_, background_, border_;
     int fontPixels_ = 0;  // the size the layout asks for; 0 until first fitted
+    bool panelled_ = false;
 };
 
 QColor toQColor(Colour colour);
@@ -91,6 +94,8 @@ public:
     void hide() override;
     void setInputBlocked(bool blocked) override;
     void setVisible(const QString& control, bool visible) override;
+    bool visible(const QString& control) const override;
+    void setFocus(const QString& control) override;
     void setDisabled(const QString& control, bool disabled) override;
     void setCaption(const QString& control, const QString& caption) override;
     void setText(const QString& control, const QString& text) override;

@@ -1,0 +1,370 @@
+#include "lessons/LessonScreen.h"
+
+#include "assets/Assets.h"
+#include "ui/Screens.h"
+#include "ui/Toolkit.h"
+
+#include <memory>
+
+namespace lz::lessons {
+
+using ui::ControlKind;
+using ui::Event;
+using ui::Screen;
+
+namespace {
+
+constexpr int kLabelPixels = 17;
+constexpr int kBoxPixels = 20;
+constexpr int kCountdownTickMs = 900;
+
+// What a visit of the lesson screen keeps while it is open.
+struct Visit {
+    int cycleCounter = 0;
+};
+
+class Runner {
+public:
+    Runner(Lesson lesson, const progress::Levels& levels, const progress::ProgressStore& store)
+        : lesson_(std::move(lesson)), levels_(levels), store_(store) {}
+
+    ui::ScreenLayout layout() const;
+    void created(Screen& self) const;
+    void confirm(Screen& self, int number) const;
+    void enter(Screen& self) const;
+    void startCountdown(Screen& self) const;
+    void countdownTick(Screen& self) const;
+    void cycleTick(Screen& self) const;
+
+private:
+    QRect place(const QString& name, QRect usual) const {
+        auto it = lesson_.placeExceptions.find(name);
+        return it == lesson_.placeExceptions.end() ? usual : it->second;
+    }
+    QStringList expand(const QStringList& names) const;
+    void setPrompt(Screen& self, int number) const;
+    void next(Screen& self, int number) const;
+    void complete(Screen& self) const;
+    void message(Screen& self, const Message& message) const;
+    void focusAnswerBox(Screen& self) const;
+
+    const Lesson lesson_;
+    const progress::Levels& levels_;
+    const progress::ProgressStore& store_;
+
+public:
+    std::shared_ptr<Visit> visit = std::make_shared<Visit>();
+};
+
+ui::ScreenLayout Runner::layout() const {
+    ui::ScreenLayout layout = ui::catalogueLayout(ui::lessonScreen(lesson_.volume, lesson_.lesson));
+    layout.background = assets::resource(QStringLiteral("pictures/lesson-background.jpg"));
+    layout.panelledLabels = true;
+    auto& controls = layout.controls;
+    // Later controls stand above earlier ones: pictures first, then the trios, the extra
+    // controls and the buttons.
+    for (const Picture& picture : lesson_.pictures) {
+        controls.push_back({picture.name, ControlKind::Picture, picture.place,
+                            assets::resource(picture.image), 0, false});
+    }
+    for (int trio = 1; trio <= lesson_.trioCount(); ++trio) {
+        if (trio <= lesson_.labels) {
+            controls.push_back({label(trio), ControlKind::Label,
+                                place(label(trio), lesson_.labelPlace), QString(), kLabelPixels,
+                                trio == 1});
+        }
+        if (trio <= lesson_.boxes) {
+            controls.push_back({box(trio), ControlKind::EditBox, place(box(trio), lesson_.boxPlace),
+                                QString(), kBoxPixels, trio == 1});
+        }
+    }
+    for (int trio = 1; trio <= lesson_.buttons; ++trio) {
+        controls.push_back({button(trio), ControlKind::Button,
+                            place(button(trio), lesson_.buttonPlace), QStringLiteral("确认"),
+                            kLabelPixels, trio == 1});
+    }
+    for (const ExtraControl& control : lesson_.controls) {
+        controls.push_back({control.name, control.kind, control.place, control.caption,
+                            control.kind == ControlKind::EditBox ? kBoxPixels : kLabelPixels,
+                            control.visible});
+    }
+    if (lesson_.hint) {
+        controls.push_back({lesson_.hint->button, ControlKind::Button, lesson_.hint->place,
+                            lesson_.hint->caption, 0, false});
+    }
+    if (lesson_.countdown) {
+        controls.push_back({lesson_.countdown->button, ControlKind::Button,
+                            lesson_.countdown->place, lesson_.countdown->caption, 0, false});
+        controls.push_back({lesson_.countdown->timer, ControlKind::Timer, {}, QString()});
+    }
+    if (lesson_.captionCycle) {
+        controls.push_back({lesson_.captionCycle->timer, ControlKind::Timer, {}, QString()});
+    }
+    controls.push_back({lesson_.returnButton,
+                        ControlKind::Button,
+                        {864, 480, 112, 56},
+                        QStringLiteral("返回主菜单"),
+                        kLabelPixels,
+                        true});
+    return layout;
+}
+
+void Runner::created(Screen& self) const {
+    self.toolkit().close(ui::screens::MainMenu);
+    setPrompt(self, 1);
+    focusAnswerBox(self);
+}
+
+void Runner::setPrompt(Screen& self, int number) const {
+    const Question* question = lesson_.question(number);
+    if (question && question->prompt && number <= lesson_.labels) {
+        self.setCaption(label(number), *question->prompt);
+    }
+}
+
+QStringList Runner::expand(const QStringList& names) const {
+    QStringList controls;
+    auto addTrio = [&](int trio) {
+        if (trio <= lesson_.labels) {
+            controls.push_back(label(trio));
+        }
+        if (trio <= lesson_.boxes) {
+            controls.push_back(box(trio));
+        }
+        if (trio <= lesson_.buttons) {
+            controls.push_back(button(trio));
+        }
+    };
+    for (const QString& name : names) {
+        if (name == QLatin1String("@trios")) {
+            for (int trio = 1; trio <= lesson_.trioCount(); ++trio) {
+                addTrio(trio);
+            }
+        } else if (name == QLatin1String("@boxes")) {
+            for (int trio = 1; trio <= lesson_.boxes; ++trio) {
+                controls.push_back(box(trio));
+            }
+        } else if (name.startsWith(QLatin1String("@trio:"))) {
+            addTrio(name.mid(6).toInt());
+        } else {
+            controls.push_back(name);
+        }
+    }
+    return controls;
+}
+
+void Runner::next(Screen& self, int number) const {
+    const int following = number + 1;
+    const bool underThisButton = lesson_.lastTrioWithoutButton && following == lesson_.trioCount();
+    for (const QString& control : expand({QStringLiteral("@trio:%1").arg(number)})) {
+        if (!(underThisButton && control == button(number))) {
+            self.setVisible(control, false);
+        }
+    }
+    if (following > lesson_.trioCount()) {
+        return;
+    }
+    for (const QString& control : expand({QStringLiteral("@trio:%1").arg(following)})) {
+        if (!(underThisButton && control == button(following))) {
+            self.setVisible(control, true);
+        }
+    }
+    setPrompt(self, following);
+}
+
+void Runner::message(Screen& self, const Message& message) const {
+    if (message.title) {
+        self.toolkit().showMessage(message.text, *message.title);
+    } else {
+        self.toolkit().showMessage(message.text);
+    }
+}
+
+void Runner::complete(Screen& self) const {
+    const Completion& completion = lesson_.completion;
+    message(self, completion.message);
+    const int level = lesson_.volume == 1 ? levels_.volume1 : levels_.volume2;
+    if (level >= completion.threshold) {
+        message(self, completion.repeat);
+    } else {
+        store_.write(
+            lesson_.volume == 1 ? progress::kVolume1LevelFile : progress::kVolume2LevelFile,
+            completion.levelText);
+    }
+}
+
+void Runner::confirm(Screen& self, int number) const {
+    const Question* question = lesson_.question(number);
+    if (!question || !question->checks()) {
+        return;
+    }
+    const QString answer = number <= lesson_.boxes ? self.text(box(number)) : QString();
+    if (question->typoHint && question->typoHint->texts.contains(answer)) {
+        self.toolkit().showMessage(question->typoHint->message);
+    }
+    bool right = false;
+    if (!question->cells.empty()) {
+        right =
+            std::all_of(question->cells.begin(), question->cells.end(),
+                        [&self](const Cell& cell) { return self.text(cell.box) == cell.answer; });
+    } else {
+        right = question->answers->contains(answer);
+    }
+    if (!right) {
+        self.toolkit().showMessage(question->wrong);
+        return;
+    }
+    if (question->tip) {
+        message(self, *question->tip);
+    }
+    for (const Step& step : question->then) {
+        switch (step.kind) {
+            case Step::Kind::Next:
+                next(self, number);
+                break;
+            case Step::Kind::Show:
+            case Step::Kind::Hide:
+                for (const QString& control : expand(step.names)) {
+                    self.setVisible(control, step.kind == Step::Kind::Show);
+                }
+                break;
+            case Step::Kind::Prompt:
+                setPrompt(self, step.trio);
+                break;
+            case Step::Kind::Caption:
+                self.setCaption(step.label, step.text);
+                break;
+            case Step::Kind::Complete:
+                complete(self);
+                break;
+            case Step::Kind::StartCycle:
+                self.setPeriod(lesson_.captionCycle->timer, lesson_.captionCycle->period);
+                visit->cycleCounter = lesson_.captionCycle->counter;
+                self.setCaption(lesson_.captionCycle->label, QString());
+                break;
+        }
+    }
+    focusAnswerBox(self);
+}
+
+// Enter in an answer box does what the confirm button on view does.
+void Runner::enter(Screen& self) const {
+    for (int trio = 1; trio <= lesson_.buttons; ++trio) {
+        if (self.isVisible(button(trio))) {
+            confirm(self, trio);
+            return;
+        }
+    }
+}
+
+void Runner::focusAnswerBox(Screen& self) const {
+    for (int trio = 1; trio <= lesson_.boxes; ++trio) {
+        if (self.isVisible(box(trio))) {
+            self.setFocus(box(trio));
+            return;
+        }
+    }
+    for (const ExtraControl& control : lesson_.controls) {
+        if (control.kind == ControlKind::EditBox && self.isVisible(control.name)) {
+            self.setFocus(control.name);
+            return;
+        }
+    }
+}
+
+void Runner::startCountdown(Screen& self) const {
+    const Countdown& countdown = *lesson_.countdown;
+    self.setVisible(countdown.answerPicture, true);
+    self.setVisible(countdown.questionPicture, false);
+    self.setText(countdown.box, QString(countdown.digits, QLatin1Char('9')));
+    self.setDisabled(countdown.box, true);
+    self.setPeriod(countdown.timer, kCountdownTickMs);
+    if (countdown.digits == 8) {
+        self.setVisible(countdown.button, false);
+    } else {
+        self.setDisabled(countdown.button, true);
+    }
+}
+
+void Runner::countdownTick(Screen& self) const {
+    const Countdown& countdown = *lesson_.countdown;
+    const int step = QString(countdown.digits, QLatin1Char('1')).toInt();
+    self.setText(countdown.box,
+                 QString::number(progress::textToInt(self.text(countdown.box)) - step));
+    const int shown = progress::textToInt(self.text(countdown.box));
+    if (countdown.digits == 8 ? shown > 0 : shown >= 0) {
+        return;
+    }
+    if (countdown.digits == 8) {
+        self.setVisible(countdown.button, true);
+    } else {
+        self.setDisabled(countdown.button, false);
+    }
+    self.setVisible(countdown.answerPicture, false);
+    self.setVisible(countdown.questionPicture, true);
+    self.setText(countdown.box, QString());
+    self.setDisabled(countdown.box, false);
+    self.setPeriod(countdown.timer, 0);
+}
+
+void Runner::cycleTick(Screen& self) const {
+    const CaptionCycle& cycle = *lesson_.captionCycle;
+    int& counter = visit->cycleCounter;
+    --counter;
+    if (counter >= 1 && counter < cycle.counter) {
+        self.setCaption(cycle.label, cycle.lines.at(cycle.counter - 1 - counter));
+    } else if (counter <= 0) {
+        counter = cycle.counter;
+    }
+}
+
+}  // namespace
+
+ui::ScreenDefinition lessonScreen(const Lesson& lesson, const progress::Levels& levels,
+                                  const progress::ProgressStore& store) {
+    auto runner = std::make_shared<Runner>(lesson, levels, store);
+    ui::ScreenDefinition screen{runner->layout(), {}};
+    screen.onCreated([runner](Screen& self) { runner->created(self); });
+    for (int trio = 1; trio <= lesson.buttons; ++trio) {
+        screen.on(button(trio), Event::Clicked,
+                  [runner, trio](Screen& self) { runner->confirm(self, trio); });
+    }
+    for (const ui::ControlSpec& control : screen.layout.controls) {
+        if (control.kind == ControlKind::EditBox) {
+            screen.on(control.name, Event::Submitted,
+                      [runner](Screen& self) { runner->enter(self); });
+        }
+    }
+    if (lesson.hint) {
+        const HintButton hint = *lesson.hint;
+        screen.on(hint.button, Event::Clicked, [hint](Screen& self) {
+            self.toolkit().showMessage(hint.message.text,
+                                       hint.message.title.value_or(ui::kDefaultMessageTitle));
+        });
+    }
+    if (lesson.countdown) {
+        screen.on(lesson.countdown->button, Event::Clicked,
+                  [runner](Screen& self) { runner->startCountdown(self); });
+        screen.on(lesson.countdown->timer, Event::Tick,
+                  [runner](Screen& self) { runner->countdownTick(self); });
+    }
+    if (lesson.captionCycle) {
+        screen.on(lesson.captionCycle->timer, Event::Tick,
+                  [runner](Screen& self) { runner->cycleTick(self); });
+    }
+    screen.on(lesson.returnButton, Event::Clicked, ui::goTo(ui::screens::MainMenu));
+    return screen;
+}
+
+ui::ScreenDefinition brokenLessonScreen(const ui::ScreenId& id, const QString& problem) {
+    ui::ScreenDefinition screen{ui::catalogueLayout(id), {}};
+    screen.onCreated([problem](Screen& self) {
+        self.toolkit().close(ui::screens::MainMenu);
+        self.toolkit().showMessage(QStringLiteral("这一课的题目文件有误，暂时无法使用：\r\n") +
+                                   problem);
+        ui::goTo(ui::screens::MainMenu)(self);
+    });
+    return screen;
+}
+
+}  // namespace lz::lessons

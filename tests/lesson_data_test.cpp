@@ -1,0 +1,50 @@
+// The shipped lesson files and pictures: every lesson loads, and what it names exists.
+#include "assets/Assets.h"
+#include "lessons/Lesson.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+using namespace lz;
+
+namespace {
+
+struct LessonNumber {
+    int volume;
+    int lesson;
+};
+
+class ShippedLesson : public testing::TestWithParam<LessonNumber> {};
+
+TEST_P(ShippedLesson, loadsAndEveryCheckedQuestionHasAnswers) {
+    const auto [volume, number] = GetParam();
+    const lessons::Lesson lesson = lessons::loadLesson(volume, number);
+    EXPECT_EQ(lesson.volume, volume);
+    EXPECT_EQ(lesson.lesson, number);
+    int completions = 0;
+    for (size_t i = 0; i < lesson.questions.size(); ++i) {
+        const lessons::Question& question = lesson.questions[i];
+        if (question.answers) {
+            EXPECT_FALSE(question.answers->isEmpty()) << "question " << i + 1;
+        }
+        for (const lessons::Step& step : question.then) {
+            completions += step.kind == lessons::Step::Kind::Complete;
+        }
+    }
+    EXPECT_EQ(completions, 1) << "one completion question";
+    for (const lessons::Picture& picture : lesson.pictures) {
+        QImageReader reader(assets::resource(picture.image));
+        EXPECT_TRUE(reader.canRead()) << picture.image.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ShippedLesson,
+                         testing::Values(LessonNumber{1, 1}, LessonNumber{1, 2}, LessonNumber{1, 3},
+                                         LessonNumber{1, 4}, LessonNumber{1, 5}, LessonNumber{1, 6},
+                                         LessonNumber{1, 7}, LessonNumber{1, 8}, LessonNumber{2, 1},
+                                         LessonNumber{2, 2}, LessonNumber{2, 3}, LessonNumber{2, 4},
+                                         LessonNumber{2, 5}, LessonNumber{2, 6}));
+
+}  // namespace
