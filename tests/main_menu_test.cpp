@@ -24,7 +24,8 @@ QByteArray statsBytes() {
 
 class MainMenu : public testing::Test, protected test::AppHarness {
 protected:
-    void levels(const QByteArray& volume1, const QByteArray& volume2, const QByteArray& flag = "0") {
+    void levels(const QByteArray& volume1, const QByteArray& volume2,
+                const QByteArray& flag = "0") {
         put("测试.txt", volume1);
         put("测试1.txt", volume2);
         put("测试2.txt", flag);
@@ -86,35 +87,73 @@ TEST_P(Unlocking, offersTheLessonsTheLevelsAllow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, Unlocking,
-    testing::Values(
-        UnlockCase{"nothing done", "0", "0", {1, 9, 15, 17, 18},
-                   "构造上册你还没有闯关哦！快去闯关吧！", "构造下册你还没有闯关哦！快去闯关吧！"},
-        UnlockCase{"a blank and 3", " 3", "0", {1, 2, 3, 4, 9, 15, 17, 18}, "构造上册，当前已经过了 3关",
-                   "构造下册你还没有闯关哦！快去闯关吧！"},
-        UnlockCase{"full-width 3 (GB18030 A3B3)", "\xA3\xB3", "1", {1, 2, 3, 4, 9, 10, 15, 17, 18},
-                   "构造上册，当前已经过了３关", "构造下册，当前已经过了1关"},
-        UnlockCase{"seven", "7", "0", {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 17, 18},
-                   "构造上册，当前已经过了7关", "构造下册你还没有闯关哦！快去闯关吧！"},
-        UnlockCase{"finished and five", "1314", "5",
-                   {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
-                   "你已经完成了构造上册全部的内容快去完成构造下吧！", "构造下册，当前已经过了5关"},
-        UnlockCase{"eight and four", "8", "4", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18},
-                   "构造上册，当前已经过了8关", "构造下册，当前已经过了4关"},
-        UnlockCase{"eight and three", "8", "3", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 17, 18},
-                   "构造上册，当前已经过了8关", "构造下册，当前已经过了3关"},
-        UnlockCase{"negative", "-1", "-2", {15, 17, 18}, "构造上册你还没有闯关哦！快去闯关吧！",
-                   "构造下册你还没有闯关哦！快去闯关吧！"},
-        UnlockCase{"ten to ninety-nine", "10", "99",
-                   {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
-                   "构造上册你还没有闯关哦！快去闯关吧！", "构造下册你还没有闯关哦！快去闯关吧！"},
-        UnlockCase{"letters", "abc", "", {1, 9, 15, 17, 18}, "构造上册你还没有闯关哦！快去闯关吧！",
-                   "构造下册你还没有闯关哦！快去闯关吧！"}));
+    testing::Values(UnlockCase{"nothing done",
+                               "0",
+                               "0",
+                               {1, 9, 15, 17, 18},
+                               "构造上册你还没有闯关哦！快去闯关吧！",
+                               "构造下册你还没有闯关哦！快去闯关吧！"},
+                    UnlockCase{"a blank and 3",
+                               " 3",
+                               "0",
+                               {1, 2, 3, 4, 9, 15, 17, 18},
+                               "构造上册，当前已经过了 3关",
+                               "构造下册你还没有闯关哦！快去闯关吧！"},
+                    UnlockCase{"full-width 3 (GB18030 A3B3)",
+                               "\xA3\xB3",
+                               "1",
+                               {1, 2, 3, 4, 9, 10, 15, 17, 18},
+                               "构造上册，当前已经过了３关",
+                               "构造下册，当前已经过了1关"},
+                    UnlockCase{"seven",
+                               "7",
+                               "0",
+                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 17, 18},
+                               "构造上册，当前已经过了7关",
+                               "构造下册你还没有闯关哦！快去闯关吧！"},
+                    UnlockCase{"finished and five",
+                               "1314",
+                               "5",
+                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+                               "你已经完成了构造上册全部的内容快去完成构造下吧！",
+                               "构造下册，当前已经过了5关"},
+                    UnlockCase{"eight and four",
+                               "8",
+                               "4",
+                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18},
+                               "构造上册，当前已经过了8关",
+                               "构造下册，当前已经过了4关"},
+                    UnlockCase{"eight and three",
+                               "8",
+                               "3",
+                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 17, 18},
+                               "构造上册，当前已经过了8关",
+                               "构造下册，当前已经过了3关"},
+                    UnlockCase{"negative",
+                               "-1",
+                               "-2",
+                               {15, 17, 18},
+                               "构造上册你还没有闯关哦！快去闯关吧！",
+                               "构造下册你还没有闯关哦！快去闯关吧！"},
+                    UnlockCase{"ten to ninety-nine",
+                               "10",
+                               "99",
+                               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+                               "构造上册你还没有闯关哦！快去闯关吧！",
+                               "构造下册你还没有闯关哦！快去闯关吧！"},
+                    UnlockCase{"letters",
+                               "abc",
+                               "",
+                               {1, 9, 15, 17, 18},
+                               "构造上册你还没有闯关哦！快去闯关吧！",
+                               "构造下册你还没有闯关哦！快去闯关吧！"}));
 
 TEST_F(MainMenu, theBankButtonFollowsTheFlag) {
     levels("1314", "1314", "3");
     ui.check([this] {
         EXPECT_TRUE(ui.control(kMenu, "按钮19").visible);
-        EXPECT_EQ(caption("标签5"), QStringLiteral("你已经完成了构造下册全部的内容快去完成构造上吧！"));
+        EXPECT_EQ(caption("标签5"),
+                  QStringLiteral("你已经完成了构造下册全部的内容快去完成构造上吧！"));
         EXPECT_TRUE(ui.messages().empty());
     });
     run(kMenu);
@@ -138,7 +177,8 @@ TEST_F(MainMenu, finishingBothVolumesOpensTheBankFromTheNextMenuOn) {
         .expectMessage("注入完成！", "提示")
         .check([this] {
             EXPECT_TRUE(ui.control(kMenu, "按钮19").visible);
-            EXPECT_EQ(caption("标签4"), QStringLiteral("你已经完成了构造上册全部的内容快去完成构造下吧！"));
+            EXPECT_EQ(caption("标签4"),
+                      QStringLiteral("你已经完成了构造上册全部的内容快去完成构造下吧！"));
             EXPECT_EQ(ui.messages().size(), 3u) << "no second all-done message";
         });
     run(kMenu);
@@ -195,8 +235,8 @@ TEST_F(MainMenu, aMissingFlagFileKeepsTheStatistics) {
     ui.check([this] {
         EXPECT_EQ(bytes("测试2.txt"), "0");
         EXPECT_EQ(bytes("测试3.txt"),
-                  QStringEncoder("GB18030").encode(
-                      QStringLiteral("累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs")));
+                  QStringEncoder("GB18030").encode(QStringLiteral(
+                      "累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs")));
     });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
@@ -210,7 +250,8 @@ TEST_F(MainMenu, unwritableFilesBringTheFirstUseMessageBackAndReadAsZero) {
     app::Program program(test::AppHarness::settingsFor(folder), blocked.web, blocked.launcher,
                          blocked.random);
     ui::headless::HeadlessBackend backend;
-    ui::Toolkit toolkit(backend, [&program](const ui::ScreenId& id) { return app::defineScreen(program, id); });
+    ui::Toolkit toolkit(
+        backend, [&program](const ui::ScreenId& id) { return app::defineScreen(program, id); });
     backend.expectMessage("第一次使用本软件哦！好好学习。").check([&backend] {
         EXPECT_TRUE(backend.control(screens::MainMenu, "按钮1").visible);
         EXPECT_FALSE(backend.control(screens::MainMenu, "按钮2").visible);
@@ -225,10 +266,10 @@ TEST_F(MainMenu, theVersionLineFollowsTheDownload) {
         QByteArray page;
         QString line;
     };
-    for (const Case& c : {Case{"最新版本号3.7这里这里111", QStringLiteral("当前版本3.7\r\n已经是最新版本了！")},
-                          Case{"最新版本号3.8这里这里111",
-                               QStringLiteral("当前版本3.7\r\n官网最新版本：3.8")},
-                          Case{"最新版本号这里这里111", QString()}}) {
+    for (const Case& c :
+         {Case{"最新版本号3.7这里这里111", QStringLiteral("当前版本3.7\r\n已经是最新版本了！")},
+          Case{"最新版本号3.8这里这里111", QStringLiteral("当前版本3.7\r\n官网最新版本：3.8")},
+          Case{"最新版本号这里这里111", QString()}}) {
         test::AppHarness menu;
         menu.put("测试.txt", "0");
         menu.put("测试1.txt", "0");
@@ -342,11 +383,15 @@ TEST_F(MainMenu, thePhraseTypedByHandAlsoOpensTheEditor) {
 
 TEST_F(MainMenu, anyOtherTextShowsTheUpdateNotes) {
     levels("0", "0");
-    ui.type(kMenu, "编辑框1", "春风化雨 ").click(kMenu, "按钮17").expectMessage(app::kUpdateNotes, "更新内容");
+    ui.type(kMenu, "编辑框1", "春风化雨 ")
+        .click(kMenu, "按钮17")
+        .expectMessage(app::kUpdateNotes, "更新内容");
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
-    EXPECT_TRUE(app::kUpdateNotes.startsWith(QStringLiteral("3.70版本更新内容：\r\n1.完成随机题库的机制\r\n")));
-    EXPECT_TRUE(app::kUpdateNotes.endsWith(QStringLiteral("\r\n2.完成构造下第一课离合器的拆装题目")));
+    EXPECT_TRUE(app::kUpdateNotes.startsWith(
+        QStringLiteral("3.70版本更新内容：\r\n1.完成随机题库的机制\r\n")));
+    EXPECT_TRUE(
+        app::kUpdateNotes.endsWith(QStringLiteral("\r\n2.完成构造下第一课离合器的拆装题目")));
     EXPECT_EQ(app::kUpdateNotes.count(QStringLiteral("\r\n \r\n")), 2);
     EXPECT_EQ(app::kUpdateNotes.count(QStringLiteral("版本更新内容")), 13);
 }
@@ -358,7 +403,8 @@ TEST_F(MainMenu, checkingForUpdatesWithoutAPageOffersTheNetworkSettings) {
         .check([this] { EXPECT_TRUE(launcher.started.empty()) << "only after the message"; })
         .expectMessage("未搜索到网络，请查看本地网络的连接情况！", "提示")
         .check([this] {
-            EXPECT_EQ(launcher.started, (std::vector<QStringList>{{"gnome-control-center", "network"}}));
+            EXPECT_EQ(launcher.started,
+                      (std::vector<QStringList>{{"gnome-control-center", "network"}}));
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu});
         });
     run(kMenu);
@@ -370,7 +416,8 @@ TEST_F(MainMenu, checkingForUpdatesWithAPageOpensTheUpdateContent) {
     servePage("最新版本号3.7这里这里111这里是更新头https://example.test/x这里是更新尾");
     ui.click(kMenu, "按钮18").check([this] {
         EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::UpdateContent});
-        EXPECT_EQ(ui.control(screens::UpdateContent, "标签1").caption, QStringLiteral("该软件已经是最新版本了！"));
+        EXPECT_EQ(ui.control(screens::UpdateContent, "标签1").caption,
+                  QStringLiteral("该软件已经是最新版本了！"));
         EXPECT_EQ(ui.control(screens::UpdateContent, "编辑框1").text, QString());
         EXPECT_TRUE(launcher.started.empty());
     });
@@ -385,10 +432,10 @@ TEST_F(MainMenu, everyButtonLeadsWhereItShould) {
         bool waits;
     };
     const std::vector<Case> cases{
-        {"按钮1", ui::lessonScreen(1, 1), true},   {"按钮2", ui::lessonScreen(1, 2), true},
-        {"按钮3", ui::lessonScreen(1, 3), false},  {"按钮8", ui::lessonScreen(1, 8), false},
-        {"按钮9", ui::lessonScreen(2, 1), false},  {"按钮14", ui::lessonScreen(2, 6), false},
-        {"按钮19", screens::RandomBank, false},    {"按钮15", screens::ReloadScreen, false},
+        {"按钮1", ui::lessonScreen(1, 1), true},  {"按钮2", ui::lessonScreen(1, 2), true},
+        {"按钮3", ui::lessonScreen(1, 3), false}, {"按钮8", ui::lessonScreen(1, 8), false},
+        {"按钮9", ui::lessonScreen(2, 1), false}, {"按钮14", ui::lessonScreen(2, 6), false},
+        {"按钮19", screens::RandomBank, false},   {"按钮15", screens::ReloadScreen, false},
         {"按钮16", screens::ResetConfirm, false},
     };
     for (const Case& c : cases) {
@@ -402,15 +449,11 @@ TEST_F(MainMenu, everyButtonLeadsWhereItShould) {
             menu.ui.dismiss();
         }
         menu.ui.check([&menu, &c] {
-            std::vector<ui::ScreenId> open{c.target};
-            if (c.waits) {
-                open.insert(open.begin(), kMenu);
-                EXPECT_TRUE(menu.ui.window(kMenu)->inputBlocked()) << c.button;
-            }
-            EXPECT_EQ(menu.toolkit.openScreens(), open) << c.button;
+            // A lesson closes the main menu itself, also the two that the menu waits for.
+            EXPECT_EQ(menu.toolkit.openScreens(), std::vector<ui::ScreenId>{c.target}) << c.button;
         });
         if (c.waits) {
-            menu.ui.closeWindow(c.target);
+            menu.ui.closeWindow(c.target);  // the waiting handler resumes, and nothing is left
         }
         menu.run(kMenu);
         EXPECT_TRUE(menu.ui.scriptDone()) << c.button;

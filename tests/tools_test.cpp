@@ -14,7 +14,8 @@ const QString kMenu = screens::MainMenu;
 
 class Tools : public testing::Test, protected test::AppHarness {
 protected:
-    void levels(const QByteArray& volume1, const QByteArray& volume2, const QByteArray& flag = "0") {
+    void levels(const QByteArray& volume1, const QByteArray& volume2,
+                const QByteArray& flag = "0") {
         put("测试.txt", volume1);
         put("测试1.txt", volume2);
         put("测试2.txt", flag);
@@ -22,7 +23,8 @@ protected:
     }
     // The editor, reached the way a student reaches it.
     ui::headless::HeadlessBackend& toEditor() {
-        return ui.type(kMenu, "编辑框1", "愿25春季2各位学员考试都能顺利地通过").click(kMenu, "按钮17");
+        return ui.type(kMenu, "编辑框1", "愿25春季2各位学员考试都能顺利地通过")
+            .click(kMenu, "按钮17");
     }
     QString text(const QString& box) const { return ui.control(kEditor, box).text; }
 };
@@ -42,11 +44,13 @@ TEST_F(Tools, theEditorShowsTheLoadedLevelsAndFollowsTheFilesOneTickLate) {
         .advance(800)
         .check([this] {
             EXPECT_EQ(ui.control(kEditor, "标签3").caption,
-                      QStringLiteral("构造上册，当前已经过了3关编辑框内的关卡为你当前的关卡，输入0~7的整数,"
-                                     "点击确让修改即可完成修改"));
+                      QStringLiteral(
+                          "构造上册，当前已经过了3关编辑框内的关卡为你当前的关卡，输入0~7的整数,"
+                          "点击确让修改即可完成修改"));
             EXPECT_EQ(ui.control(kEditor, "标签4").caption,
-                      QStringLiteral("构造下册，当前已经过了2关编辑框内的关卡为你当前的关卡，输入0~5的整数,"
-                                     "点击确让修改即可完成修改"));
+                      QStringLiteral(
+                          "构造下册，当前已经过了2关编辑框内的关卡为你当前的关卡，输入0~5的整数,"
+                          "点击确让修改即可完成修改"));
             const ui::Colour colour = ui.control(kEditor, "标签3").textColour;
             EXPECT_GE(colour & 0xFF, 125);
             EXPECT_LE(colour & 0xFF, 130);
@@ -55,7 +59,8 @@ TEST_F(Tools, theEditorShowsTheLoadedLevelsAndFollowsTheFilesOneTickLate) {
         })
         .advance(800)
         .check([this] {
-            EXPECT_TRUE(ui.control(kEditor, "标签3").caption.startsWith(QStringLiteral("构造上册，当前已经过了5关")));
+            EXPECT_TRUE(ui.control(kEditor, "标签3")
+                            .caption.startsWith(QStringLiteral("构造上册，当前已经过了5关")));
         })
         .click(kEditor, "按钮3")
         .check([this] { EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu}); });
@@ -101,22 +106,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EditCase{"volume 1: 8 is too large", "按钮4", "编辑框1", "8",
                  "你输入的关卡数太大了为：8，请重新输入！", "信息：", "3", "2", "3", "2"},
-        EditCase{"volume 1: 7 stores 1314", "按钮4", "编辑框1", "7", "修改完成！你修改的关卡数为：7",
-                 "修改完成", "1314", "2", "1314", "2"},
-        EditCase{"volume 1: 6", "按钮4", "编辑框1", "6", "修改完成！你修改的关卡数为：6", "修改完成",
-                 "6", "2", "6", "2"},
-        EditCase{"volume 1: empty", "按钮4", "编辑框1", "", "修改完成！你修改的关卡数为：", "修改完成",
-                 "", "2", "", "2"},
-        EditCase{"volume 1: full-width 3", "按钮4", "编辑框1", "３", "修改完成！你修改的关卡数为：３",
-                 "修改完成", "\xA3\xB3", "2", "３", "2"},
+        EditCase{"volume 1: 7 stores 1314", "按钮4", "编辑框1", "7",
+                 "修改完成！你修改的关卡数为：7", "修改完成", "1314", "2", "1314", "2"},
+        EditCase{"volume 1: 6", "按钮4", "编辑框1", "6", "修改完成！你修改的关卡数为：6",
+                 "修改完成", "6", "2", "6", "2"},
+        EditCase{"volume 1: empty", "按钮4", "编辑框1", "", "修改完成！你修改的关卡数为：",
+                 "修改完成", "", "2", "", "2"},
+        EditCase{"volume 1: full-width 3", "按钮4", "编辑框1", "３",
+                 "修改完成！你修改的关卡数为：３", "修改完成", "\xA3\xB3", "2", "３", "2"},
         EditCase{"volume 1: negative", "按钮4", "编辑框1", "-1", "修改完成！你修改的关卡数为：-1",
                  "修改完成", "-1", "2", "-1", "2"},
-        EditCase{"volume 2: 5 stores 1314", "按钮1", "编辑框2", "5", "修改完成！你修改的关卡数为：5",
-                 "修改完成", "3", "1314", "3", "5"},
+        EditCase{"volume 2: 5 stores 1314", "按钮1", "编辑框2", "5",
+                 "修改完成！你修改的关卡数为：5", "修改完成", "3", "1314", "3", "5"},
         EditCase{"volume 2: 6 is too large", "按钮1", "编辑框2", "6",
                  "你输入的关卡数太大了为：6，请重新输入！", "信息：", "3", "2", "3", "6"},
-        EditCase{"volume 2: 4", "按钮1", "编辑框2", "4", "修改完成！你修改的关卡数为：4", "修改完成",
-                 "3", "4", "3", "4"}));
+        EditCase{"volume 2: 4", "按钮1", "编辑框2", "4", "修改完成！你修改的关卡数为：4",
+                 "修改完成", "3", "4", "3", "4"}));
 
 TEST_F(Tools, anEditedLevelShowsInTheNextMainMenu) {
     levels("3", "2");
@@ -148,12 +153,14 @@ TEST_F(Tools, reloadShowsItsMessagesInOrder) {
         .expectMessage("点击返回主菜单完成注入", "提示")
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::ReloadScreen});
-            EXPECT_EQ(ui.control(screens::ReloadScreen, "按钮1").caption, QStringLiteral("注入数据"));
+            EXPECT_EQ(ui.control(screens::ReloadScreen, "按钮1").caption,
+                      QStringLiteral("注入数据"));
             put("测试.txt", "5");
         })
         .click(screens::ReloadScreen, "按钮1")
         .check([this] {
-            EXPECT_EQ(toolkit.openScreens(), (std::vector<ui::ScreenId>{screens::ReloadScreen, kMenu}));
+            EXPECT_EQ(toolkit.openScreens(),
+                      (std::vector<ui::ScreenId>{screens::ReloadScreen, kMenu}));
             EXPECT_TRUE(ui.control(kMenu, "按钮6").visible) << "the new menu read the files again";
         })
         .expectMessage("注入完成！", "提示")
@@ -166,7 +173,8 @@ TEST_F(Tools, resetSetsBothLevelsToZeroAndKeepsTheBank) {
     levels("1314", "1314", "3");
     ui.click(kMenu, "按钮16")
         .check([this] {
-            EXPECT_EQ(ui.window(screens::ResetConfirm)->title(), QStringLiteral("你真的希望重置吗？"));
+            EXPECT_EQ(ui.window(screens::ResetConfirm)->title(),
+                      QStringLiteral("你真的希望重置吗？"));
         })
         .click(screens::ResetConfirm, "按钮1")
         .check([this] {

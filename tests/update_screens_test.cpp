@@ -43,15 +43,19 @@ TEST_F(UpdateScreens, theNoticeShowsBothVersionsAndLeadsToTheContentAndBack) {
             EXPECT_EQ(ui.control(kContent, "标签2").caption,
                       QStringLiteral("当前软件版本号：3.7，本软件最新版本号：3.8。"));
             EXPECT_EQ(ui.control(kContent, "标签1").caption,
-                      QStringLiteral("更新内容\r\n第1条\r\n第2条\r\n第3条\r\n第4条\r\n第5条\r\n第6条\r\n第7条"
-                                     "\r\n更新地址为:"));
-            EXPECT_EQ(ui.control(kContent, "编辑框1").text, QStringLiteral("https://example.test/lunzhou-3.8"));
+                      QStringLiteral(
+                          "更新内容\r\n第1条\r\n第2条\r\n第3条\r\n第4条\r\n第5条\r\n第6条\r\n第7条"
+                          "\r\n更新地址为:"));
+            EXPECT_EQ(ui.control(kContent, "编辑框1").text,
+                      QStringLiteral("https://example.test/lunzhou-3.8"));
             EXPECT_EQ(launcher.started,
                       (std::vector<QStringList>{{"xdg-open", "https://example.test/lunzhou-3.8"}}));
         })
         .click(kContent, "按钮1")
         .expectMessage("第一次使用本软件哦！好好学习。")
-        .check([this] { EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::MainMenu}); });
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::MainMenu});
+        });
     startWith(fullPage("3.8", "https://example.test/lunzhou-3.8"));
     EXPECT_TRUE(ui.scriptDone());
 }
@@ -75,8 +79,8 @@ TEST_F(UpdateScreens, missingNotesAreEmptyLines) {
 }
 
 TEST_F(UpdateScreens, onlyWebAddressesAreOpened) {
-    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x",
-                                "", "not an address", "http://", "smb://server/share"}) {
+    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "",
+                                "not an address", "http://", "smb://server/share"}) {
         test::AppHarness run;
         run.ui.click(screens::UpdateNotice, "按钮1").check([&run, address] {
             EXPECT_EQ(run.ui.control(kContent, "编辑框1").text, QString::fromUtf8(address));

@@ -1,0 +1,376 @@
+// The lesson runner on a small lesson of the test's own, and the loader's checks.
+#include "lessons/LessonScreen.h"
+#include "ui/Screens.h"
+#include "ui/Toolkit.h"
+#include "ui/headless/HeadlessBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lz;
+using lessons::parseLesson;
+using ui::headless::HeadlessBackend;
+
+namespace {
+
+const ui::ScreenId kLesson = ui::lessonScreen(1, 1);
+
+// Five trios; question 3 is a picture question with a countdown and completes the lesson.
+const QByteArray kSmallLesson = R"({
+  "volume": 1, "lesson": 1,
+  "trios": {"labels": 5, "boxes": 5, "buttons": 5},
+  "lastTrioWithoutButton": true,
+  "trioPlace": {"label": [8, 8, 976, 32], "box": [96, 288, 776, 56], "button": [400, 424, 144, 64]},
+  "returnButton": "按钮27",
+  "pictures": [
+    {"name": "图片框1", "place": [304, 45, 448, 240], "image": "q.png"},
+    {"name": "图片框2", "place": [304, 45, 448, 240], "image": "a.png"}
+  ],
+  "countdown": {"button": "按钮100", "caption": "查看答案", "place": [216, 432, 80, 48],
+                "timer": "时钟1", "box": "编辑框3", "digits": 7,
+                "questionPicture": "图片框1", "answerPicture": "图片框2"},
+  "completion": {"threshold": 1, "levelText": "1",
+                 "message": {"title": "恭喜完成本轮复习", "text": "完成本部分全部内容！"},
+                 "repeat": {"title": null, "text": "巩固提升，重复刷题，棒棒哒！"}},
+  "questions": [
+    {"prompt": "第一题", "answers": ["C", "c"], "wrong": "错一", "tip": {"title": "小知识", "text": "知识一"}},
+    {"prompt": "第二题", "answers": ["甲 乙", "乙 甲"], "wrong": "错二",
+     "then": ["next", {"show": ["图片框1", "按钮100"]}, {"hide": ["图片框2"]}]},
+    {"prompt": "第三题", "answers": ["答"], "wrong": "错三",
+     "then": [{"hide": ["@trio:3", "图片框1", "图片框2", "按钮100"]}, {"show": ["@trio:4"]},
+              "complete", {"caption": ["标签4", "完成本章节全部内容"]}]},
+    {"prompt": "", "answers": [""], "wrong": "回答错误！本题为"},
+    {"prompt": "", "answers": null, "wrong": ""}
+  ]
+})";
+
+class Runner : public testing::Test {
+protected:
+    void play(const QByteArray& json = kSmallLesson) {
+        const lessons::Lesson lesson =
+            parseLesson(json, "small.json", [](const QString&) { return true; });
+        ui::Toolkit toolkit(ui, [&](const ui::ScreenId& id) {
+            return id == kLesson ? lessons::lessonScreen(lesson, levels, store)
+                                 : ui::ScreenDefinition{ui::catalogueLayout(id), {}};
+        });
+        toolkit.open(kLesson, ui::Wait::No);
+        toolkit.run();
+        EXPECT_TRUE(ui.scriptDone());
+    }
+    const ui::headless::ControlState& control(const QString& name) const {
+        return ui.control(kLesson, name);
+    }
+    bool trioOnView(int trio) const {
+        return control(QStringLiteral("标签%1").arg(trio)).visible &&
+               control(QStringLiteral("编辑框%1").arg(trio)).visible;
+    }
+    HeadlessBackend& answer(int question, const QString& text) {
+        return ui.type(kLesson, QStringLiteral("编辑框%1").arg(question), text)
+            .click(kLesson, QStringLiteral("按钮%1").arg(question));
+    }
+    // Answers questions 1 and 2 rightly, which puts the picture question on view.
+    HeadlessBackend& toPictureQuestion() {
+        answer(1, "C").expectMessage("知识一", "小知识");
+        return answer(2, "乙 甲");
+    }
+    QByteArray levelFile() const {
+        QFile file(QDir(data.path()).filePath(QStringLiteral("测试.txt")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    HeadlessBackend ui;
+    QTemporaryDir data;
+    platform::DriveFolder drive{data.path()};
+    progress::ProgressStore store{drive};
+    progress::Levels levels;
+};
+
+TEST_F(Runner, opensWithTheFirstQuestionOnly) {
+    ui.check([this] {
+        EXPECT_EQ(control("标签1").caption, QStringLiteral("第一题"));
+        EXPECT_TRUE(trioOnView(1));
+        EXPECT_TRUE(control("按钮1").visible);
+        for (const char* hidden : {"标签2", "编辑框2", "按钮2", "图片框1", "图片框2", "按钮100"}) {
+            EXPECT_FALSE(control(hidden).visible) << hidden;
+        }
+        EXPECT_TRUE(control("按钮27").visible);
+        EXPECT_EQ(control("按钮27").caption, QStringLiteral("返回主菜单"));
+        EXPECT_EQ(control("按钮27").place, QRect(864, 480, 112, 56));
+        EXPECT_EQ(control("时钟1").period, 0);
+        EXPECT_EQ(ui.window(kLesson)->focus(), QStringLiteral("编辑框1"));
+    });
+    play();
+}
+
+struct AnswerCase {
+    const char* typed;
+    bool right;
+};
+
+class Answers : public Runner, public testing::WithParamInterface<AnswerCase> {};
+
+// Only the listed texts are right, exactly as listed: no trimming, no folding.
+TEST_P(Answers, areComparedExactly) {
+    const AnswerCase& c = GetParam();
+    answer(1, c.typed);
+    if (c.right) {
+        ui.expectMessage("知识一", "小知识").check([this] { EXPECT_TRUE(trioOnView(2)); });
+    } else {
+        ui.expectMessage("错一").check([this, &c] {
+            EXPECT_TRUE(trioOnView(1));
+            EXPECT_FALSE(trioOnView(2));
+            EXPECT_EQ(control("编辑框1").text, QString::fromUtf8(c.typed))
+                << "the typed text stays";
+        });
+    }
+    play();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Answers,
+                         testing::Values(AnswerCase{"C", true}, AnswerCase{"c", true},
+                                         AnswerCase{"Ｃ", false}, AnswerCase{" C", false},
+                                         AnswerCase{"C ", false}, AnswerCase{"", false},
+                                         AnswerCase{"CC", false}));
+
+TEST_F(Runner, twoItemAnswersNeedExactlyOneBlank) {
+    answer(1, "C").dismiss();
+    for (const char* wrong : {"甲　乙", "甲  乙", " 甲 乙", "甲 乙 ", "甲乙"}) {
+        answer(2, wrong).expectMessage("错二");
+    }
+    answer(2, "甲 乙").check([this] { EXPECT_TRUE(trioOnView(3)); });
+    play();
+}
+
+TEST_F(Runner, theTipComesBeforeTheSwitch) {
+    answer(1, "c")
+        .check([this] {
+            EXPECT_TRUE(trioOnView(1)) << "the answered question stays while the tip is open";
+            EXPECT_FALSE(trioOnView(2));
+        })
+        .expectMessage("知识一", "小知识")
+        .check([this] {
+            EXPECT_FALSE(trioOnView(1));
+            EXPECT_FALSE(control("按钮1").visible);
+            EXPECT_TRUE(trioOnView(2));
+            EXPECT_TRUE(control("按钮2").visible);
+            EXPECT_EQ(control("标签2").caption, QStringLiteral("第二题"));
+            EXPECT_EQ(ui.window(kLesson)->focus(), QStringLiteral("编辑框2"));
+        });
+    play();
+}
+
+TEST_F(Runner, enterInTheAnswerBoxConfirms) {
+    ui.type(kLesson, "编辑框1", "x")
+        .pressEnter(kLesson, "编辑框1")
+        .expectMessage("错一")
+        .type(kLesson, "编辑框1", "C")
+        .pressEnter(kLesson, "编辑框1")
+        .expectMessage("知识一", "小知识")
+        .check([this] { EXPECT_TRUE(trioOnView(2)); });
+    play();
+}
+
+TEST_F(Runner, theOnRightChangesShowThePictureQuestion) {
+    toPictureQuestion().check([this] {
+        EXPECT_TRUE(trioOnView(3));
+        EXPECT_TRUE(control("图片框1").visible);
+        EXPECT_FALSE(control("图片框2").visible);
+        EXPECT_TRUE(control("按钮100").visible);
+        EXPECT_EQ(control("按钮100").caption, QStringLiteral("查看答案"));
+    });
+    play();
+}
+
+// 9999999, 8888888, ... 1111111, 0 at 900 ms a tick, and the restore on the 10th tick.
+TEST_F(Runner, theCountdownShowsTheAnswerPictureForTenTicks) {
+    toPictureQuestion().type(kLesson, "编辑框3", "typed").click(kLesson, "按钮100").check([this] {
+        EXPECT_EQ(control("编辑框3").text, QStringLiteral("9999999"));
+        EXPECT_TRUE(control("编辑框3").disabled);
+        EXPECT_TRUE(control("按钮100").disabled);
+        EXPECT_TRUE(control("按钮100").visible);
+        EXPECT_TRUE(control("图片框2").visible);
+        EXPECT_FALSE(control("图片框1").visible);
+        EXPECT_EQ(control("时钟1").period, 900);
+    });
+    for (int tick = 1; tick <= 9; ++tick) {
+        ui.advance(900).check([this, tick] {
+            EXPECT_EQ(control("编辑框3").text, QString::number(9999999 - tick * 1111111)) << tick;
+            EXPECT_TRUE(control("图片框2").visible) << tick;
+        });
+    }
+    ui.advance(899)
+        .check([this] { EXPECT_EQ(control("编辑框3").text, QStringLiteral("0")); })
+        .advance(1)
+        .check([this] {
+            EXPECT_EQ(control("编辑框3").text, QString());
+            EXPECT_FALSE(control("编辑框3").disabled);
+            EXPECT_FALSE(control("按钮100").disabled);
+            EXPECT_FALSE(control("图片框2").visible);
+            EXPECT_TRUE(control("图片框1").visible);
+            EXPECT_EQ(control("时钟1").period, 0);
+        })
+        .click(kLesson, "按钮100")
+        .check([this] { EXPECT_EQ(control("编辑框3").text, QStringLiteral("9999999")); });
+    play();
+}
+
+TEST_F(Runner, aConfirmDuringTheCountdownIsWrongAndTheCountdownGoesOn) {
+    toPictureQuestion()
+        .click(kLesson, "按钮100")
+        .advance(900)
+        .click(kLesson, "按钮3")
+        .advance(9 * 900)  // behind the message box
+        .expectMessage("错三")
+        .check([this] {
+            EXPECT_EQ(control("编辑框3").text, QString());
+            EXPECT_TRUE(control("图片框1").visible);
+            EXPECT_TRUE(trioOnView(3));
+        });
+    play();
+}
+
+TEST_F(Runner, completionBelowTheThresholdWritesTheLevelWithTheEndViewUp) {
+    levels.volume1 = 0;
+    toPictureQuestion()
+        .type(kLesson, "编辑框3", "答")
+        .click(kLesson, "按钮3")
+        .check([this] {
+            EXPECT_TRUE(trioOnView(4)) << "the end view is up before the message";
+            EXPECT_FALSE(trioOnView(3));
+            EXPECT_FALSE(control("图片框1").visible);
+            EXPECT_FALSE(control("按钮100").visible);
+            EXPECT_EQ(control("标签4").caption, QString());
+            EXPECT_EQ(levelFile(), "<missing>");
+        })
+        .expectMessage("完成本部分全部内容！", "恭喜完成本轮复习")
+        .check([this] {
+            EXPECT_EQ(levelFile(), "1");
+            EXPECT_EQ(control("标签4").caption, QStringLiteral("完成本章节全部内容"))
+                << "set after the level step";
+            EXPECT_TRUE(ui.openMessages().empty());
+        });
+    play();
+}
+
+TEST_F(Runner, completionAtTheThresholdShowsTheRepeatMessageAndWritesNothing) {
+    levels.volume1 = 1;
+    toPictureQuestion()
+        .type(kLesson, "编辑框3", "答")
+        .click(kLesson, "按钮3")
+        .expectMessage("完成本部分全部内容！", "恭喜完成本轮复习")
+        .expectMessage("巩固提升，重复刷题，棒棒哒！")
+        .check([this] { EXPECT_EQ(levelFile(), "<missing>"); });
+    play();
+}
+
+TEST_F(Runner, trailingQuestionsTakeTheEmptyBoxAndTheLastTrioComesUnderThePreviousButton) {
+    toPictureQuestion()
+        .type(kLesson, "编辑框3", "答")
+        .click(kLesson, "按钮3")
+        .dismiss()
+        .type(kLesson, "编辑框4", "x")
+        .click(kLesson, "按钮4")
+        .expectMessage("回答错误！本题为")
+        .type(kLesson, "编辑框4", "")
+        .click(kLesson, "按钮4")
+        .check([this] {
+            EXPECT_TRUE(trioOnView(5));
+            EXPECT_FALSE(control("按钮5").visible);
+            EXPECT_TRUE(control("按钮4").visible) << "the previous confirm button stays";
+            EXPECT_FALSE(trioOnView(4));
+        })
+        .click(kLesson, "按钮4")
+        .check([this] {
+            EXPECT_TRUE(trioOnView(5));
+            EXPECT_TRUE(ui.openMessages().empty());
+        });
+    play();
+}
+
+const QByteArray kGridLesson = R"({
+  "volume": 1, "lesson": 1,
+  "trios": {"labels": 2, "boxes": 2, "buttons": 2},
+  "trioPlace": {"label": [8, 8, 976, 32], "box": [96, 288, 776, 56], "button": [400, 424, 144, 64]},
+  "returnButton": "按钮27",
+  "controls": [
+    {"name": "编辑框40", "kind": "box", "place": [184, 128, 168, 56], "caption": "", "visible": true},
+    {"name": "编辑框41", "kind": "box", "place": [352, 184, 168, 56], "caption": "", "visible": true}
+  ],
+  "completion": {"threshold": 1, "levelText": "1", "message": {"title": "T", "text": "M"},
+                 "repeat": {"title": null, "text": "R"}},
+  "questions": [
+    {"prompt": "格", "wrong": "错", "cells": [{"box": "编辑框40", "answer": "双"}, {"box": "编辑框41", "answer": "进"}],
+     "then": ["next", "complete"]},
+    {"prompt": "完", "answers": [""], "wrong": "回答错误！本题为"}
+  ]
+})";
+
+TEST_F(Runner, aGridIsRightOnlyWhenEveryCellIs) {
+    levels.volume1 = 5;
+    ui.type(kLesson, "编辑框40", "进")
+        .type(kLesson, "编辑框41", "进")
+        .click(kLesson, "按钮1")
+        .expectMessage("错")
+        .type(kLesson, "编辑框40", "双")
+        .type(kLesson, "编辑框41", "双")
+        .click(kLesson, "按钮1")
+        .expectMessage("错")
+        .type(kLesson, "编辑框41", "进")
+        .pressEnter(kLesson, "编辑框41")
+        .expectMessage("M", "T")
+        .expectMessage("R")
+        .check([this] { EXPECT_EQ(control("标签2").caption, QStringLiteral("完")); });
+    play(kGridLesson);
+}
+
+struct BrokenCase {
+    const char* name;
+    QByteArray from;
+    QByteArray to;
+    const char* error;
+};
+
+class BrokenLesson : public testing::TestWithParam<BrokenCase> {};
+
+// A broken lesson file is refused with a message naming the file and the entry.
+TEST_P(BrokenLesson, isRefusedWithItsPlace) {
+    const BrokenCase& c = GetParam();
+    QByteArray json = kSmallLesson;
+    ASSERT_TRUE(json.contains(c.from)) << c.name;
+    json.replace(c.from, c.to);
+    try {
+        parseLesson(json, "v1-l1.json",
+                    [](const QString& image) { return image != "missing.png"; });
+        FAIL() << c.name << ": accepted";
+    } catch (const lessons::LessonError& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QStringLiteral("v1-l1.json: ")))
+            << error.what();
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.error)))
+            << c.name << ": " << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenLesson,
+    testing::Values(
+        BrokenCase{"not JSON", R"("volume": 1,)", R"("volume": 1,,)", "not valid JSON"},
+        BrokenCase{"no answers list", R"(["甲 乙", "乙 甲"])", R"("甲 乙")",
+                   "questions[1].answers"},
+        BrokenCase{"empty answers", R"(["甲 乙", "乙 甲"])", "[]", "questions[1].answers"},
+        BrokenCase{"unknown control", R"("hide": ["图片框2"])", R"("hide": ["图片框9"])",
+                   "questions[1].then[2]: no control named 图片框9"},
+        BrokenCase{"unknown trio", R"("@trio:4")", R"("@trio:40")",
+                   "questions[2].then[1]: no trio 40"},
+        BrokenCase{"unknown step", R"("complete",)", R"("finish",)", "questions[2].then[2]"},
+        BrokenCase{"missing picture", R"("image": "q.png")", R"("image": "missing.png")",
+                   "pictures[0].image: no picture missing.png"},
+        BrokenCase{"misspelt key", R"("wrong": "错一")", R"("wrnog": "错一")",
+                   "questions[0].wrnog"},
+        BrokenCase{"bad digits", R"("digits": 7)", R"("digits": 6)", "countdown.digits"},
+        BrokenCase{"bad place", R"("place": [216, 432, 80, 48])", R"("place": [216, 432])",
+                   "countdown.place"}));
+
+}  // namespace
