@@ -3,6 +3,7 @@
 #include "ui/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -17,6 +18,11 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication application(argc, argv);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/lunzhou.png").arg(size));
+    }
+    QApplication::setWindowIcon(icon);
     lz::app::Settings settings = lz::app::Settings::fromEnvironment();
     if (const QString problem = settings.problem(); !problem.isEmpty()) {
         std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(problem));

@@ -58,7 +58,6 @@ public:
 
 ui::ScreenLayout Runner::layout() const {
     ui::ScreenLayout layout = ui::catalogueLayout(ui::lessonScreen(lesson_.volume, lesson_.lesson));
-    layout.background = assets::resource(QStringLiteral("pictures/lesson-background.jpg"));
     layout.panelledLabels = true;
     auto& controls = layout.controls;
     // Later controls stand above earlier ones: pictures first, then the trios, the extra

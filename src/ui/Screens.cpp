@@ -6,6 +6,15 @@
 
 namespace lz::ui {
 
+namespace {
+
+// The embedded pictures (see assets/).
+QString picture(const char* name) {
+    return QStringLiteral(":/pictures/") + QLatin1String(name);
+}
+
+}  // namespace
+
 ScreenId lessonScreen(int volume, int lesson) {
     return QStringLiteral("Lesson%1-%2").arg(volume).arg(lesson);
 }
@@ -25,16 +34,40 @@ const std::vector<CatalogueEntry>& catalogue() {
     static const std::vector<CatalogueEntry> entries = [] {
         const QSize lessonSize(979, 565);
         std::vector<CatalogueEntry> list{
-            {screens::UpdateGate, QStringLiteral("软件更新本体"), {380, 250}},
-            {screens::UpdateNotice, QStringLiteral("提示"), {380, 250}},
-            {screens::UpdateContent, QStringLiteral("更新软件"), {520, 389}},
-            {screens::MainMenu, QStringLiteral("轮轴书院"), {932, 546}},
-            {screens::RandomBank, QStringLiteral("随机题库1.0版"), {1060, 690}},
-            {screens::Shop, QStringLiteral("商店"), {314, 215}},
-            {screens::ReloadScreen, QStringLiteral("数据注入器"), {380, 250}},
-            {screens::ResetConfirm, QStringLiteral("你真的希望重置吗？"), {253, 230}},
-            {screens::LevelEditor, QStringLiteral("内置关卡修改器"), {572, 339}},
-            {screens::HiddenHint, QStringLiteral("隐藏窗口"), {250, 250}},
+            {screens::UpdateGate,
+             QStringLiteral("软件更新本体"),
+             {380, 250},
+             picture("bg-update-gate.jpg")},
+            {screens::UpdateNotice,
+             QStringLiteral("提示"),
+             {380, 250},
+             picture("bg-update-notice.jpg")},
+            {screens::UpdateContent,
+             QStringLiteral("更新软件"),
+             {520, 389},
+             picture("bg-update-content.jpg")},
+            {screens::MainMenu,
+             QStringLiteral("轮轴书院"),
+             {932, 546},
+             picture("bg-main-menu.jpg")},
+            {screens::RandomBank, QStringLiteral("随机题库1.0版"), {1060, 690}, QString()},
+            {screens::Shop, QStringLiteral("商店"), {314, 215}, QString()},
+            {screens::ReloadScreen,
+             QStringLiteral("数据注入器"),
+             {380, 250},
+             picture("bg-reload-screen.jpg")},
+            {screens::ResetConfirm,
+             QStringLiteral("你真的希望重置吗？"),
+             {253, 230},
+             picture("bg-reset-confirm.jpg")},
+            {screens::LevelEditor,
+             QStringLiteral("内置关卡修改器"),
+             {572, 339},
+             picture("bg-level-editor.jpg")},
+            {screens::HiddenHint,
+             QStringLiteral("隐藏窗口"),
+             {250, 250},
+             picture("bg-hidden-hint.jpg")},
         };
         const QStringList volume1{
             QStringLiteral("构造上 <第一课> 工量具和仪器的正确选用"),
@@ -55,10 +88,12 @@ const std::vector<CatalogueEntry>& catalogue() {
             QStringLiteral("构造下 <第六课> 转向系统的拆装"),
         };
         for (int lesson = 1; lesson <= volume1.size(); ++lesson) {
-            list.push_back({lessonScreen(1, lesson), volume1[lesson - 1], lessonSize});
+            list.push_back({lessonScreen(1, lesson), volume1[lesson - 1], lessonSize,
+                            picture("lesson-background.jpg")});
         }
         for (int lesson = 1; lesson <= volume2.size(); ++lesson) {
-            list.push_back({lessonScreen(2, lesson), volume2[lesson - 1], lessonSize});
+            list.push_back({lessonScreen(2, lesson), volume2[lesson - 1], lessonSize,
+                            picture("lesson-background.jpg")});
         }
         return list;
     }();
@@ -72,7 +107,7 @@ ScreenLayout catalogueLayout(const ScreenId& id) {
     if (it == entries.end()) {
         return {};
     }
-    return ScreenLayout{it->title, it->size, QString(), {}};
+    return ScreenLayout{it->title, it->size, it->background, {}};
 }
 
 }  // namespace lz::ui

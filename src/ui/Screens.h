@@ -35,12 +35,14 @@ struct CatalogueEntry {
     ScreenId id;
     QString title;
     QSize size;
+    QString background;  // the embedded picture that fills the screen, or empty
 };
 
 // Every screen with its title and size; each opens at 50,50.
 const std::vector<CatalogueEntry>& catalogue();
 
-// A layout with the screen's title and size and no controls yet; empty for an unknown id.
+// A layout with the screen's title, size and background and no controls yet; empty for an
+// unknown id.
 ScreenLayout catalogueLayout(const ScreenId& id);
 
 }  // namespace lz::ui

@@ -1,0 +1,73 @@
+// Every picture the manifests list exists, decodes and has its size and format, and the
+// program embeds exactly the rendered file.
+#include "assets/Assets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Row {
+    QString output;
+    QSize size;
+    QString format;
+};
+
+std::vector<Row> manifestRows() {
+    std::vector<Row> rows;
+    const QDir sources(QStringLiteral(ASSETS_DIR "/src"));
+    for (const QString& name : sources.entryList({QStringLiteral("manifest-*.tsv")}, QDir::Files)) {
+        QFile manifest(sources.filePath(name));
+        if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            ADD_FAILURE() << "cannot read " << name.toStdString();
+            continue;
+        }
+        while (!manifest.atEnd()) {
+            const QStringList columns =
+                QString::fromUtf8(manifest.readLine()).trimmed().split(QLatin1Char('\t'));
+            if (columns.size() < 6 || columns[0].startsWith(QLatin1Char('#')) ||
+                columns[0] == QLatin1String("output")) {
+                continue;
+            }
+            rows.push_back({columns[0], QSize(columns[3].toInt(), columns[4].toInt()), columns[5]});
+        }
+    }
+    return rows;
+}
+
+// The colour type of a PNG's header: 2 is RGB, 6 RGB with alpha.
+int pngColourType(const QByteArray& png) {
+    return png.size() > 25 ? static_cast<unsigned char>(png[25]) : -1;
+}
+
+TEST(Assets, everyPictureHasItsSizeAndFormatAndIsEmbedded) {
+    const std::vector<Row> rows = manifestRows();
+    ASSERT_GE(rows.size(), 40u) << "the lesson pictures, the backgrounds and the icons";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.output.toStdString());
+        QFile file(QStringLiteral(ASSETS_DIR "/") + row.output);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QImageReader reader(QStringLiteral(ASSETS_DIR "/") + row.output);
+        const QByteArray format = reader.format();
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_EQ(image.size(), row.size);
+        if (row.format == QLatin1String("jpeg")) {
+            EXPECT_EQ(format, QByteArray("jpeg"));
+            EXPECT_TRUE(row.output.endsWith(QLatin1String(".jpg")));
+        } else {
+            EXPECT_EQ(format, QByteArray("png"));
+            EXPECT_EQ(pngColourType(bytes), row.format == QLatin1String("png-rgba") ? 6 : 2);
+        }
+        QFile embedded(lz::assets::resource(row.output));
+        ASSERT_TRUE(embedded.open(QIODevice::ReadOnly)) << "not embedded";
+        EXPECT_EQ(embedded.readAll(), bytes) << "the embedded copy differs: build again";
+    }
+}
+
+}  // namespace
