@@ -1,0 +1,381 @@
+// Both volumes played through on the headless backend, from the main menu, with the
+// shipped lesson files.
+#include "support/AppHarness.h"
+#include "support/LessonPlayer.h"
+
+#include <gtest/gtest.h>
+
+using namespace lz;
+namespace screens = ui::screens;
+
+namespace {
+
+const QString kMenu = screens::MainMenu;
+const QString kCompleted = QStringLiteral("完成本部分全部内容！");
+const QString kCompletedTitle = QStringLiteral("恭喜完成本轮复习");
+const QString kRepeat = QStringLiteral("巩固提升，重复刷题，棒棒哒！");
+
+struct LessonCase {
+    int volume;
+    int lesson;
+    int completionQuestion;
+    const char* levelText;
+    const char* endLabel;   // the prompt label of the end view
+    const char* endPrompt;  // its caption at the end
+    bool endViewFirst;      // whether the end view is up while the completion message shows
+};
+
+// The files of a student who has passed the lessons before `lesson` of `volume`.
+void prepareLevels(test::AppHarness& app, int volume, const QByteArray& level) {
+    app.put("测试.txt", volume == 1 ? level : QByteArray("0"));
+    app.put("测试1.txt", volume == 2 ? level : QByteArray("0"));
+    app.put("测试2.txt", "0");
+    app.put("测试3.txt", "x");
+}
+
+QString menuButton(int volume, int lesson) {
+    return QStringLiteral("按钮%1").arg(volume == 1 ? lesson : 8 + lesson);
+}
+
+QByteArray levelFile(const test::AppHarness& app, int volume) {
+    return app.bytes(volume == 1 ? QStringLiteral("测试.txt") : QStringLiteral("测试1.txt"));
+}
+
+class Lessons : public testing::TestWithParam<LessonCase> {};
+
+TEST_P(Lessons, arePlayedThroughAndUnlockTheNextLessonOnce) {
+    const LessonCase& c = GetParam();
+    test::AppHarness app;
+    prepareLevels(app, c.volume, QByteArray::number(c.lesson - 1));
+    test::LessonPlayer player(app.ui, c.volume, c.lesson);
+    const QString screen = player.screen;
+    const lessons::Completion& completion = player.lesson.completion;
+    ASSERT_EQ(player.completionQuestion(), c.completionQuestion);
+    const bool finishesVolume2 = c.volume == 2 && c.lesson == 6;
+    EXPECT_EQ(completion.message.text,
+              finishesVolume2 ? QStringLiteral("完成了构造下全部内容！") : kCompleted);
+    EXPECT_EQ(completion.message.title, kCompletedTitle);
+    EXPECT_EQ(completion.repeat.text, kRepeat);
+    EXPECT_EQ(completion.repeat.title.has_value(), c.volume == 2 && c.lesson > 1);
+
+    app.ui.click(kMenu, menuButton(c.volume, c.lesson)).check([&] {
+        EXPECT_EQ(app.toolkit.openScreens(), std::vector<ui::ScreenId>{screen});
+        EXPECT_TRUE(app.ui.control(screen, "标签1").visible);
+        EXPECT_EQ(app.ui.window(screen)->focus(), QStringLiteral("编辑框1"));
+    });
+    player.answerRightlyUpTo(c.completionQuestion);
+    app.ui
+        .check([&] {
+            EXPECT_EQ(app.ui.control(screen, c.endLabel).visible, c.endViewFirst);
+            EXPECT_EQ(levelFile(app, c.volume), QByteArray::number(c.lesson - 1));
+        })
+        .expectMessage(completion.message.text, kCompletedTitle)
+        .check([&] {
+            EXPECT_EQ(levelFile(app, c.volume), c.levelText);
+            EXPECT_TRUE(app.ui.control(screen, c.endLabel).visible);
+            EXPECT_EQ(app.ui.control(screen, c.endLabel).caption, QString::fromUtf8(c.endPrompt));
+            EXPECT_TRUE(app.ui.openMessages().empty());
+        })
+        .click(screen, player.lesson.returnButton)
+        .check([&] {
+            EXPECT_EQ(app.toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu});
+            if (c.lesson < (c.volume == 1 ? 8 : 6)) {
+                EXPECT_TRUE(app.ui.control(kMenu, menuButton(c.volume, c.lesson + 1)).visible);
+            }
+        })
+        .click(kMenu, menuButton(c.volume, c.lesson));
+    // A second completion only repeats.
+    player.answerRightlyUpTo(c.completionQuestion);
+    app.ui.expectMessage(completion.message.text, kCompletedTitle)
+        .expectMessage(kRepeat, completion.repeat.title.value_or(ui::kDefaultMessageTitle))
+        .check([&] { EXPECT_EQ(levelFile(app, c.volume), c.levelText); })
+        .closeWindow(screen);
+    app.run(kMenu);
+    EXPECT_TRUE(app.toolkit.openScreens().empty());
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, Lessons,
+    testing::Values(LessonCase{1, 1, 16, "1", "标签17", "", true},
+                    LessonCase{1, 2, 17, "2", "标签18", "完成本章节考验！", true},
+                    LessonCase{1, 3, 21, "3", "标签22", "完成本章节考验！", false},
+                    LessonCase{1, 4, 22, "4", "标签23", "完成本章节全部内容", true},
+                    LessonCase{1, 5, 19, "5", "标签20", "完成本章节全部内容", false},
+                    LessonCase{1, 6, 17, "6", "标签18", "", false},
+                    LessonCase{1, 7, 18, "7", "标签19", "完成本章节全部内容！", true},
+                    LessonCase{1, 8, 19, "1314", "标签20", "", false},
+                    LessonCase{2, 1, 17, "1", "标签18", "", true},
+                    LessonCase{2, 2, 11, "2", "标签12", "", true},
+                    LessonCase{2, 3, 18, "3", "标签19", "", true},
+                    LessonCase{2, 4, 21, "4", "标签22", "", true},
+                    LessonCase{2, 5, 19, "5", "标签20",
+                               "更新内容的盘边的编辑框内似乎输入某些东西可以开启隐藏功能？", true},
+                    LessonCase{2, 6, 9, "1314", "标签10", "", true}));
+
+struct AnswerCase {
+    const char* name;
+    int lesson;
+    int question;
+    const char* typed;
+    bool right;
+};
+
+class Volume1Answers : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(Volume1Answers, areTheListedOnesOnly) {
+    const AnswerCase& c = GetParam();
+    test::AppHarness app;
+    prepareLevels(app, 1, "1314");
+    test::LessonPlayer player(app.ui, 1, c.lesson);
+    app.ui.click(kMenu, QStringLiteral("按钮%1").arg(c.lesson));
+    player.answerRightlyUpTo(c.question - 1);
+    player.answer(c.question, QString::fromUtf8(c.typed));
+    const lessons::Question& question = *player.lesson.question(c.question);
+    if (c.right) {
+        if (question.tip) {
+            app.ui.dismiss();
+        }
+        app.ui.check([&] {
+            EXPECT_FALSE(app.ui.control(player.screen, lessons::box(c.question)).visible) << c.name;
+        });
+    } else {
+        app.ui.expectMessage(question.wrong);
+    }
+    app.ui.closeWindow(player.screen);
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, Volume1Answers,
+    testing::Values(AnswerCase{"lesson 1 question 14 in its order", 1, 14, "1.4 4.9", true},
+                    AnswerCase{"lesson 1 question 14 reversed", 1, 14, "4.9 1.4", false},
+                    AnswerCase{"lesson 3 question 3 capital", 3, 3, "C", true},
+                    AnswerCase{"lesson 3 question 3 small", 3, 3, "c", true},
+                    AnswerCase{"lesson 3 question 3 full-width", 3, 3, "Ｃ", false},
+                    AnswerCase{"lesson 4 question 11 with 顶部 twice", 4, 11, "裙部 顶部 头部 顶部",
+                               true},
+                    AnswerCase{"lesson 4 question 11 three items", 4, 11, "顶部 头部 裙部", false},
+                    AnswerCase{"lesson 7 question 4 leading blank", 7, 4, " 主油道 二", true},
+                    AnswerCase{"lesson 7 question 4 without it", 7, 4, "主油道 二", false},
+                    AnswerCase{"lesson 7 question 4 digits", 7, 4, "主油道 2", true}));
+
+TEST(Volume1Lesson4, theCountdownStillWorksAfterTheCompletion) {
+    test::AppHarness app;
+    prepareLevels(app, 1, "1314");
+    test::LessonPlayer player(app.ui, 1, 4);
+    const QString screen = player.screen;
+    app.ui.click(kMenu, "按钮4");
+    player.answerRightlyUpTo(22);
+    app.ui.dismiss()
+        .dismiss()
+        .check([&] {
+            EXPECT_TRUE(app.ui.control(screen, "图片框1").visible);
+            EXPECT_TRUE(app.ui.control(screen, "按钮100").visible);
+        })
+        .click(screen, "按钮100")
+        .check([&] {
+            EXPECT_TRUE(app.ui.control(screen, "图片框2").visible);
+            EXPECT_EQ(app.ui.control(screen, "编辑框22").text, QStringLiteral("9999999"));
+        })
+        .advance(9000)
+        .check([&] {
+            EXPECT_TRUE(app.ui.control(screen, "图片框1").visible);
+            EXPECT_FALSE(app.ui.control(screen, "图片框2").visible);
+        });
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+TEST(Volume1Lesson8, finishesTheVolume) {
+    test::AppHarness app;
+    prepareLevels(app, 1, "7");
+    test::LessonPlayer player(app.ui, 1, 8);
+    app.ui.click(kMenu, "按钮8");
+    player.answerRightlyUpTo(19);
+    app.ui.expectMessage(kCompleted, kCompletedTitle)
+        .check([&] { EXPECT_EQ(app.bytes("测试.txt"), "1314"); })
+        .click(player.screen, "按钮27")
+        .check([&] {
+            EXPECT_EQ(app.ui.control(kMenu, "标签4").caption,
+                      QStringLiteral("你已经完成了构造上册全部的内容快去完成构造下吧！"));
+            for (int lesson = 1; lesson <= 8; ++lesson) {
+                EXPECT_TRUE(app.ui.control(kMenu, QStringLiteral("按钮%1").arg(lesson)).visible);
+            }
+        });
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+TEST(Volume2Lesson1, theEightDigitCountdownHidesItsButtonAndRestoresOnTheNinthTick) {
+    test::AppHarness app;
+    prepareLevels(app, 2, "1314");
+    test::LessonPlayer player(app.ui, 2, 1);
+    const QString screen = player.screen;
+    app.ui.click(kMenu, "按钮9");
+    player.answerRightlyUpTo(16);
+    app.ui.click(screen, "按钮100").check([&] {
+        EXPECT_EQ(app.ui.control(screen, "编辑框17").text, QStringLiteral("99999999"));
+        EXPECT_FALSE(app.ui.control(screen, "按钮100").visible);
+        EXPECT_TRUE(app.ui.control(screen, "图片框2").visible);
+    });
+    for (int tick = 1; tick <= 8; ++tick) {
+        app.ui.advance(900).check([&app, screen, tick] {
+            EXPECT_EQ(app.ui.control(screen, "编辑框17").text,
+                      QString::number(99999999 - tick * 11111111));
+            EXPECT_FALSE(app.ui.control(screen, "按钮100").visible);
+        });
+    }
+    app.ui
+        .advance(900)  // the 9th tick, at 8.1 s, reads 0 and restores
+        .check([&] {
+            EXPECT_EQ(app.ui.control(screen, "编辑框17").text, QString());
+            EXPECT_TRUE(app.ui.control(screen, "按钮100").visible);
+            EXPECT_TRUE(app.ui.control(screen, "图片框1").visible);
+            EXPECT_FALSE(app.ui.control(screen, "图片框2").visible);
+            EXPECT_EQ(app.ui.control(screen, "时钟1").period, 0);
+        })
+        .closeWindow(screen);
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+TEST(Volume2Lesson5, aMisspeltAnswerGetsTheHintThenTheWrongAnswerMessage) {
+    test::AppHarness app;
+    prepareLevels(app, 2, "1314");
+    test::LessonPlayer player(app.ui, 2, 5);
+    const QString screen = player.screen;
+    app.ui.click(kMenu, "按钮13");
+    player.answerRightlyUpTo(12);
+    player.answer(13, "导向机构 减震器")
+        .expectMessage("错别字：震\r\n正确的应该是：   《减振器》   ")
+        .expectMessage("回答错误！本题为填空题格式为A B")
+        .check([&] { EXPECT_TRUE(app.ui.control(screen, "编辑框13").visible); });
+    player.answer(13, "减振器 导向机构").check([&] {
+        EXPECT_FALSE(app.ui.control(screen, "编辑框13").visible);
+        EXPECT_TRUE(app.ui.control(screen, "编辑框14").visible);
+    });
+    app.ui.closeWindow(screen);
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+TEST(Volume2Lesson6, theCaptionCycleSpellsTheCodeWord) {
+    test::AppHarness app;
+    prepareLevels(app, 2, "5");
+    test::LessonPlayer player(app.ui, 2, 6);
+    const QString screen = player.screen;
+    const QStringList lines = player.lesson.captionCycle->lines;
+    ASSERT_EQ(lines.size(), 4);
+    QString lastCharacters;
+    for (const QString& line : lines) {
+        EXPECT_EQ(line.size(), 5) << line.toStdString();
+        lastCharacters += line.back();
+    }
+    EXPECT_EQ(lastCharacters, app.program.settings.editorCodeWord);
+
+    auto caption = [&app, screen] { return app.ui.control(screen, "标签10").caption; };
+    app.ui.click(kMenu, "按钮14");
+    player.answerRightlyUpTo(9);
+    app.ui
+        .advance(10000)  // the cycle waits for the completion message
+        .check([&] { EXPECT_EQ(caption(), QString()); })
+        .expectMessage("完成了构造下全部内容！", "恭喜完成本轮复习")
+        .check([&] {
+            EXPECT_EQ(app.bytes("测试1.txt"), "1314");
+            EXPECT_EQ(app.ui.control(screen, "时钟2").period, 2000);
+            EXPECT_EQ(caption(), QString());
+        })
+        .advance(1999)
+        .check([&] { EXPECT_EQ(caption(), QString()); });
+    for (int line = 0; line < 4; ++line) {
+        app.ui.advance(line == 0 ? 1 : 2000).check([&, line] {
+            EXPECT_EQ(caption(), lines[line]) << line;
+        });
+    }
+    app.ui
+        .advance(2000)  // 10 s: the count restarts, line 4 stays
+        .check([&] { EXPECT_EQ(caption(), lines[3]); })
+        .advance(2000)  // 12 s
+        .check([&] { EXPECT_EQ(caption(), lines[0]); })
+        .closeWindow(screen);
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+TEST(Volume2Lesson6, atTheFinishedLevelOnlyRepeats) {
+    test::AppHarness app;
+    prepareLevels(app, 2, "1314");
+    test::LessonPlayer player(app.ui, 2, 6);
+    app.ui.click(kMenu, "按钮14");
+    player.answerRightlyUpTo(9);
+    app.ui.expectMessage("完成了构造下全部内容！", "恭喜完成本轮复习")
+        .expectMessage(kRepeat, "刷题助手")
+        .closeWindow(player.screen);
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+    EXPECT_EQ(app.bytes("测试1.txt"), "1314");
+}
+
+TEST(Volume2Lesson3, theCountdownStillWorksAfterTheCompletion) {
+    test::AppHarness app;
+    prepareLevels(app, 2, "1314");
+    test::LessonPlayer player(app.ui, 2, 3);
+    const QString screen = player.screen;
+    app.ui.click(kMenu, "按钮11");
+    player.answerRightlyUpTo(18);
+    app.ui.dismiss()
+        .dismiss()
+        .check([&] { EXPECT_TRUE(app.ui.control(screen, "图片框1").visible); })
+        .click(screen, "按钮100")
+        .check([&] {
+            EXPECT_TRUE(app.ui.control(screen, "图片框2").visible);
+            EXPECT_FALSE(app.ui.control(screen, "图片框1").visible);
+        })
+        .advance(9000)
+        .check([&] { EXPECT_TRUE(app.ui.control(screen, "图片框1").visible); })
+        .closeWindow(screen);
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+// A first run, all fourteen lessons in order, the all-done message and the random bank.
+TEST(Journey, fromTheFirstRunToTheRandomBank) {
+    test::AppHarness app;
+    app.ui.expectMessage("第一次使用本软件哦！好好学习。");
+    std::vector<std::unique_ptr<test::LessonPlayer>> players;
+    for (int volume = 1; volume <= 2; ++volume) {
+        for (int lesson = 1; lesson <= (volume == 1 ? 8 : 6); ++lesson) {
+            auto player = std::make_unique<test::LessonPlayer>(app.ui, volume, lesson);
+            app.ui.click(kMenu, menuButton(volume, lesson));
+            player->answerRightlyUpTo(player->completionQuestion());
+            app.ui.expectMessage(player->lesson.completion.message.text, kCompletedTitle);
+            const bool last = volume == 2 && lesson == 6;
+            app.ui.click(player->screen, player->lesson.returnButton);
+            if (last) {
+                app.ui.expectMessage("全部任务都完成了！开启刷题通道，永久存在", "提示")
+                    .check([&app] {
+                        EXPECT_EQ(app.bytes("测试2.txt"), "3");
+                        EXPECT_FALSE(app.ui.control(kMenu, "按钮19").visible);
+                    });
+            }
+            players.push_back(std::move(player));
+        }
+    }
+    app.ui.click(kMenu, "按钮15")
+        .expectMessage("点击返回主菜单完成注入", "提示")
+        .click(screens::ReloadScreen, "按钮1")
+        .expectMessage("注入完成！", "提示")
+        .check([&] { EXPECT_TRUE(app.ui.control(kMenu, "按钮19").visible); })
+        .click(kMenu, "按钮19")
+        .check([&] {
+            EXPECT_EQ(app.toolkit.openScreens(), std::vector<ui::ScreenId>{screens::RandomBank});
+        });
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+    EXPECT_EQ(app.bytes("测试.txt"), "1314");
+    EXPECT_EQ(app.bytes("测试1.txt"), "1314");
+}
+
+}  // namespace
