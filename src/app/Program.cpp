@@ -35,6 +35,14 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
     if (id == screens::ResetConfirm) {
         return tools::resetConfirmScreen(program.store);
     }
+    if (id == screens::RandomBank) {
+        return bank::randomBankScreen(
+            program.bank, program.store, program.random,
+            {program.settings.developerOnCode, program.settings.developerOffCode});
+    }
+    if (id == screens::Shop) {
+        return bank::shopScreen(program.bank, program.store);
+    }
     if (const auto number = ui::lessonOf(id)) {
         try {
             return lessons::lessonScreen(lessons::loadLesson(number->volume, number->lesson),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "bank/BankScreens.h"
 #include "platform/DriveFolder.h"
 #include "platform/Launcher.h"
 #include "platform/Random.h"
@@ -33,6 +34,7 @@ struct Program {
 
     update::UpdateState update;
     progress::Levels levels;
+    bank::BankState bank;
 };
 
 // The definition of any of the program's screens, made afresh for each opening.

@@ -1,0 +1,307 @@
+#include "bank/BankScreens.h"
+
+#include "bank/BankText.h"
+#include "bank/Statistics.h"
+#include "ui/Screens.h"
+#include "ui/Toolkit.h"
+
+namespace lz::bank {
+
+using progress::kBankStatsFile;
+using progress::kCoinFile;
+using ui::ControlKind;
+using ui::Event;
+using ui::Screen;
+
+namespace {
+
+constexpr int kPrice = 10;
+// Holds the answer check silent until the next question sets it back to a second.
+constexpr int kSilentMs = 276447232;
+
+const QString kCoinFileLower = QStringLiteral("d:\\测试4.txt");
+
+const QStringList kDeveloperSet{
+    QStringLiteral("编辑框1"),  QStringLiteral("标签6"),   QStringLiteral("标签2"),
+    QStringLiteral("编辑框4"),  QStringLiteral("标签7"),   QStringLiteral("标签9"),
+    QStringLiteral("标签12"),   QStringLiteral("标签13"),  QStringLiteral("标签14"),
+    QStringLiteral("编辑框5"),  QStringLiteral("编辑框10"), QStringLiteral("编辑框11"),
+    QStringLiteral("编辑框12"), QStringLiteral("编辑框13"), QStringLiteral("编辑框14"),
+    QStringLiteral("按钮3")};
+
+ui::ScreenLayout randomBankLayout() {
+    ui::ScreenLayout layout = ui::catalogueLayout(ui::screens::RandomBank);
+    auto control = [](const char* name, ControlKind kind, QRect place, QString caption,
+                      int fontPixels = 0, bool visible = true) {
+        return ui::ControlSpec{QString::fromUtf8(name), kind, place, std::move(caption), fontPixels,
+                               visible};
+    };
+    const auto label = ControlKind::Label;
+    const auto box = ControlKind::EditBox;
+    const auto button = ControlKind::Button;
+    layout.controls = {
+        control("标签1", label, {0, 0, 1064, 64}, QStringLiteral("请设置题目的题数"), 21),
+        control("编辑框2", box, {0, 80, 1056, 56}, QString(), 20),
+        control("标签5", label, {0, 136, 80, 48}, QStringLiteral("设置题数")),
+        control("编辑框3", box, {80, 136, 136, 48}, QString(), 29),
+        control("按钮1", button, {0, 184, 216, 48}, QStringLiteral("开始游戏")),
+        control("标签8", label, {0, 232, 216, 40}, QStringLiteral("你还没有完成任何题目")),
+        control("标签15", label, {216, 136, 237, 56}, QStringLiteral("当前没有帮助卡")),
+        control("按钮4", button, {496, 416, 80, 40}, QStringLiteral("使用帮助卡")),
+        control("标签16", label, {616, 136, 240, 40}, QStringLiteral("当前金币")),
+        control("标签3", label, {856, 136, 104, 48}, QStringLiteral("当前剩余题目：")),
+        control("标签10", label, {960, 136, 96, 48}, QStringLiteral("0"), 21),
+        control("标签4", label, {856, 184, 104, 64}, QStringLiteral("当前题目编号为：")),
+        control("标签11", label, {960, 184, 96, 64}, QStringLiteral("0"), 21),
+        control("按钮5", button, {0, 608, 120, 56}, QStringLiteral("商店")),
+        control("按钮2", button, {864, 600, 192, 64}, QStringLiteral("返回主菜单")),
+        control("编辑框1", box, {856, 248, 200, 96}, QString(), 0, false),
+        control("标签6", label, {856, 344, 56, 200},
+                QStringLiteral("\r\n\r\n本\r\n题\r\n答\r\n案\r\n池"), 24, false),
+        control("标签2", label, {912, 344, 144, 200}, QStringLiteral("还没有选择题目"), 14, false),
+        control("编辑框4", box, {216, 136, 224, 200}, QString(), 0, false),
+        control("标签9", label, {440, 176, 176, 40}, QString(), 0, false),
+        control("标签12", label, {440, 216, 176, 40}, QString(), 0, false),
+        control("标签13", label, {440, 256, 176, 40}, QString(), 0, false),
+        control("标签7", label, {440, 296, 176, 40}, QString(), 0, false),
+        control("编辑框5", box, {-8, 272, 224, 176}, QString(), 0, false),
+        control("编辑框10", box, {0, 448, 80, 40}, QString(), 0, false),
+        control("编辑框11", box, {80, 448, 80, 40}, QString(), 0, false),
+        control("编辑框12", box, {0, 488, 80, 40}, QString(), 0, false),
+        control("编辑框13", box, {80, 488, 80, 40}, QString(), 0, false),
+        control("编辑框14", box, {160, 448, 56, 160}, QString(), 0, false),
+        control("标签14", label, {0, 528, 160, 80}, QStringLiteral("标签"), 0, false),
+        control("按钮3", button, {408, 632, 80, 32}, QString(), 0, false),
+        control("时钟1", ControlKind::Timer, {}, QString()),
+        control("时钟2", ControlKind::Timer, {}, QString()),
+        control("时钟3", ControlKind::Timer, {}, QString()),
+        control("时钟4", ControlKind::Timer, {}, QString()),
+    };
+    return layout;
+}
+
+class Drill {
+public:
+    Drill(BankState& state, const progress::ProgressStore& store, platform::Random& random,
+          BankSettings settings)
+        : state_(state), store_(store), random_(random), settings_(std::move(settings)) {}
+
+    void opened(Screen& self) const {
+        self.setPeriod(QStringLiteral("时钟4"), 500);
+        self.setPeriod(QStringLiteral("时钟3"), 500);
+        state_.bankText = loadBankText();
+        state_.started = false;
+        for (const QString& control : kDeveloperSet) {
+            self.setVisible(control, false);
+        }
+        self.setText(QStringLiteral("编辑框1"), state_.bankText);
+    }
+
+    void start(Screen& self) const {
+        state_.remaining = progress::textToInt(self.text(QStringLiteral("编辑框3")));
+        if (state_.remaining == 0) {
+            self.toolkit().showMessage(QStringLiteral("请输入正确的次数"), QStringLiteral("提示"));
+            return;
+        }
+        draw(self);
+        self.setCaption(QStringLiteral("标签10"), QString::number(state_.remaining));
+        self.setPeriod(QStringLiteral("时钟1"), 1000);
+        for (const char* control : {"按钮1", "标签5", "编辑框3"}) {
+            self.setVisible(QString::fromUtf8(control), false);
+        }
+        state_.started = true;
+    }
+
+    void check(Screen& self) const {
+        if (!state_.pool.contains(self.text(QStringLiteral("编辑框2")))) {
+            return;
+        }
+        self.setCaption(QStringLiteral("标签1"), QStringLiteral("下一题"));
+        self.setText(QStringLiteral("编辑框2"), QString());
+        self.setPeriod(QStringLiteral("时钟1"), kSilentMs);
+        self.setPeriod(QStringLiteral("时钟2"), 100);
+    }
+
+    void nextQuestion(Screen& self) const {
+        if (state_.remaining < 1) {
+            self.setPeriod(QStringLiteral("时钟2"), 0);
+            self.toolkit().showMessage(QStringLiteral("完成了综合题"), QStringLiteral("恭喜"));
+            for (const char* control : {"按钮1", "标签5", "编辑框3", "标签8"}) {
+                self.setVisible(QString::fromUtf8(control), true);
+            }
+            return;
+        }
+        reward(self);
+        self.toolkit().pause(1000);
+        --state_.remaining;
+        draw(self);
+        self.setPeriod(QStringLiteral("时钟1"), 1000);
+        self.setVisible(QStringLiteral("按钮1"), false);
+        self.setPeriod(QStringLiteral("时钟2"), 0);
+        self.setCaption(QStringLiteral("标签10"), QString::number(state_.remaining));
+    }
+
+    void developerCodes(Screen& self) const {
+        const QString typed = self.text(QStringLiteral("编辑框2"));
+        const bool on = typed == settings_.developerOnCode;
+        if (!on && typed != settings_.developerOffCode) {
+            return;
+        }
+        for (const QString& control : kDeveloperSet) {
+            self.setVisible(control, on);
+        }
+        self.setText(QStringLiteral("编辑框2"), QString());
+        self.toolkit().showMessage(on ? QStringLiteral("开发者模式已开启") : QStringLiteral("成功关闭开发者模式"),
+                                   QStringLiteral("提示"));
+    }
+
+    void refreshStatistics(Screen& self) const {
+        self.setText(QStringLiteral("编辑框14"), state_.coinText);
+        self.setText(QStringLiteral("编辑框4"), store_.read(kBankStatsFile));
+        const Statistics statistics = readStatistics(self.text(QStringLiteral("编辑框4")));
+        self.setCaption(QStringLiteral("标签14"), statistics.tail);
+        state_.cardsText = statistics.cardsText;
+        state_.cards = statistics.cards;
+        self.setText(QStringLiteral("编辑框10"), plusOne(statistics.completed));
+        self.setText(QStringLiteral("编辑框11"), QString::number(progress::textToInt(statistics.djdj)));
+        self.setText(QStringLiteral("编辑框12"), QString::number(progress::textToInt(statistics.lqcs)));
+        self.setText(QStringLiteral("编辑框13"), statistics.cardsText);
+        self.setCaption(QStringLiteral("标签7"), QString::number(progress::textToInt(statistics.djdj)));
+        self.setCaption(QStringLiteral("标签9"), QString::number(progress::textToInt(statistics.lqcs)));
+        self.setCaption(QStringLiteral("标签12"), QString::number(statistics.cards));
+        if (statistics.cards >= 0) {  // a negative count leaves the button as it is
+            self.setVisible(QStringLiteral("按钮4"), statistics.cards > 0);
+        }
+        self.setCaption(QStringLiteral("标签15"),
+                        statistics.cards > 0
+                            ? QStringLiteral("当前剩余：") + statistics.cardsText + QStringLiteral("张帮助卡。")
+                            : QStringLiteral("当前没有帮助卡"));
+        if (const auto title = titleFor(statistics.completed)) {
+            self.setCaption(QStringLiteral("标签8"), *title);
+        }
+    }
+
+    void refreshCoins(Screen& self) const {
+        readCoins();
+        self.setText(QStringLiteral("编辑框14"), state_.coinText);
+        self.setCaption(QStringLiteral("标签16"),
+                        QStringLiteral("剩余金币数：") + state_.coinText + QStringLiteral(" $"));
+    }
+
+    void useHelpCard(Screen& self) const {
+        if (state_.cards < 0) {
+            return;
+        }
+        if (state_.cards == 0) {
+            self.toolkit().showMessage(QStringLiteral("你还没有获得帮助卡哦！"), QStringLiteral("提示"));
+            return;
+        }
+        if (!state_.started) {
+            self.toolkit().showMessage(QStringLiteral("你还没有开始答题无法使用帮助卡！"), QStringLiteral("提示"));
+            return;
+        }
+        const QString answer = state_.pool.value(0);
+        self.toolkit().showMessage(QStringLiteral("使用帮助卡成功！\r\n本题序号为：") +
+                                       QString::number(state_.current) + QStringLiteral("\r\n本题答案为：") +
+                                       answer + QStringLiteral("\r\n已经帮助你打到答题区，删除1即可。"),
+                                   QStringLiteral("提示"));
+        self.setText(QStringLiteral("编辑框2"), answer + QStringLiteral("1"));
+        writeCards(store_, -1);
+    }
+
+    void writeCompleted(Screen& self) const {
+        // The record is read again right before the rewrite, so that a card bought or used
+        // since the last refresh is not undone.
+        const Statistics statistics = readStatistics(store_.read(kBankStatsFile));
+        store_.write(kBankStatsFile, withCompleted(statistics, self.text(QStringLiteral("编辑框10"))));
+    }
+
+    static void writeCards(const progress::ProgressStore& store, int change) {
+        const Statistics statistics = readStatistics(store.read(kBankStatsFile));
+        store.write(kBankStatsFile, withCards(statistics, QString::number(qint64(statistics.cards) + change)));
+    }
+
+private:
+    void draw(Screen& self) const {
+        state_.current = random_.between(1, kQuestionCount);
+        state_.pool = answerPool(state_.bankText, state_.current);
+        self.setCaption(QStringLiteral("标签11"), QString::number(state_.current));
+        self.setCaption(QStringLiteral("标签2"), poolPanelText(state_.pool));
+        self.setCaption(QStringLiteral("标签1"), promptOf(state_.bankText, state_.current));
+    }
+
+    void readCoins() const {
+        state_.coinText = store_.read(kCoinFileLower);
+        state_.coins = progress::textToInt(state_.coinText);
+    }
+
+    // One coin and one completed question for a rewarded answer, each added to the
+    // file's value as it stands now.
+    void reward(Screen& self) const {
+        readCoins();
+        state_.coinText = plusOne(state_.coins);
+        self.setText(QStringLiteral("编辑框14"), state_.coinText);
+        store_.write(kCoinFile, self.text(QStringLiteral("编辑框14")));
+        const Statistics statistics = readStatistics(store_.read(kBankStatsFile));
+        self.setText(QStringLiteral("编辑框10"), plusOne(statistics.completed));
+        writeCompleted(self);
+    }
+
+    BankState& state_;
+    const progress::ProgressStore& store_;
+    platform::Random& random_;
+    const BankSettings settings_;
+};
+
+}  // namespace
+
+ui::ScreenDefinition randomBankScreen(BankState& state, const progress::ProgressStore& store,
+                                      platform::Random& random, const BankSettings& settings) {
+    auto drill = std::make_shared<Drill>(state, store, random, settings);
+    ui::ScreenDefinition screen{randomBankLayout(), {}};
+    screen.onCreated([drill](Screen& self) { drill->opened(self); });
+    screen.on(QStringLiteral("按钮1"), Event::Clicked, [drill](Screen& self) { drill->start(self); });
+    screen.on(QStringLiteral("时钟1"), Event::Tick, [drill](Screen& self) { drill->check(self); });
+    screen.on(QStringLiteral("时钟2"), Event::Tick, [drill](Screen& self) { drill->nextQuestion(self); });
+    screen.on(QStringLiteral("时钟3"), Event::Tick, [drill](Screen& self) { drill->refreshStatistics(self); });
+    screen.on(QStringLiteral("时钟4"), Event::Tick, [drill](Screen& self) { drill->refreshCoins(self); });
+    screen.on(QStringLiteral("编辑框2"), Event::TextChanged,
+              [drill](Screen& self) { drill->developerCodes(self); });
+    screen.on(QStringLiteral("按钮4"), Event::Clicked, [drill](Screen& self) { drill->useHelpCard(self); });
+    screen.on(QStringLiteral("按钮3"), Event::Clicked, [drill](Screen& self) { drill->writeCompleted(self); });
+    screen.on(QStringLiteral("按钮2"), Event::Clicked, ui::goTo(ui::screens::MainMenu));
+    screen.on(QStringLiteral("按钮5"), Event::Clicked, [](Screen& self) {
+        self.toolkit().open(ui::screens::Shop, ui::Wait::Yes);
+    });
+    return screen;
+}
+
+ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore& store) {
+    ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::Shop), {}};
+    screen.layout.controls = {
+        {QStringLiteral("标签1"), ControlKind::Label, {0, 0, 96, 40}, QStringLiteral("当前金币")},
+        {QStringLiteral("标签2"), ControlKind::Label, {136, 112, 40, 24}, QStringLiteral(" 10 $")},
+        {QStringLiteral("按钮1"), ControlKind::Button, {112, 144, 88, 24}, QStringLiteral("购买帮助卡")},
+        {QStringLiteral("时钟1"), ControlKind::Timer, {}, QString()},
+    };
+    screen.onCreated([](Screen& self) { self.setPeriod(QStringLiteral("时钟1"), 500); });
+    screen.on(QStringLiteral("时钟1"), Event::Tick, [&state](Screen& self) {
+        self.setCaption(QStringLiteral("标签1"),
+                        QStringLiteral("剩余金币数：") + state.coinText + QStringLiteral(" $"));
+    });
+    screen.on(QStringLiteral("按钮1"), Event::Clicked, [&state, &store](Screen& self) {
+        if (state.coins < kPrice) {
+            self.toolkit().showMessage(QStringLiteral("购买失败！你没有足够的金币！"), QStringLiteral("提示"));
+            return;
+        }
+        self.toolkit().showMessage(QStringLiteral("购买成功！"), QStringLiteral("提示"));
+        Drill::writeCards(store, +1);
+        // The balance as the coin file holds it now, so a coin earned meanwhile counts.
+        const int coins = progress::textToInt(store.read(kCoinFileLower));
+        state.coinText = QString::number(qint64(coins) - kPrice);
+        store.write(kCoinFile, state.coinText);
+    });
+    return screen;
+}
+
+}  // namespace lz::bank

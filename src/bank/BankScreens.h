@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Random.h"
+#include "progress/Progress.h"
+#include "ui/Layout.h"
+
+#include <QStringList>
+
+namespace lz::bank {
+
+// What the random bank keeps while the program runs: the drill, and the coins and
+// statistics as the refreshes last read them.
+struct BankState {
+    QString bankText;
+    bool started = false;
+    int remaining = 0;
+    int current = 0;
+    QStringList pool;
+
+    QString coinText;
+    int coins = 0;
+    QString cardsText;
+    int cards = 0;
+};
+
+struct BankSettings {
+    QString developerOnCode;
+    QString developerOffCode;
+};
+
+// The random drill: questions drawn from the bank, answers taken without a confirm
+// button, coins, statistics, help cards, and the developer view.
+ui::ScreenDefinition randomBankScreen(BankState& state, const progress::ProgressStore& store,
+                                      platform::Random& random, const BankSettings& settings);
+
+// Sells help cards for coins; opened over the random bank, which waits for it.
+ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore& store);
+
+}  // namespace lz::bank
