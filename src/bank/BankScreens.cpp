@@ -22,9 +22,9 @@ constexpr int kSilentMs = 276447232;
 const QString kCoinFileLower = QStringLiteral("d:\\测试4.txt");
 
 const QStringList kDeveloperSet{
-    QStringLiteral("编辑框1"),  QStringLiteral("标签6"),   QStringLiteral("标签2"),
-    QStringLiteral("编辑框4"),  QStringLiteral("标签7"),   QStringLiteral("标签9"),
-    QStringLiteral("标签12"),   QStringLiteral("标签13"),  QStringLiteral("标签14"),
+    QStringLiteral("编辑框1"),  QStringLiteral("标签6"),    QStringLiteral("标签2"),
+    QStringLiteral("编辑框4"),  QStringLiteral("标签7"),    QStringLiteral("标签9"),
+    QStringLiteral("标签12"),   QStringLiteral("标签13"),   QStringLiteral("标签14"),
     QStringLiteral("编辑框5"),  QStringLiteral("编辑框10"), QStringLiteral("编辑框11"),
     QStringLiteral("编辑框12"), QStringLiteral("编辑框13"), QStringLiteral("编辑框14"),
     QStringLiteral("按钮3")};
@@ -33,8 +33,8 @@ ui::ScreenLayout randomBankLayout() {
     ui::ScreenLayout layout = ui::catalogueLayout(ui::screens::RandomBank);
     auto control = [](const char* name, ControlKind kind, QRect place, QString caption,
                       int fontPixels = 0, bool visible = true) {
-        return ui::ControlSpec{QString::fromUtf8(name), kind, place, std::move(caption), fontPixels,
-                               visible};
+        return ui::ControlSpec{QString::fromUtf8(name), kind,       place,
+                               std::move(caption),      fontPixels, visible};
     };
     const auto label = ControlKind::Label;
     const auto box = ControlKind::EditBox;
@@ -151,8 +151,9 @@ public:
             self.setVisible(control, on);
         }
         self.setText(QStringLiteral("编辑框2"), QString());
-        self.toolkit().showMessage(on ? QStringLiteral("开发者模式已开启") : QStringLiteral("成功关闭开发者模式"),
-                                   QStringLiteral("提示"));
+        self.toolkit().showMessage(
+            on ? QStringLiteral("开发者模式已开启") : QStringLiteral("成功关闭开发者模式"),
+            QStringLiteral("提示"));
     }
 
     void refreshStatistics(Screen& self) const {
@@ -163,19 +164,23 @@ public:
         state_.cardsText = statistics.cardsText;
         state_.cards = statistics.cards;
         self.setText(QStringLiteral("编辑框10"), plusOne(statistics.completed));
-        self.setText(QStringLiteral("编辑框11"), QString::number(progress::textToInt(statistics.djdj)));
-        self.setText(QStringLiteral("编辑框12"), QString::number(progress::textToInt(statistics.lqcs)));
+        self.setText(QStringLiteral("编辑框11"),
+                     QString::number(progress::textToInt(statistics.djdj)));
+        self.setText(QStringLiteral("编辑框12"),
+                     QString::number(progress::textToInt(statistics.lqcs)));
         self.setText(QStringLiteral("编辑框13"), statistics.cardsText);
-        self.setCaption(QStringLiteral("标签7"), QString::number(progress::textToInt(statistics.djdj)));
-        self.setCaption(QStringLiteral("标签9"), QString::number(progress::textToInt(statistics.lqcs)));
+        self.setCaption(QStringLiteral("标签7"),
+                        QString::number(progress::textToInt(statistics.djdj)));
+        self.setCaption(QStringLiteral("标签9"),
+                        QString::number(progress::textToInt(statistics.lqcs)));
         self.setCaption(QStringLiteral("标签12"), QString::number(statistics.cards));
         if (statistics.cards >= 0) {  // a negative count leaves the button as it is
             self.setVisible(QStringLiteral("按钮4"), statistics.cards > 0);
         }
         self.setCaption(QStringLiteral("标签15"),
-                        statistics.cards > 0
-                            ? QStringLiteral("当前剩余：") + statistics.cardsText + QStringLiteral("张帮助卡。")
-                            : QStringLiteral("当前没有帮助卡"));
+                        statistics.cards > 0 ? QStringLiteral("当前剩余：") + statistics.cardsText +
+                                                   QStringLiteral("张帮助卡。")
+                                             : QStringLiteral("当前没有帮助卡"));
         if (const auto title = titleFor(statistics.completed)) {
             self.setCaption(QStringLiteral("标签8"), *title);
         }
@@ -193,17 +198,20 @@ public:
             return;
         }
         if (state_.cards == 0) {
-            self.toolkit().showMessage(QStringLiteral("你还没有获得帮助卡哦！"), QStringLiteral("提示"));
+            self.toolkit().showMessage(QStringLiteral("你还没有获得帮助卡哦！"),
+                                       QStringLiteral("提示"));
             return;
         }
         if (!state_.started) {
-            self.toolkit().showMessage(QStringLiteral("你还没有开始答题无法使用帮助卡！"), QStringLiteral("提示"));
+            self.toolkit().showMessage(QStringLiteral("你还没有开始答题无法使用帮助卡！"),
+                                       QStringLiteral("提示"));
             return;
         }
         const QString answer = state_.pool.value(0);
         self.toolkit().showMessage(QStringLiteral("使用帮助卡成功！\r\n本题序号为：") +
-                                       QString::number(state_.current) + QStringLiteral("\r\n本题答案为：") +
-                                       answer + QStringLiteral("\r\n已经帮助你打到答题区，删除1即可。"),
+                                       QString::number(state_.current) +
+                                       QStringLiteral("\r\n本题答案为：") + answer +
+                                       QStringLiteral("\r\n已经帮助你打到答题区，删除1即可。"),
                                    QStringLiteral("提示"));
         self.setText(QStringLiteral("编辑框2"), answer + QStringLiteral("1"));
         writeCards(store_, -1);
@@ -213,12 +221,14 @@ public:
         // The record is read again right before the rewrite, so that a card bought or used
         // since the last refresh is not undone.
         const Statistics statistics = readStatistics(store_.read(kBankStatsFile));
-        store_.write(kBankStatsFile, withCompleted(statistics, self.text(QStringLiteral("编辑框10"))));
+        store_.write(kBankStatsFile,
+                     withCompleted(statistics, self.text(QStringLiteral("编辑框10"))));
     }
 
     static void writeCards(const progress::ProgressStore& store, int change) {
         const Statistics statistics = readStatistics(store.read(kBankStatsFile));
-        store.write(kBankStatsFile, withCards(statistics, QString::number(qint64(statistics.cards) + change)));
+        store.write(kBankStatsFile,
+                    withCards(statistics, QString::number(qint64(statistics.cards) + change)));
     }
 
 private:
@@ -260,19 +270,24 @@ ui::ScreenDefinition randomBankScreen(BankState& state, const progress::Progress
     auto drill = std::make_shared<Drill>(state, store, random, settings);
     ui::ScreenDefinition screen{randomBankLayout(), {}};
     screen.onCreated([drill](Screen& self) { drill->opened(self); });
-    screen.on(QStringLiteral("按钮1"), Event::Clicked, [drill](Screen& self) { drill->start(self); });
+    screen.on(QStringLiteral("按钮1"), Event::Clicked,
+              [drill](Screen& self) { drill->start(self); });
     screen.on(QStringLiteral("时钟1"), Event::Tick, [drill](Screen& self) { drill->check(self); });
-    screen.on(QStringLiteral("时钟2"), Event::Tick, [drill](Screen& self) { drill->nextQuestion(self); });
-    screen.on(QStringLiteral("时钟3"), Event::Tick, [drill](Screen& self) { drill->refreshStatistics(self); });
-    screen.on(QStringLiteral("时钟4"), Event::Tick, [drill](Screen& self) { drill->refreshCoins(self); });
+    screen.on(QStringLiteral("时钟2"), Event::Tick,
+              [drill](Screen& self) { drill->nextQuestion(self); });
+    screen.on(QStringLiteral("时钟3"), Event::Tick,
+              [drill](Screen& self) { drill->refreshStatistics(self); });
+    screen.on(QStringLiteral("时钟4"), Event::Tick,
+              [drill](Screen& self) { drill->refreshCoins(self); });
     screen.on(QStringLiteral("编辑框2"), Event::TextChanged,
               [drill](Screen& self) { drill->developerCodes(self); });
-    screen.on(QStringLiteral("按钮4"), Event::Clicked, [drill](Screen& self) { drill->useHelpCard(self); });
-    screen.on(QStringLiteral("按钮3"), Event::Clicked, [drill](Screen& self) { drill->writeCompleted(self); });
+    screen.on(QStringLiteral("按钮4"), Event::Clicked,
+              [drill](Screen& self) { drill->useHelpCard(self); });
+    screen.on(QStringLiteral("按钮3"), Event::Clicked,
+              [drill](Screen& self) { drill->writeCompleted(self); });
     screen.on(QStringLiteral("按钮2"), Event::Clicked, ui::goTo(ui::screens::MainMenu));
-    screen.on(QStringLiteral("按钮5"), Event::Clicked, [](Screen& self) {
-        self.toolkit().open(ui::screens::Shop, ui::Wait::Yes);
-    });
+    screen.on(QStringLiteral("按钮5"), Event::Clicked,
+              [](Screen& self) { self.toolkit().open(ui::screens::Shop, ui::Wait::Yes); });
     return screen;
 }
 
@@ -281,7 +296,10 @@ ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore&
     screen.layout.controls = {
         {QStringLiteral("标签1"), ControlKind::Label, {0, 0, 96, 40}, QStringLiteral("当前金币")},
         {QStringLiteral("标签2"), ControlKind::Label, {136, 112, 40, 24}, QStringLiteral(" 10 $")},
-        {QStringLiteral("按钮1"), ControlKind::Button, {112, 144, 88, 24}, QStringLiteral("购买帮助卡")},
+        {QStringLiteral("按钮1"),
+         ControlKind::Button,
+         {112, 144, 88, 24},
+         QStringLiteral("购买帮助卡")},
         {QStringLiteral("时钟1"), ControlKind::Timer, {}, QString()},
     };
     screen.onCreated([](Screen& self) { self.setPeriod(QStringLiteral("时钟1"), 500); });
@@ -291,7 +309,8 @@ ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore&
     });
     screen.on(QStringLiteral("按钮1"), Event::Clicked, [&state, &store](Screen& self) {
         if (state.coins < kPrice) {
-            self.toolkit().showMessage(QStringLiteral("购买失败！你没有足够的金币！"), QStringLiteral("提示"));
+            self.toolkit().showMessage(QStringLiteral("购买失败！你没有足够的金币！"),
+                                       QStringLiteral("提示"));
             return;
         }
         self.toolkit().showMessage(QStringLiteral("购买成功！"), QStringLiteral("提示"));

@@ -57,7 +57,8 @@ std::optional<QString> titleFor(int completed) {
     for (const Rank& rank : kRanks) {
         if (completed < rank.below) {
             return done + QString::fromUtf16(rank.name) +
-                   QStringLiteral("。\r\n距离下一个等级还需要答对%1道题目。").arg(rank.below - completed);
+                   QStringLiteral("。\r\n距离下一个等级还需要答对%1道题目。")
+                       .arg(rank.below - completed);
         }
     }
     // Past the last level the student has reached the top of the ladder.

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,20 @@ public:
     }
     quint64 next = 0;
     std::vector<std::pair<int, int>> ranges;
+};
+
+// Draws the given values in turn (each kept inside the asked range), then the lows.
+class QueueRandom final : public platform::Random {
+public:
+    int between(int low, int high) override {
+        if (values.empty()) {
+            return low;
+        }
+        const int value = values.front();
+        values.erase(values.begin());
+        return std::clamp(value, low, high);
+    }
+    std::vector<int> values;
 };
 
 }  // namespace lz::test

@@ -1,0 +1,409 @@
+// The random bank: the shipped bank text, the drill, the statistics, the help cards and the
+// shop, on the headless backend.
+#include "bank/BankScreens.h"
+#include "bank/BankText.h"
+#include "bank/Statistics.h"
+#include "support/Fakes.h"
+#include "ui/Screens.h"
+#include "ui/Toolkit.h"
+#include "ui/headless/HeadlessBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lz;
+using bank::answerPool;
+using bank::promptOf;
+using bank::slotOf;
+
+namespace {
+
+const QString kBank = ui::screens::RandomBank;
+const QString kShop = ui::screens::Shop;
+
+// Where each question's block stands in the bank text: [begin, end).
+std::vector<std::pair<qsizetype, qsizetype>> blocks(const QString& text) {
+    std::vector<std::pair<qsizetype, qsizetype>> ranges;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    qsizetype at = lines[0].size() + 2;  // after the header line
+    for (int number = 1; number <= bank::kQuestionCount; ++number) {
+        const qsizetype begin = at;
+        for (int line = 0; line < 8; ++line) {
+            at += lines[1 + (number - 1) * 9 + line].size() + 2;
+        }
+        ranges.emplace_back(begin, at);
+        at += 2;  // the empty line between blocks
+    }
+    return ranges;
+}
+
+TEST(BankText, keepsWhatTheLookupsRelyOn) {
+    const QString text = bank::loadBankText();
+    ASSERT_TRUE(text.startsWith(QStringLiteral("累计完成的题目ll1ll这里是题目数。\r\n")));
+    ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    const auto ranges = blocks(text);
+    for (int number = 1; number <= bank::kQuestionCount; ++number) {
+        SCOPED_TRACE(number);
+        const QString n = QString::number(number);
+        EXPECT_TRUE(promptOf(text, number).endsWith(QStringLiteral("\r\n")));
+        QStringList markers{n + QStringLiteral("图")};
+        for (int slot = 1; slot <= bank::kSlotCount; ++slot) {
+            const QString answer = slotOf(text, number, slot);
+            EXPECT_FALSE(answer.isEmpty());
+            EXPECT_FALSE(answer.contains(QLatin1Char('\r')) || answer.contains(QLatin1Char('\n')) ||
+                         answer.contains(QStringLiteral("图")));
+            markers.push_back(QStringLiteral("图").repeated(slot) + n);
+        }
+        EXPECT_NE(slotOf(text, number, 1), bank::kPlaceholder);
+        for (const QString& marker : markers) {
+            const qsizetype first = text.indexOf(marker);
+            EXPECT_TRUE(first >= ranges[number - 1].first && first < ranges[number - 1].second)
+                << marker.toStdString() << " first stands at " << first;
+        }
+        EXPECT_EQ(answerPool(text, number).contains(bank::kPlaceholder),
+                  number == 1 || number == 51);
+    }
+    for (int missing : {0, 52}) {
+        EXPECT_EQ(promptOf(text, missing), QString());
+        EXPECT_EQ(answerPool(text, missing), QStringList(7, QString()));
+    }
+}
+
+TEST(BankText, spotChecks) {
+    const QString text = bank::loadBankText();
+    EXPECT_EQ(slotOf(text, 9, 1), QStringLiteral("300"));
+    EXPECT_EQ(slotOf(text, 12, 3), QStringLiteral("250"));
+    EXPECT_EQ(slotOf(text, 29, 1), QStringLiteral("180"));
+    EXPECT_EQ(promptOf(text, 29), QStringLiteral("四冲程发动机完成一个行程曲轴转      °。 \r\n"));
+    EXPECT_EQ(answerPool(text, 36),
+              (QStringList{"顶置 中置 下置", "顶置 下置 中置", "下置 中置 顶置", "下置 顶置 中置",
+                           "中置 下置 顶置", "中置 顶置 下置", "中置 顶置 下置"}));
+    EXPECT_EQ(bank::poolPanelText(answerPool(text, 36)),
+              QStringLiteral(
+                  "1顶置 中置 下置\r\n2下置 中置 顶置\r\n3下置 顶置 中置\r\n4中置 下置 顶置\r\n"
+                  "5中置 顶置 下置\r\n6中置 顶置 下置"))
+        << "slot 2 is not listed";
+}
+
+struct TitleCase {
+    int completed;
+    const char* title;  // nullptr: the label keeps its text
+};
+
+class TitleLadder : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleLadder, namesTheLevelAndWhatIsLeft) {
+    const auto title = bank::titleFor(GetParam().completed);
+    if (GetParam().title) {
+        ASSERT_TRUE(title.has_value());
+        EXPECT_EQ(*title, QString::fromUtf8(GetParam().title));
+    } else {
+        EXPECT_FALSE(title.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ladder, TitleLadder,
+    testing::Values(
+        TitleCase{0, nullptr}, TitleCase{-4, nullptr},
+        TitleCase{1, "你累计完成了1道题目。达成初出茅庐。\r\n距离下一个等级还需要答对99道题目。"},
+        TitleCase{5, "你累计完成了5道题目。达成初出茅庐。\r\n距离下一个等级还需要答对95道题目。"},
+        TitleCase{99, "你累计完成了99道题目。达成初出茅庐。\r\n距离下一个等级还需要答对1道题目。"},
+        TitleCase{100,
+                  "你累计完成了100道题目。达成渐入佳境。\r\n距离下一个等级还需要答对100道题目。"},
+        TitleCase{450, "你累计完成了450道题目。达成修仙。\r\n距离下一个等级还需要答对50道题目。"},
+        TitleCase{
+            800,
+            "你累计完成了800道题目。达成几乎接近神了。\r\n距离下一个等级还需要答对200道题目。"},
+        TitleCase{999,
+                  "你累计完成了999道题目。达成几乎接近神了。\r\n距离下一个等级还需要答对1道题目。"},
+        TitleCase{1000, "你累计完成了1000道题目。达成登峰造极。\r\n你已经达到最高等级了！"}));
+
+TEST(StatisticsRecord, rewritesCarryTheOtherFieldsOver) {
+    const QString record =
+        QStringLiteral("累计完成的题目ll12ll这里是题目数djdj7jdjdlqcs3cslqdtk2sycs");
+    const bank::Statistics read = bank::readStatistics(record);
+    EXPECT_EQ(read.completed, 12);
+    EXPECT_EQ(read.cards, 2);
+    EXPECT_EQ(read.djdj, QStringLiteral("7"));
+    EXPECT_EQ(bank::withCompleted(read, "13"),
+              QStringLiteral("累计完成的题目ll13ll这里是题目数djdj7jdjdlqcs3cslqdtk2sycs"));
+    EXPECT_EQ(bank::withCards(read, "1"),
+              QStringLiteral("累计完成的题目ll12ll这里是题目数djdj7jdjdlqcs3cslqdtk1sycs"));
+    const bank::Statistics empty = bank::readStatistics(QString());
+    EXPECT_EQ(empty.completed, 0);
+    EXPECT_EQ(bank::withCompleted(empty, "1"), QStringLiteral("累计完成的题目ll1ll这里sycs"));
+}
+
+class Drill : public testing::Test {
+protected:
+    void SetUp() override {
+        put("测试3.txt",
+            QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"));
+    }
+    void put(const QString& name, const QString& text) {
+        QFile file(QDir(data.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringEncoder("GB18030").encode(text));
+    }
+    QString file(const QString& name) const { return store.read(QStringLiteral("D:\\") + name); }
+    void play() {
+        ui::Toolkit toolkit(ui, [this](const ui::ScreenId& id) {
+            if (id == kBank) {
+                return bank::randomBankScreen(state, store, random, {"802147390", "413029"});
+            }
+            if (id == kShop) {
+                return bank::shopScreen(state, store);
+            }
+            return ui::ScreenDefinition{ui::catalogueLayout(id), {}};
+        });
+        toolkit.open(kBank, ui::Wait::No);
+        toolkit.run();
+        EXPECT_TRUE(ui.scriptDone());
+    }
+    const ui::headless::ControlState& control(const QString& name) const {
+        return ui.control(kBank, name);
+    }
+    ui::headless::HeadlessBackend& startRun(const QString& count) {
+        return ui.type(kBank, "编辑框3", count).click(kBank, "按钮1");
+    }
+
+    QTemporaryDir data;
+    platform::DriveFolder drive{data.path()};
+    progress::ProgressStore store{drive};
+    test::QueueRandom random;
+    bank::BankState state;
+    ui::headless::HeadlessBackend ui;
+};
+
+TEST_F(Drill, aRunOfOneAsksTwoQuestionsAndRewardsTheFirst) {
+    random.values = {9, 12};
+    startRun("1")
+        .check([this] {
+            EXPECT_EQ(control("标签1").caption,
+                      QStringLiteral("指针式扭力扳手的规格通常为0——     N·M \r\n"));
+            EXPECT_EQ(control("标签11").caption, QStringLiteral("9"));
+            EXPECT_EQ(control("标签10").caption, QStringLiteral("1"));
+            EXPECT_FALSE(control("按钮1").visible);
+            EXPECT_FALSE(control("编辑框3").visible);
+        })
+        .type(kBank, "编辑框2", "三百")  // slot 3: any slot is taken
+        .advance(999)
+        .check([this] { EXPECT_EQ(control("编辑框2").text, QStringLiteral("三百")); })
+        .advance(1)
+        .check([this] {
+            EXPECT_EQ(control("标签1").caption, QStringLiteral("下一题"));
+            EXPECT_EQ(control("编辑框2").text, QString());
+        })
+        .advance(100)  // the next-question step, with its one-second pause
+        .check([this] {
+            EXPECT_EQ(ui.pauses(), std::vector<int>{1000});
+            EXPECT_EQ(file("测试4.txt"), QStringLiteral("1"));
+            EXPECT_EQ(bank::readStatistics(file("测试3.txt")).completed, 1);
+            EXPECT_EQ(control("标签11").caption, QStringLiteral("12"));
+            EXPECT_EQ(control("标签10").caption, QStringLiteral("0"));
+            EXPECT_EQ(control("标签1").caption,
+                      QStringLiteral("正常的燃油系统压力应该不低于      kPa。\r\n"));
+        })
+        .type(kBank, "编辑框2", "250")
+        .advance(1000)
+        .advance(100)
+        .expectMessage("完成了综合题", "恭喜")
+        .check([this] {
+            EXPECT_EQ(file("测试4.txt"), QStringLiteral("1")) << "the last answer earns nothing";
+            EXPECT_EQ(bank::readStatistics(file("测试3.txt")).completed, 1);
+            EXPECT_TRUE(control("按钮1").visible);
+            EXPECT_TRUE(control("编辑框3").visible);
+            EXPECT_EQ(control("标签1").caption, QStringLiteral("下一题"));
+        })
+        .type(kBank, "编辑框3", "1")  // a second run
+        .click(kBank, "按钮1")
+        .check([this] { EXPECT_EQ(control("标签11").caption, QStringLiteral("1")); });
+    play();
+}
+
+TEST_F(Drill, aNegativeCountAsksOneQuestionWithoutReward) {
+    random.values = {13};
+    startRun("-3")
+        .type(kBank, "编辑框2", "0.01")
+        .advance(1100)
+        .expectMessage("完成了综合题", "恭喜")
+        .check([this] {
+            EXPECT_EQ(file("测试4.txt"), QString());
+            EXPECT_EQ(bank::readStatistics(file("测试3.txt")).completed, 0);
+        });
+    play();
+}
+
+TEST_F(Drill, aCountOfNothingIsRefused) {
+    for (const char* count : {"0", "", "abc"}) {
+        startRun(count).expectMessage("请输入正确的次数", "提示").check([this] {
+            EXPECT_TRUE(control("按钮1").visible);
+            EXPECT_EQ(control("时钟1").period, 0);
+        });
+    }
+    play();
+}
+
+TEST_F(Drill, wrongAnswersAreNeverTakenOrReported) {
+    random.values = {9};
+    startRun("2");
+    for (const char* typed : {"30", "300 ", "３００", "", " 300"}) {
+        ui.type(kBank, "编辑框2", typed).advance(3000).check([this, typed] {
+            EXPECT_EQ(control("编辑框2").text, QString::fromUtf8(typed));
+            EXPECT_EQ(control("标签11").caption, QStringLiteral("9"));
+            EXPECT_TRUE(ui.openMessages().empty());
+        });
+    }
+    play();
+}
+
+TEST_F(Drill, theDeveloperCodesShowAndHideTheDeveloperSetDuringAQuestion) {
+    random.values = {36};
+    startRun("1")
+        .type(kBank, "编辑框2", "802147390")
+        .expectMessage("开发者模式已开启", "提示")
+        .check([this] {
+            EXPECT_EQ(control("编辑框2").text, QString());
+            for (const char* name : {"编辑框1", "标签6", "标签2", "编辑框14", "按钮3"}) {
+                EXPECT_TRUE(control(name).visible) << name;
+            }
+            EXPECT_TRUE(
+                control("标签2").caption.startsWith(QStringLiteral("1顶置 中置 下置\r\n2")));
+        })
+        .type(kBank, "编辑框2", "顶置 下置 中置")  // slot 2, not listed but taken
+        .advance(1000)
+        .check([this] { EXPECT_EQ(control("标签1").caption, QStringLiteral("下一题")); })
+        .type(kBank, "编辑框2", "413029")
+        .expectMessage("成功关闭开发者模式", "提示")
+        .check([this] { EXPECT_FALSE(control("编辑框1").visible); });
+    play();
+}
+
+TEST_F(Drill, theFreshScreenShowsNoCardsAndNoTitle) {
+    ui.advance(500).check([this] {
+        EXPECT_EQ(control("标签15").caption, QStringLiteral("当前没有帮助卡"));
+        EXPECT_FALSE(control("按钮4").visible);
+        EXPECT_EQ(control("标签8").caption, QStringLiteral("你还没有完成任何题目"));
+        EXPECT_EQ(control("标签16").caption, QStringLiteral("剩余金币数： $"));
+    });
+    play();
+}
+
+TEST_F(Drill, theTitleFollowsTheCompletedCount) {
+    put("测试3.txt", QStringLiteral("累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"));
+    ui.advance(500).check([this] {
+        EXPECT_EQ(control("标签8").caption,
+                  QStringLiteral(
+                      "你累计完成了5道题目。达成初出茅庐。\r\n距离下一个等级还需要答对95道题目。"));
+    });
+    play();
+}
+
+TEST_F(Drill, aHelpCardShowsSlotOneAndFillsTheBoxWithATrailingOne) {
+    put("测试3.txt", QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"));
+    random.values = {9};
+    ui.advance(500)
+        .check([this] {
+            EXPECT_TRUE(control("按钮4").visible);
+            EXPECT_EQ(control("标签15").caption, QStringLiteral("当前剩余：1张帮助卡。"));
+        })
+        .click(kBank, "按钮4")
+        .expectMessage("你还没有开始答题无法使用帮助卡！", "提示");
+    startRun("1")
+        .click(kBank, "按钮4")
+        .expectMessage(
+            "使用帮助卡成功！\r\n本题序号为：9\r\n本题答案为：300\r\n已经帮助你打到答题区，删除1即"
+            "可。",
+            "提示")
+        .check([this] {
+            EXPECT_EQ(control("编辑框2").text, QStringLiteral("3001"));
+            EXPECT_EQ(bank::readStatistics(file("测试3.txt")).cards, 0);
+        })
+        .advance(1000)
+        .check([this] {
+            EXPECT_EQ(control("标签11").caption, QStringLiteral("9")) << "3001 is not taken";
+        })
+        .type(kBank, "编辑框2", "300")
+        .advance(1000)
+        .check([this] {
+            EXPECT_EQ(control("标签1").caption, QStringLiteral("下一题"));
+            EXPECT_EQ(control("标签15").caption, QStringLiteral("当前没有帮助卡"));
+            EXPECT_FALSE(control("按钮4").visible);
+        });
+    play();
+}
+
+TEST_F(Drill, withoutCardsTheCardButtonSaysSo) {
+    put("测试3.txt", QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"));
+    ui.check([this] { EXPECT_TRUE(control("按钮4").visible) << "shown until the first refresh"; })
+        .click(kBank, "按钮4")
+        .expectMessage("你还没有获得帮助卡哦！", "提示");
+    play();
+}
+
+struct PurchaseCase {
+    const char* coins;
+    bool bought;
+    const char* coinsAfter;
+};
+
+class Purchase : public Drill, public testing::WithParamInterface<PurchaseCase> {};
+
+TEST_P(Purchase, costsTenCoins) {
+    const PurchaseCase& c = GetParam();
+    put("测试4.txt", QString::fromUtf8(c.coins));
+    ui.advance(500).click(kBank, "按钮5").advance(500).check([this, &c] {
+        EXPECT_EQ(
+            ui.control(kShop, "标签1").caption,
+            QStringLiteral("剩余金币数：") + QString::fromUtf8(c.coins) + QStringLiteral(" $"));
+        EXPECT_TRUE(ui.window(kBank)->inputBlocked());
+    });
+    ui.click(kShop, "按钮1");
+    if (c.bought) {
+        ui.expectMessage("购买成功！", "提示");
+    } else {
+        ui.expectMessage("购买失败！你没有足够的金币！", "提示");
+    }
+    ui.check([this, &c] {
+          EXPECT_EQ(file("测试4.txt"), QString::fromUtf8(c.coinsAfter));
+          const bank::Statistics statistics = bank::readStatistics(file("测试3.txt"));
+          EXPECT_EQ(statistics.cards, c.bought ? 1 : 0);
+          EXPECT_EQ(statistics.djdj, QStringLiteral("7"));
+      })
+        .closeWindow(kShop)
+        .check([this] { EXPECT_FALSE(ui.window(kBank)->inputBlocked()); });
+    play();
+}
+
+INSTANTIATE_TEST_SUITE_P(Coins, Purchase,
+                         testing::Values(PurchaseCase{"10", true, "0"},
+                                         PurchaseCase{"9", false, "9"},
+                                         PurchaseCase{"25", true, "15"}));
+
+// Two writes of the record between the same two refreshes both land: each starts from the
+// record as it stands at that moment.
+TEST_F(Drill, aCardUseAndARewardWithinHalfASecondBothLand) {
+    put("测试3.txt", QStringLiteral("累计完成的题目ll5ll这里是题目数djdj7jdjdlqcs0cslqdtk2sycs"));
+    random.values = {9, 12};
+    ui.advance(600);  // the refreshes fall at 500, 1000, 1500, ...; the answer check at 1600
+    startRun("2")
+        .advance(950)  // 1550: just after a refresh
+        .click(kBank, "按钮4")
+        .dismiss()
+        .type(kBank, "编辑框2", "300")
+        .advance(150)  // the check at 1600 and the reward at 1700, before the next refresh
+        .check([this] {
+            const bank::Statistics statistics = bank::readStatistics(file("测试3.txt"));
+            EXPECT_EQ(statistics.completed, 6);
+            EXPECT_EQ(statistics.cards, 1);
+            EXPECT_EQ(statistics.djdj, QStringLiteral("7"));
+        });
+    play();
+}
+
+}  // namespace
