@@ -26,8 +26,8 @@ const QByteArray kSmallLesson = R"({
   "trioPlace": {"label": [8, 8, 976, 32], "box": [96, 288, 776, 56], "button": [400, 424, 144, 64]},
   "returnButton": "按钮27",
   "pictures": [
-    {"name": "图片框1", "place": [304, 45, 448, 240], "image": "q.png"},
-    {"name": "图片框2", "place": [304, 45, 448, 240], "image": "a.png"}
+    {"name": "图片框1", "place": [304, 45, 448, 240], "image": "q.png", "description": "题图"},
+    {"name": "图片框2", "place": [304, 45, 448, 240], "image": "a.png", "description": "答案图"}
   ],
   "countdown": {"button": "按钮100", "caption": "查看答案", "place": [216, 432, 80, 48],
                 "timer": "时钟1", "box": "编辑框3", "digits": 7,

@@ -32,18 +32,19 @@ const QStringList kDeveloperSet{
 ui::ScreenLayout randomBankLayout() {
     ui::ScreenLayout layout = ui::catalogueLayout(ui::screens::RandomBank);
     auto control = [](const char* name, ControlKind kind, QRect place, QString caption,
-                      int fontPixels = 0, bool visible = true) {
+                      int fontPixels = 0, bool visible = true, const char* accessibleName = "") {
         return ui::ControlSpec{QString::fromUtf8(name), kind,       place,
-                               std::move(caption),      fontPixels, visible};
+                               std::move(caption),      fontPixels, visible,
+                               QString::fromUtf8(accessibleName)};
     };
     const auto label = ControlKind::Label;
     const auto box = ControlKind::EditBox;
     const auto button = ControlKind::Button;
     layout.controls = {
         control("标签1", label, {0, 0, 1064, 64}, QStringLiteral("请设置题目的题数"), 21),
-        control("编辑框2", box, {0, 80, 1056, 56}, QString(), 20),
+        control("编辑框2", box, {0, 80, 1056, 56}, QString(), 20, true, "答案输入框"),
         control("标签5", label, {0, 136, 80, 48}, QStringLiteral("设置题数")),
-        control("编辑框3", box, {80, 136, 136, 48}, QString(), 29),
+        control("编辑框3", box, {80, 136, 136, 48}, QString(), 29, true, "题数"),
         control("按钮1", button, {0, 184, 216, 48}, QStringLiteral("开始游戏")),
         control("标签8", label, {0, 232, 216, 40}, QStringLiteral("你还没有完成任何题目")),
         control("标签15", label, {216, 136, 237, 56}, QStringLiteral("当前没有帮助卡")),
@@ -71,7 +72,7 @@ ui::ScreenLayout randomBankLayout() {
         control("编辑框13", box, {80, 488, 80, 40}, QString(), 0, false),
         control("编辑框14", box, {160, 448, 56, 160}, QString(), 0, false),
         control("标签14", label, {0, 528, 160, 80}, QStringLiteral("标签"), 0, false),
-        control("按钮3", button, {408, 632, 80, 32}, QString(), 0, false),
+        control("按钮3", button, {408, 632, 80, 32}, QString(), 0, false, "写入完成题数"),
         control("时钟1", ControlKind::Timer, {}, QString()),
         control("时钟2", ControlKind::Timer, {}, QString()),
         control("时钟3", ControlKind::Timer, {}, QString()),

@@ -62,7 +62,8 @@ struct ExtraControl {
 struct Picture {
     QString name;
     QRect place;
-    QString image;  // under the assets, e.g. "pictures/v1-l4-question.jpg"
+    QString image;        // under the assets, e.g. "pictures/v1-l4-question.jpg"
+    QString description;  // what it shows, for screen readers
 };
 
 struct HintButton {

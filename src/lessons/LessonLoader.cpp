@@ -361,10 +361,11 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
         const Entry pictures = root[QStringLiteral("pictures")];
         for (qsizetype i = 0; i < pictures.size(); ++i) {
             const Entry picture = pictures.at(i);
-            picture.only({"name", "place", "image"});
+            picture.only({"name", "place", "image", "description"});
             Picture read{picture[QStringLiteral("name")].text(),
                          picture[QStringLiteral("place")].place(),
-                         picture[QStringLiteral("image")].text()};
+                         picture[QStringLiteral("image")].text(),
+                         picture[QStringLiteral("description")].text()};
             if (!pictureExists(read.image)) {
                 picture[QStringLiteral("image")].fail(
                     QStringLiteral("no picture %1").arg(read.image));

@@ -64,7 +64,7 @@ ui::ScreenLayout Runner::layout() const {
     // controls and the buttons.
     for (const Picture& picture : lesson_.pictures) {
         controls.push_back({picture.name, ControlKind::Picture, picture.place,
-                            assets::resource(picture.image), 0, false});
+                            assets::resource(picture.image), 0, false, picture.description});
     }
     for (int trio = 1; trio <= lesson_.trioCount(); ++trio) {
         if (trio <= lesson_.labels) {
@@ -74,7 +74,7 @@ ui::ScreenLayout Runner::layout() const {
         }
         if (trio <= lesson_.boxes) {
             controls.push_back({box(trio), ControlKind::EditBox, place(box(trio), lesson_.boxPlace),
-                                QString(), kBoxPixels, trio == 1});
+                                QString(), kBoxPixels, trio == 1, QStringLiteral("答案输入框")});
         }
     }
     for (int trio = 1; trio <= lesson_.buttons; ++trio) {
@@ -85,7 +85,9 @@ ui::ScreenLayout Runner::layout() const {
     for (const ExtraControl& control : lesson_.controls) {
         controls.push_back({control.name, control.kind, control.place, control.caption,
                             control.kind == ControlKind::EditBox ? kBoxPixels : kLabelPixels,
-                            control.visible});
+                            control.visible,
+                            control.kind == ControlKind::EditBox ? QStringLiteral("表格答案输入框")
+                                                                 : QString()});
     }
     if (lesson_.hint) {
         controls.push_back({lesson_.hint->button, ControlKind::Button, lesson_.hint->place,
@@ -93,7 +95,8 @@ ui::ScreenLayout Runner::layout() const {
     }
     if (lesson_.countdown) {
         controls.push_back({lesson_.countdown->button, ControlKind::Button,
-                            lesson_.countdown->place, lesson_.countdown->caption, 0, false});
+                            lesson_.countdown->place, lesson_.countdown->caption, 0, false,
+                            QStringLiteral("查看答案")});
         controls.push_back({lesson_.countdown->timer, ControlKind::Timer, {}, QString()});
     }
     if (lesson_.captionCycle) {

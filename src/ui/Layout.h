@@ -34,6 +34,9 @@ struct ControlSpec {
     QString caption;     // label or button caption, edit box text, picture resource path
     int fontPixels = 0;  // character height; 0 keeps the toolkit's default font
     bool visible = true;
+    // What a screen reader calls the control; without it a button is called by its caption,
+    // an edit box "输入框" and a picture "图片".
+    QString accessibleName = {};
 };
 
 struct ScreenLayout {

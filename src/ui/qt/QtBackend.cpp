@@ -3,7 +3,7 @@
 #include "ui/qt/ScreenWidget.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMessageBox>
 #include <QThread>
 #include <QtDebug>
@@ -19,6 +19,18 @@ QString displayText(const QString& text) {
 QtBackend::QtBackend() {
     // The toolkit decides when the program ends: when its last screen closes.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setFont(screenFont());
+}
+
+QFont screenFont() {
+    // The same CJK face on every desktop, so that the fixed layouts look alike everywhere.
+    QFont font;
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
+                      QStringLiteral("Droid Sans Fallback")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kScreenFontPixels);
+    return font;
 }
 
 QtBackend::~QtBackend() = default;

@@ -2,6 +2,7 @@
 
 #include "ui/Backend.h"
 
+#include <QFont>
 #include <QObject>
 
 #include <functional>
@@ -37,5 +38,9 @@ private:
 
 // Shows a text that carries CR LF line breaks.
 QString displayText(const QString& text);
+
+inline constexpr int kScreenFontPixels = 13;
+// The font of every screen, unless a control asks for another height.
+QFont screenFont();
 
 }  // namespace lz::ui::qt

@@ -15,6 +15,22 @@ QColor toQColor(Colour colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
+int pixelsOf(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+int fittingPixels(QFont font, int pixels, const QRect& room, int flags, const QString& text) {
+    constexpr int kLeastPixels = 10;
+    for (; pixels > kLeastPixels; --pixels) {
+        font.setPixelSize(pixels);
+        const QRect needed = QFontMetrics(font).boundingRect(room, flags, text);
+        if (needed.height() <= room.height() && needed.width() <= room.width()) {
+            break;
+        }
+    }
+    return pixels;
+}
+
 CaptionButton::CaptionButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -22,8 +38,35 @@ CaptionButton::CaptionButton(QWidget* parent) : QAbstractButton(parent) {
 
 void CaptionButton::setCaption(const QString& caption) {
     caption_ = caption;
-    setAccessibleName(displayText(caption));
+    setAccessibleName(caption.isEmpty() ? fallbackName_ : displayText(caption));
+    fitCaption();
     update();
+}
+
+void CaptionButton::setFallbackName(const QString& name) {
+    fallbackName_ = name;
+    setCaption(caption_);
+}
+
+QRect CaptionButton::captionRect() const {
+    QStyleOptionButton option;
+    option.initFrom(this);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+}
+
+void CaptionButton::fitCaption() {
+    if (fontPixels_ == 0) {
+        fontPixels_ = pixelsOf(font());
+    }
+    captionFont_ = font();
+    captionFont_.setPixelSize(fittingPixels(font(), fontPixels_, captionRect(),
+                                            Qt::AlignCenter | Qt::TextWordWrap,
+                                            displayText(caption_)));
+}
+
+void CaptionButton::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    fitCaption();
 }
 
 QSize CaptionButton::sizeHint() const {
@@ -70,23 +113,14 @@ void ColourLabel::paintEvent(QPaintEvent* event) {
 }
 
 void ColourLabel::fitText() {
-    constexpr int kLeastPixels = 10;
-    QFont font = this->font();
     if (fontPixels_ == 0) {
-        fontPixels_ = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+        fontPixels_ = pixelsOf(font());
     }
-    const int flags = int(alignment()) | Qt::TextWordWrap;
-    int pixels = fontPixels_;
-    for (; pixels > kLeastPixels; --pixels) {
-        font.setPixelSize(pixels);
-        if (QFontMetrics(font).boundingRect(contentsRect(), flags, text()).height() <=
-            contentsRect().height()) {
-            break;
-        }
-    }
-    font.setPixelSize(pixels);
-    if (font != this->font()) {
-        setFont(font);
+    QFont fitted = font();
+    fitted.setPixelSize(fittingPixels(fitted, fontPixels_, contentsRect(),
+                                      int(alignment()) | Qt::TextWordWrap, text()));
+    if (fitted != font()) {
+        setFont(fitted);
     }
 }
 
@@ -152,6 +186,14 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
         if (auto* label = qobject_cast<ColourLabel*>(control)) {
             label->setPanelled(layout.panelledLabels);
             label->setCaption(spec.caption);  // once its font and size are known
+        } else if (auto* button = qobject_cast<CaptionButton*>(control)) {
+            button->setFallbackName(spec.accessibleName);
+            button->setCaption(spec.caption);
+        } else {
+            control->setAccessibleName(
+                !spec.accessibleName.isEmpty() ? spec.accessibleName
+                : spec.kind == ControlKind::EditBox ? QStringLiteral("输入框")
+                                                    : QStringLiteral("图片"));
         }
         control->setVisible(spec.visible);
         control->installEventFilter(this);
@@ -166,7 +208,6 @@ QWidget* ScreenWidget::build(const ControlSpec& spec) {
         }
         case ControlKind::Button: {
             auto* button = new CaptionButton(this);
-            button->setCaption(spec.caption);
             connect(button, &QAbstractButton::clicked, this, [this, name = spec.name] {
                 if (events_) {
                     events_->clicked(name);

@@ -23,13 +23,21 @@ public:
     explicit CaptionButton(QWidget* parent);
     void setCaption(const QString& caption);
     const QString& caption() const { return caption_; }
+    // The name a screen reader uses while the caption is empty.
+    void setFallbackName(const QString& name);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QRect captionRect() const;
+    void fitCaption();
     QString caption_;
+    QString fallbackName_;
+    QFont captionFont_;
+    int fontPixels_ = 0;
 };
 
 // A label whose text, background and border colours the screens set one by one. A text
@@ -55,6 +63,12 @@ private:
 };
 
 QColor toQColor(Colour colour);
+
+// The largest pixel size, from `pixels` down to a readable least, at which `text` fits.
+int fittingPixels(QFont font, int pixels, const QRect& room, int flags, const QString& text);
+
+// The font a control asks for at first: its own pixel size, or the application's.
+int pixelsOf(const QFont& font);
 
 // One screen: a fixed-size top-level window at 50,50 holding the controls of its layout.
 class ScreenWidget final : public QWidget {
