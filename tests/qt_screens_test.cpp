@@ -1,0 +1,139 @@
+// Every screen of the program built by the Qt backend, offscreen: accessible names, text
+// that fits, and the same arrangement at every scale (QT_SCALE_FACTOR is set by CTest).
+#include "app/Program.h"
+#include "support/Fakes.h"
+#include "ui/Screens.h"
+#include "ui/Toolkit.h"
+#include "ui/qt/QtBackend.h"
+#include "ui/qt/ScreenWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lz;
+
+namespace {
+
+// A window's events, ignored: these tests look at the widgets only.
+struct NoEvents final : ui::WindowEvents {
+    void clicked(const QString&) override {}
+    void textChanged(const QString&) override {}
+    void submitted(const QString&) override {}
+    void tick(const QString&) override {}
+    bool closeRequested() override { return true; }
+};
+
+std::vector<ui::ScreenId> allScreens() {
+    std::vector<ui::ScreenId> ids;
+    for (const ui::CatalogueEntry& entry : ui::catalogue()) {
+        ids.push_back(entry.id);
+    }
+    return ids;
+}
+
+class EveryScreen : public testing::TestWithParam<ui::ScreenId> {
+protected:
+    QTemporaryDir data;
+    test::FakeWeb web;
+    test::FakeLauncher launcher;
+    test::QueueRandom random;
+    app::Program program{app::Settings{data.path(), {}, "春风化雨", "愿", "1", "2"}, web, launcher,
+                         random};
+    ui::qt::QtBackend backend;
+    NoEvents events;
+};
+
+TEST_P(EveryScreen, namesItsControlsFitsItsTextsAndScalesAsAWhole) {
+    const ui::ScreenDefinition definition = app::defineScreen(program, GetParam());
+    ASSERT_FALSE(definition.layout.controls.empty()) << "every screen has its layout";
+    std::unique_ptr<ui::Window> window =
+        backend.createWindow(GetParam(), definition.layout, events);
+    window->show();
+    QWidget* screen = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == GetParam() && top->isVisible()) {
+            screen = top;
+        }
+    }
+    ASSERT_NE(screen, nullptr);
+    const qreal scale = screen->devicePixelRatio();
+    EXPECT_EQ(scale, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+    EXPECT_EQ(screen->size(), definition.layout.size) << "the layout keeps its own pixels";
+    EXPECT_EQ(screen->grab().size(), definition.layout.size * scale);
+
+    for (const ui::ControlSpec& spec : definition.layout.controls) {
+        if (spec.kind == ui::ControlKind::Timer) {
+            continue;
+        }
+        QWidget* control = screen->findChild<QWidget*>(spec.name);
+        ASSERT_NE(control, nullptr) << spec.name.toStdString();
+        EXPECT_EQ(control->geometry(), spec.place) << spec.name.toStdString();
+        if (spec.kind != ui::ControlKind::Label) {
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << spec.name.toStdString();
+        }
+        // A text that the layout gives room must show whole (captions that do not fit the
+        // screen itself are cut by design).
+        const QRect inside = QRect(QPoint(), definition.layout.size);
+        if (auto* label = qobject_cast<QLabel*>(control);
+            label && spec.kind == ui::ControlKind::Label && inside.contains(spec.place)) {
+            const QRect needed = label->fontMetrics().boundingRect(
+                label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
+            EXPECT_LE(needed.height(), label->contentsRect().height()) << spec.name.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryScreen, testing::ValuesIn(allScreens()),
+                         [](const testing::TestParamInfo<ui::ScreenId>& info) {
+                             QString name = info.param;
+                             return name.replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+                         });
+
+// Text that an input method is still composing is not the box's text: no handler sees it.
+TEST(InputMethod, preEditTextReachesNoHandler) {
+    ui::qt::QtBackend backend;
+    QStringList seen;
+    ui::ScreenDefinition definition{
+        ui::ScreenLayout{"输入",
+                         {300, 100},
+                         QString(),
+                         {{"编辑框1", ui::ControlKind::EditBox, {0, 0, 300, 40}, ""}}},
+        {}};
+    definition.on("编辑框1", ui::Event::TextChanged,
+                  [&seen](ui::Screen& self) { seen << self.text("编辑框1"); });
+    definition.on("编辑框1", ui::Event::Submitted, [&seen](ui::Screen&) { seen << "Enter"; });
+    ui::Toolkit toolkit(backend, [&definition](const ui::ScreenId&) { return definition; });
+    toolkit.open("A", ui::Wait::No);
+    QLineEdit* box = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "A") {
+            box = top->findChild<QLineEdit*>("编辑框1");
+        }
+    }
+    ASSERT_NE(box, nullptr);
+    QInputMethodEvent composing(QStringLiteral("chunfeng"), {});
+    QApplication::sendEvent(box, &composing);
+    QInputMethodEvent moreComposing(QStringLiteral("春风"), {});
+    QApplication::sendEvent(box, &moreComposing);
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(box->text(), QString());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("春风"));
+    QApplication::sendEvent(box, &commit);
+    EXPECT_EQ(seen, QStringList{"春风"});
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
