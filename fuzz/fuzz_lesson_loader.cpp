@@ -1,0 +1,51 @@
+// The lesson loader on any bytes: it returns a lesson that keeps the rules the lesson runner
+// relies on, or throws LessonError naming the file; nothing else.
+//
+// Input: the bytes of a lesson file. Every picture counts as present.
+
+#include "FuzzSupport.h"
+
+#include "lessons/Lesson.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace lz::lessons;
+    const QString file = QStringLiteral("fuzz/v9-l9.json");
+    try {
+        const Lesson lesson = parseLesson(lz::fuzz::bytesOf(data, size), file,
+                                          [](const QString&) { return true; });
+        FUZZ_CHECK(lesson.file == file);
+        FUZZ_CHECK(lesson.volume == 1 || lesson.volume == 2);
+        FUZZ_CHECK(lesson.lesson >= 1 && lesson.lesson <= (lesson.volume == 1 ? 8 : 6));
+        FUZZ_CHECK(!lesson.questions.empty());
+        FUZZ_CHECK(qsizetype(lesson.questions.size()) <= lesson.trioCount());
+        for (int number = 1; number <= int(lesson.questions.size()); ++number) {
+            const Question* question = lesson.question(number);
+            FUZZ_CHECK(question != nullptr);
+            FUZZ_CHECK(!question->then.empty());
+            FUZZ_CHECK(!question->answers || !question->answers->isEmpty());
+            for (const Step& step : question->then) {
+                if (step.kind == Step::Kind::Prompt) {
+                    FUZZ_CHECK(step.trio >= 1 && step.trio <= lesson.labels &&
+                               lesson.question(step.trio) != nullptr);
+                }
+                if (step.kind == Step::Kind::StartCycle) {
+                    FUZZ_CHECK(lesson.captionCycle.has_value());
+                }
+            }
+        }
+        FUZZ_CHECK(lesson.question(0) == nullptr);
+        FUZZ_CHECK(lesson.question(int(lesson.questions.size()) + 1) == nullptr);
+        if (lesson.countdown) {
+            FUZZ_CHECK(lesson.countdown->digits == 7 || lesson.countdown->digits == 8);
+        }
+        if (lesson.captionCycle) {
+            FUZZ_CHECK(lesson.captionCycle->lines.size() + 1 == lesson.captionCycle->counter);
+        }
+    } catch (const LessonError& error) {
+        // The message names the file first.
+        FUZZ_CHECK(std::string(error.what()).rfind(file.toStdString() + ": ", 0) == 0);
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#include "app/Desktop.h"
+
+#include "app/Program.h"
+#include "app/Settings.h"
+#include "ui/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace lz::app {
+
+int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs(
+            "lunzhou: no graphical display found (DISPLAY is not set); "
+            "start it on a desktop, or without one as: xvfb-run -a lunzhou\n",
+            stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/lunzhou.png").arg(size));
+    }
+    QApplication::setWindowIcon(icon);
+    Settings settings = Settings::fromEnvironment();
+    if (const QString problem = settings.problem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(problem));
+        QMessageBox::critical(nullptr, QStringLiteral("轮轴书院"), problem);
+        return 1;
+    }
+    if (ready) {
+        ready();
+    }
+    platform::CurlWeb web;
+    platform::ProcessLauncher launcher;
+    platform::SystemRandom random;
+    Program program(std::move(settings), web, launcher, random);
+    ui::qt::QtBackend backend;
+    ui::Toolkit toolkit(backend,
+                        [&program](const ui::ScreenId& id) { return defineScreen(program, id); });
+    return start(toolkit);
+}
+
+}  // namespace lz::app
