@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -126,27 +127,95 @@ TEST_F(Store, aFailedWriteKeepsTheOldContent) {
     EXPECT_EQ(store.read(kBankStatsFile), longer);
 }
 
-// A process killed at a random moment of its writes leaves the old or the new content,
-// never a mix or nothing.
-TEST_F(Store, aKilledWriterLeavesOneWholeContent) {
-    const QString first = QString(300000, QChar(u'乙'));
-    const QString second = QString(200000, QChar(u'甲'));
-    ASSERT_TRUE(store.write(kBankStatsFile, first));
-    std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
-    for (int round = 0; round < 25; ++round) {
-        QProcess writer;
-        writer.start(QStringLiteral(STORE_WRITER),
-                     {dir.path(), QStringLiteral("loop"), QStringLiteral("200000"),
-                      QStringLiteral("300000")});
-        ASSERT_TRUE(writer.waitForReadyRead(30000)) << "the writer did not start writing";
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-        writer.kill();
-        ASSERT_TRUE(writer.waitForFinished(30000));
-        const QString now = store.read(kBankStatsFile);
-        ASSERT_TRUE(now == first || now == second)
-            << "round " << round << ": " << now.size() << " characters";
+const QStringList kFiles{kVolume1LevelFile, lz::progress::kVolume2LevelFile, kBankFlagFile,
+                         kBankStatsFile, lz::progress::kCoinFile};
+
+// The texts a writer of the given characters may leave: file i holds `size` times character i.
+QStringList wholeContents(int size, const QStringList& characterSets, int file) {
+    QStringList contents;
+    for (const QString& characters : characterSets) {
+        contents << QString(size, characters[file]);
     }
+    return contents;
+}
+
+QProcess* startWriter(const QString& folder, int size, const QString& first,
+                      const QString& second) {
+    auto* writer = new QProcess;
+    writer->start(QStringLiteral(STORE_WRITER),
+                  {folder, QStringLiteral("loop"), QString::number(size), first, second});
+    return writer;
+}
+
+// A process killed at random moments while it writes the five progress files, 1,000 times:
+// every file holds its old or its new content, never a mix or nothing.
+TEST_F(Store, aKilledWriterLeavesEveryFileWhole) {
+    const int size = 30000;
+    const QString first = QStringLiteral("甲乙丙丁戊"), second = QStringLiteral("子丑寅卯辰");
+    for (int file = 0; file < 5; ++file) {
+        ASSERT_TRUE(store.write(kFiles[file], QString(size, first[file])));
+    }
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+    for (int round = 0; round < 1000; ++round) {
+        std::unique_ptr<QProcess> writer(startWriter(dir.path(), size, second, first));
+        ASSERT_TRUE(writer->waitForReadyRead(30000)) << "the writer did not start writing";
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        writer->kill();
+        ASSERT_TRUE(writer->waitForFinished(30000));
+        for (int file = 0; file < 5; ++file) {
+            const QString now = store.read(kFiles[file]);
+            ASSERT_TRUE(wholeContents(size, {first, second}, file).contains(now))
+                << "round " << round << ", file " << file << ": " << now.size() << " characters";
+        }
+    }
+}
+
+// Two copies writing the same files at once: each file holds one whole content.
+TEST_F(Store, twoWritersAtOnceLeaveEveryFileWhole) {
+    const int size = 50000;
+    const QStringList sets{QStringLiteral("甲乙丙丁戊"), QStringLiteral("子丑寅卯辰"),
+                           QStringLiteral("ABCDE"), QStringLiteral("vwxyz")};
+    for (int round = 0; round < 20; ++round) {
+        std::unique_ptr<QProcess> one(startWriter(dir.path(), size, sets[0], sets[1]));
+        std::unique_ptr<QProcess> two(startWriter(dir.path(), size, sets[2], sets[3]));
+        ASSERT_TRUE(one->waitForReadyRead(30000));
+        ASSERT_TRUE(two->waitForReadyRead(30000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        one->kill();
+        two->kill();
+        ASSERT_TRUE(one->waitForFinished(30000));
+        ASSERT_TRUE(two->waitForFinished(30000));
+        for (int file = 0; file < 5; ++file) {
+            ASSERT_TRUE(wholeContents(size, sets, file).contains(store.read(kFiles[file])))
+                << "round " << round << ", file " << file;
+        }
+    }
+}
+
+// A progress file that is a link out of the data folder is neither read nor written.
+TEST_F(Store, aLinkOutOfTheFolderIsNeitherReadNorWritten) {
+    QTemporaryDir outside;
+    const QString target = QDir(outside.path()).filePath(QStringLiteral("secret.txt"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1314");
+    }
+    ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("测试.txt"))));
+    EXPECT_EQ(store.read(kVolume1LevelFile), QString());
+    EXPECT_FALSE(store.exists(kVolume1LevelFile));
+    EXPECT_FALSE(store.write(kVolume1LevelFile, QStringLiteral("0")));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("1314"));
+}
+
+TEST_F(Store, aLinkInsideTheFolderIsFollowed) {
+    ASSERT_TRUE(store.write(kBankFlagFile, QStringLiteral("3")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("测试2.txt")),
+                            dir.filePath(QStringLiteral("测试4.txt"))));
+    EXPECT_EQ(store.read(lz::progress::kCoinFile), QStringLiteral("3"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Writes progress files for the store's crash tests, in a process of its own.
-//   store_writer FOLDER loop COUNT_A COUNT_B  writes COUNT_A times 甲, then COUNT_B times 乙,
-//                                             in turn until killed
-//   store_writer FOLDER once TEXT MAX_BYTES   one write with files limited to MAX_BYTES
+//   store_writer FOLDER loop SIZE FIRST SECOND  writes the five progress files in turn, each
+//                                               with SIZE times a character of its own, from
+//                                               the texts FIRST and SECOND alternately, until
+//                                               killed
+//   store_writer FOLDER once TEXT MAX_BYTES     one write with files limited to MAX_BYTES
 #include "progress/Progress.h"
 
 #include <csignal>
@@ -12,26 +14,30 @@
 #include <sys/resource.h>
 
 int main(int argc, char* argv[]) {
-    if (argc != 5) {
-        return 2;
-    }
-    const lz::platform::DriveFolder drive(QString::fromUtf8(argv[1]));
+    const lz::platform::DriveFolder drive(QString::fromUtf8(argc > 1 ? argv[1] : ""));
     const lz::progress::ProgressStore store(drive);
-    const QString path = lz::progress::kBankStatsFile;
-    if (std::strcmp(argv[2], "loop") == 0) {
-        const QString texts[] = {QString(std::atoi(argv[3]), QChar(u'甲')),
-                                 QString(std::atoi(argv[4]), QChar(u'乙'))};
-        for (unsigned long i = 0;; ++i) {
-            store.write(path, texts[i % 2]);
-            if (i == 0) {
+    if (argc == 6 && std::strcmp(argv[2], "loop") == 0) {
+        const QString files[] = {lz::progress::kVolume1LevelFile, lz::progress::kVolume2LevelFile,
+                                 lz::progress::kBankFlagFile, lz::progress::kBankStatsFile,
+                                 lz::progress::kCoinFile};
+        const int size = std::atoi(argv[3]);
+        const QString texts[] = {QString::fromUtf8(argv[4]), QString::fromUtf8(argv[5])};
+        for (unsigned long round = 0;; ++round) {
+            for (int file = 0; file < 5; ++file) {
+                store.write(files[file], QString(size, texts[round % 2][file]));
+            }
+            if (round == 0) {
                 std::puts("writing");
                 std::fflush(stdout);
             }
         }
     }
+    if (argc != 5 || std::strcmp(argv[2], "once") != 0) {
+        return 2;
+    }
     // Past the limit a write fails with EFBIG, as on a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{rlim_t(std::atol(argv[4])), rlim_t(std::atol(argv[4]))};
     setrlimit(RLIMIT_FSIZE, &limit);
-    return store.write(path, QString::fromUtf8(argv[3])) ? 0 : 3;
+    return store.write(lz::progress::kBankStatsFile, QString::fromUtf8(argv[3])) ? 0 : 3;
 }

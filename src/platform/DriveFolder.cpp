@@ -20,7 +20,16 @@ QString DriveFolder::localPath(const QString& drivePath) const {
         name.contains(QChar(0))) {
         return {};
     }
-    return QDir(folder_).filePath(name);
+    const QString path = QDir(folder_).filePath(name);
+    const QFileInfo file(path);
+    if (file.isSymLink()) {
+        const QString target = file.canonicalFilePath();
+        const QString folder = QDir(folder_).canonicalPath();
+        if (target.isEmpty() || folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/'))) {
+            return {};
+        }
+    }
+    return path;
 }
 
 QByteArray DriveFolder::read(const QString& drivePath) const {

@@ -13,7 +13,8 @@ public:
 
     const QString& folder() const { return folder_; }
     // The file in this folder that a drive path names, or empty for a path that names
-    // none (another drive, a sub-folder, "..").
+    // none (another drive, a sub-folder, "..") or a link that leads out of the folder: such a
+    // file is neither read nor written.
     QString localPath(const QString& drivePath) const;
 
     // The whole file; empty when it is missing or cannot be read.
