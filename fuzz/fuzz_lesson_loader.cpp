@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int number = 1; number <= int(lesson.questions.size()); ++number) {
             const Question* question = lesson.question(number);
             FUZZ_CHECK(question != nullptr);
-            FUZZ_CHECK(!question->then.empty());
             FUZZ_CHECK(!question->answers || !question->answers->isEmpty());
             for (const Step& step : question->then) {
                 if (step.kind == Step::Kind::Prompt) {

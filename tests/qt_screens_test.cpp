@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,31 @@ TEST(InputMethod, preEditTextReachesNoHandler) {
     commit.setCommitString(QStringLiteral("春风"));
     QApplication::sendEvent(box, &commit);
     EXPECT_EQ(seen, QStringList{"春风"});
+}
+
+// An update note of about 1 MiB from a hostile page: the update content screen still
+// comes up in bounded time.
+TEST(HostilePage, aHugeNoteShowsInBoundedTime) {
+    ui::qt::QtBackend backend;
+    test::FakeWeb web;
+    web.page = QByteArray("最新版本号3.8这里这里111这里是文件头1") + QByteArray(1000 * 1000, 'x') +
+               QByteArray("这里是文件尾1这里是更新头http://127.0.0.1/这里是更新尾");
+    QTemporaryDir data;
+    test::FakeLauncher launcher;
+    test::QueueRandom random;
+    app::Program program{
+        app::Settings{data.path(), "http://127.0.0.1/", "春风化雨", "愿", "1", "2"}, web, launcher,
+        random};
+    update::downloadAndParse(program.update, web, program.settings.updatePageAddress);
+    program.update.currentVersion = update::kCurrentVersion;
+    ui::Toolkit toolkit(
+        backend, [&program](const ui::ScreenId& id) { return app::defineScreen(program, id); });
+    QElapsedTimer clock;
+    clock.start();
+    toolkit.open(ui::screens::UpdateContent, ui::Wait::No);
+    QCoreApplication::processEvents();
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(toolkit.isOpen(ui::screens::UpdateContent));
 }
 
 }  // namespace

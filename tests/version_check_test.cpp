@@ -142,3 +142,54 @@ TEST(Download, aServerThatNeverAnswersFailsWithinTheBound) {
 }
 
 }  // namespace
+
+namespace {
+
+struct HostileCase {
+    const char* name;
+    LocalHttpServer::Response response;
+    Outcome outcome;
+};
+
+class HostilePage : public testing::TestWithParam<HostileCase> {};
+
+// A page that tries to hang, flood or break the download costs a bounded wait and gives
+// no page at worst.
+TEST_P(HostilePage, isBoundedInTime) {
+    const HostileCase& c = GetParam();
+    LocalHttpServer server([&c](const QByteArray&) { return c.response; });
+    QElapsedTimer clock;
+    clock.start();
+    const UpdateState state = checkPage(server.url());
+    EXPECT_LT(clock.elapsed(), CurlWeb::kTotalTimeoutMs + 1000) << c.name;
+    EXPECT_EQ(outcome(state), c.outcome) << c.name;
+    EXPECT_LE(state.page.size(), CurlWeb::kMaxBodyBytes) << c.name;
+}
+
+LocalHttpServer::Response with(QByteArray body, auto change) {
+    LocalHttpServer::Response response{200, std::move(body)};
+    change(response);
+    return response;
+}
+
+const QByteArray kPage = "最新版本号3.7这里这里111";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HostilePage,
+    testing::Values(
+        HostileCase{"a 100 MiB body", with(kPage, [](auto& r) { r.padding = 100LL * 1024 * 1024; }),
+                    Outcome::PageNotRead},
+        HostileCase{"one byte a second", with(kPage, [](auto& r) { r.dripMs = 1000; }),
+                    Outcome::PageNotRead},
+        HostileCase{"a reset in the middle of the body",
+                    with(kPage + QByteArray(20000, 'x'), [](auto& r) { r.resetAfter = 9000; }),
+                    Outcome::PageNotRead},
+        HostileCase{"zero bytes after the fields",
+                    with(kPage + QByteArray("\0\0tail", 6), [](auto&) {}), Outcome::UpToDate},
+        HostileCase{"a note of nearly 1 MiB",
+                    with(kPage + "这里是文件头1" + QByteArray(1000 * 1000, 'n') + "这里是文件尾1",
+                         [](auto&) {}),
+                    Outcome::UpToDate}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return std::to_string(info.index); });
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace lz::test {
@@ -118,18 +119,39 @@ void LocalHttpServer::answer(int connection) {
         hanging_.push_back(connection);
         return;
     }
-    QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                       reason(response.status) +
-                       "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
-                       "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n" +
-                       response.headers + "\r\n" + response.body;
-    for (qsizetype sent = 0; sent < reply.size();) {
-        const ssize_t wrote =
-            send(connection, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
-        if (wrote <= 0) {
-            break;
+    auto sendAll = [&](const char* data, qsizetype size) {
+        for (qsizetype sent = 0; sent < size;) {
+            const ssize_t wrote = send(connection, data + sent, size_t(size - sent), MSG_NOSIGNAL);
+            if (wrote <= 0) {
+                return false;
+            }
+            sent += wrote;
         }
-        sent += wrote;
+        return true;
+    };
+    const QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) +
+        "\r\nContent-Length: " + QByteArray::number(response.body.size() + response.padding) +
+        "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n" + response.headers +
+        "\r\n";
+    bool open = sendAll(head.constData(), head.size());
+    const QByteArray body =
+        response.resetAfter >= 0 ? response.body.left(response.resetAfter) : response.body;
+    for (qsizetype at = 0; open && at < body.size() && !stopping_;) {
+        const qsizetype step = response.dripMs > 0 ? 1 : body.size() - at;
+        open = sendAll(body.constData() + at, step);
+        at += step;
+        if (response.dripMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(response.dripMs));
+        }
+    }
+    const QByteArray chunk(64 * 1024, 'x');
+    for (qint64 left = response.padding; open && left > 0 && !stopping_; left -= chunk.size()) {
+        open = sendAll(chunk.constData(), qsizetype(std::min<qint64>(left, chunk.size())));
+    }
+    if (response.resetAfter >= 0) {
+        const linger reset{1, 0};  // closing now sends a reset, not an orderly end
+        setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     }
     close(connection);
 }

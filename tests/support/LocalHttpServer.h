@@ -17,8 +17,11 @@ public:
     struct Response {
         int status = 200;
         QByteArray body;
-        QByteArray headers;  // extra header lines, each ending in CR LF
-        bool hang = false;   // accept, read the request and never answer
+        QByteArray headers;         // extra header lines, each ending in CR LF
+        bool hang = false;          // accept, read the request and never answer
+        qint64 padding = 0;         // this many more bytes of 'x' after the body, streamed
+        int dripMs = 0;             // send the body one byte at a time, this long apart
+        qsizetype resetAfter = -1;  // reset the connection after this many body bytes
     };
     using Handler = std::function<Response(const QByteArray& path)>;
 

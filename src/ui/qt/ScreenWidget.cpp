@@ -92,7 +92,11 @@ ColourLabel::ColourLabel(QWidget* parent) : QLabel(parent) {
 }
 
 void ColourLabel::setCaption(const QString& caption) {
-    setText(displayText(caption));
+    // No label has room for more; a longer text (say, from a hostile update page) would only
+    // cost time to lay out.
+    constexpr qsizetype kMostShown = 2000;
+    setText(displayText(caption.size() > kMostShown ? caption.left(kMostShown) + QChar(0x2026)
+                                                    : caption));
     fitText();
 }
 
@@ -190,10 +194,10 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
             button->setFallbackName(spec.accessibleName);
             button->setCaption(spec.caption);
         } else {
-            control->setAccessibleName(
-                !spec.accessibleName.isEmpty() ? spec.accessibleName
-                : spec.kind == ControlKind::EditBox ? QStringLiteral("输入框")
-                                                    : QStringLiteral("图片"));
+            control->setAccessibleName(!spec.accessibleName.isEmpty() ? spec.accessibleName
+                                       : spec.kind == ControlKind::EditBox
+                                           ? QStringLiteral("输入框")
+                                           : QStringLiteral("图片"));
         }
         control->setVisible(spec.visible);
         control->installEventFilter(this);
