@@ -1,0 +1,90 @@
+// A long random-bank session on the headless backend: 10,000 rewarded answers with help
+// cards bought and used in between. The coins and the statistics record must account for
+// every one of them, and memory must not grow.
+#include "bank/BankScreens.h"
+#include "bank/BankText.h"
+#include "bank/Statistics.h"
+#include "support/Fakes.h"
+#include "ui/Screens.h"
+#include "ui/Toolkit.h"
+#include "ui/headless/HeadlessBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lz;
+
+namespace {
+
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').front().toLong();
+        }
+    }
+    return 0;
+}
+
+TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
+    constexpr int kRewards = 10000;
+    constexpr int kShopEvery = 100;
+    // A folder in memory where there is one, so that the many synced writes stay quick.
+    QTemporaryDir data(QDir(QStringLiteral("/dev/shm")).exists()
+                           ? QStringLiteral("/dev/shm/lunzhou-soak-XXXXXX")
+                           : QString());
+    platform::DriveFolder drive(data.path());
+    progress::ProgressStore store(drive);
+    store.write(progress::kBankStatsFile, progress::kDefaultStatsRecord);
+    const QString bankText = bank::loadBankText();
+    test::QueueRandom random;
+    bank::BankState state;
+    ui::headless::HeadlessBackend ui;
+    ui::Toolkit toolkit(ui, [&](const ui::ScreenId& id) {
+        return id == ui::screens::Shop
+                   ? bank::shopScreen(state, store)
+                   : bank::randomBankScreen(state, store, random, {"802147390", "413029"});
+    });
+    const QString screen = ui::screens::RandomBank;
+
+    int purchases = 0;
+    long residentEarly = 0;
+    ui.type(screen, "编辑框3", QString::number(kRewards)).click(screen, "按钮1");
+    for (int question = 0; question <= kRewards; ++question) {
+        const int number = 1 + question % bank::kQuestionCount;
+        random.values.push_back(number);
+        const QString answer = bank::slotOf(bankText, number, 1);
+        if (question > 0 && question % kShopEvery == 0) {
+            // Buy a card, then spend it on this question: it fills in the answer plus a "1".
+            ui.click(screen, "按钮5")
+                .click(ui::screens::Shop, "按钮1")
+                .dismiss()
+                .closeWindow(ui::screens::Shop);
+            ++purchases;
+            ui.advance(500).click(screen, "按钮4").dismiss().check([&ui, screen, answer] {
+                ASSERT_EQ(ui.control(screen, "编辑框2").text, answer + QStringLiteral("1"));
+            });
+        }
+        ui.type(screen, "编辑框2", answer).advance(1000).advance(100);
+        if (question == 1000) {
+            ui.check([&residentEarly] { residentEarly = residentKiB(); });
+        }
+    }
+    ui.expectMessage("完成了综合题", "恭喜");
+    toolkit.open(screen, ui::Wait::No);
+    toolkit.run();
+    ASSERT_TRUE(ui.scriptDone());
+
+    const bank::Statistics statistics = bank::readStatistics(store.read(progress::kBankStatsFile));
+    EXPECT_EQ(statistics.completed, kRewards) << "no reward lost";
+    EXPECT_EQ(statistics.cards, 0) << "every bought card was spent, no free card";
+    EXPECT_EQ(progress::textToInt(store.read(progress::kCoinFile)), kRewards - 10 * purchases);
+    EXPECT_EQ(statistics.djdj, QStringLiteral("0"));
+    EXPECT_LT(residentKiB() - residentEarly, 4 * 1024) << "memory grew over the session";
+}
+
+}  // namespace
