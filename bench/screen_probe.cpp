@@ -4,6 +4,7 @@
 // changes leave behind.
 //   screen_probe CHANGES PAGE_URL   (LUNZHOU_DATA_DIR holds finished progress)
 #include "app/Program.h"
+#include "support/Memory.h"
 #include "ui/Screens.h"
 #include "ui/qt/QtBackend.h"
 
@@ -56,17 +57,6 @@ QWidget* window(const QString& screen) {
         }
     }
     return nullptr;
-}
-
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
-        }
-    }
-    return 0;
 }
 
 struct Times {
@@ -134,10 +124,10 @@ int main(int argc, char* argv[]) {
         settle(step.to);
         step.times->ms.push_back(clock.nsecsElapsed() / 1e6);
         if (change + 1 == 10) {
-            residentAfter10 = residentKiB();
+            residentAfter10 = test::residentKiB();
         }
     }
-    const long growth = residentKiB() - residentAfter10;
+    const long growth = test::residentKiB() - residentAfter10;
 
     Times http;
     platform::CurlWeb curl;

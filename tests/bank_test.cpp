@@ -94,6 +94,10 @@ struct TitleCase {
     const char* title;  // nullptr: the label keeps its text
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.completed;
+}
+
 class TitleLadder : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleLadder, namesTheLevelAndWhatIsLeft) {
@@ -351,6 +355,10 @@ struct PurchaseCase {
     bool bought;
     const char* coinsAfter;
 };
+
+void PrintTo(const PurchaseCase& c, std::ostream* os) {
+    *os << c.coins << " coins";
+}
 
 class Purchase : public Drill, public testing::WithParamInterface<PurchaseCase> {};
 

@@ -16,6 +16,10 @@ struct LessonNumber {
     int lesson;
 };
 
+void PrintTo(const LessonNumber& c, std::ostream* os) {
+    *os << "volume " << c.volume << " lesson " << c.lesson;
+}
+
 class ShippedLesson : public testing::TestWithParam<LessonNumber> {};
 
 TEST_P(ShippedLesson, loadsAndEveryCheckedQuestionHasAnswers) {

@@ -110,6 +110,10 @@ struct AnswerCase {
     bool right;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << '"' << c.typed << '"';
+}
+
 class Answers : public Runner, public testing::WithParamInterface<AnswerCase> {};
 
 // Only the listed texts are right, exactly as listed: no trimming, no folding.
@@ -332,6 +336,10 @@ struct BrokenCase {
     QByteArray to;
     const char* error;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenLesson : public testing::TestWithParam<BrokenCase> {};
 

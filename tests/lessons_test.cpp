@@ -25,12 +25,13 @@ struct LessonCase {
     bool endViewFirst;      // whether the end view is up while the completion message shows
 };
 
+void PrintTo(const LessonCase& c, std::ostream* os) {
+    *os << "volume " << c.volume << " lesson " << c.lesson;
+}
+
 // The files of a student who has passed the lessons before `lesson` of `volume`.
 void prepareLevels(test::AppHarness& app, int volume, const QByteArray& level) {
-    app.put("测试.txt", volume == 1 ? level : QByteArray("0"));
-    app.put("测试1.txt", volume == 2 ? level : QByteArray("0"));
-    app.put("测试2.txt", "0");
-    app.put("测试3.txt", "x");
+    app.putProgress(volume == 1 ? level : "0", volume == 2 ? level : "0");
 }
 
 QString menuButton(int volume, int lesson) {
@@ -120,6 +121,10 @@ struct AnswerCase {
     const char* typed;
     bool right;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Volume1Answers : public testing::TestWithParam<AnswerCase> {};
 

@@ -26,10 +26,7 @@ class MainMenu : public testing::Test, protected test::AppHarness {
 protected:
     void levels(const QByteArray& volume1, const QByteArray& volume2,
                 const QByteArray& flag = "0") {
-        put("测试.txt", volume1);
-        put("测试1.txt", volume2);
-        put("测试2.txt", flag);
-        put("测试3.txt", statsBytes());
+        putProgress(volume1, volume2, flag, statsBytes());
     }
     std::set<int> shownButtons() const {
         std::set<int> shown;
@@ -69,6 +66,10 @@ struct UnlockCase {
     const char* label4;
     const char* label5;
 };
+
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Unlocking : public MainMenu, public testing::WithParamInterface<UnlockCase> {};
 

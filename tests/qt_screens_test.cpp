@@ -19,6 +19,11 @@
 
 using namespace lz;
 
+// Screen names in test names and messages.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
+
 namespace {
 
 // A window's events, ignored: these tests look at the widgets only.

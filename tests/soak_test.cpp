@@ -5,6 +5,7 @@
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
 #include "support/Fakes.h"
+#include "support/Memory.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
 #include "ui/headless/HeadlessBackend.h"
@@ -18,17 +19,6 @@
 using namespace lz;
 
 namespace {
-
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
-        }
-    }
-    return 0;
-}
 
 TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
     constexpr int kRewards = 10000;
@@ -71,7 +61,7 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
         }
         ui.type(screen, "编辑框2", answer).advance(1000).advance(100);
         if (question == 1000) {
-            ui.check([&residentEarly] { residentEarly = residentKiB(); });
+            ui.check([&residentEarly] { residentEarly = test::residentKiB(); });
         }
     }
     ui.expectMessage("完成了综合题", "恭喜");
@@ -84,7 +74,7 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
     EXPECT_EQ(statistics.cards, 0) << "every bought card was spent, no free card";
     EXPECT_EQ(progress::textToInt(store.read(progress::kCoinFile)), kRewards - 10 * purchases);
     EXPECT_EQ(statistics.djdj, QStringLiteral("0"));
-    EXPECT_LT(residentKiB() - residentEarly, 4 * 1024) << "memory grew over the session";
+    EXPECT_LT(test::residentKiB() - residentEarly, 4 * 1024) << "memory grew over the session";
 }
 
 }  // namespace

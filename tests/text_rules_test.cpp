@@ -19,6 +19,10 @@ struct IntCase {
     int value;
 };
 
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class TextToInt : public testing::TestWithParam<IntCase> {};
 
 TEST_P(TextToInt, readsTheLeadingInteger) {
@@ -44,6 +48,10 @@ struct NumberCase {
     const char* text;
     float value;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class TextToNumber : public testing::TestWithParam<NumberCase> {};
 
@@ -78,6 +86,10 @@ struct TextCase {
     const char* text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
 class NumberToText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(NumberToText, showsAtMostSixSignificantDigits) {
@@ -100,6 +112,10 @@ struct BetweenCase {
     bool ignoreCase;
     const char* field;
 };
+
+void PrintTo(const BetweenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TextBetween : public testing::TestWithParam<BetweenCase> {};
 

@@ -16,10 +16,7 @@ class Tools : public testing::Test, protected test::AppHarness {
 protected:
     void levels(const QByteArray& volume1, const QByteArray& volume2,
                 const QByteArray& flag = "0") {
-        put("测试.txt", volume1);
-        put("测试1.txt", volume2);
-        put("测试2.txt", flag);
-        put("测试3.txt", "x");
+        putProgress(volume1, volume2, flag);
     }
     // The editor, reached the way a student reaches it.
     ui::headless::HeadlessBackend& toEditor() {
@@ -80,6 +77,10 @@ struct EditCase {
     const char* box1After;  // after the message, with one tick inside it
     const char* box2After;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Editing : public Tools, public testing::WithParamInterface<EditCase> {};
 

@@ -32,6 +32,10 @@ struct PageCase {
     float latest;
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Download : public testing::TestWithParam<PageCase> {};
 
 TEST_P(Download, givesTheOutcomeOfThePage) {
@@ -150,6 +154,10 @@ struct HostileCase {
     LocalHttpServer::Response response;
     Outcome outcome;
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HostilePage : public testing::TestWithParam<HostileCase> {};
 

@@ -35,6 +35,14 @@ struct AppHarness {
         QFile file(data.filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
+    // The level files, the bank flag and the statistics record of a student, all present.
+    void putProgress(const QByteArray& volume1, const QByteArray& volume2,
+                     const QByteArray& flag = "0", const QByteArray& statistics = "x") {
+        put("测试.txt", volume1);
+        put("测试1.txt", volume2);
+        put("测试2.txt", flag);
+        put("测试3.txt", statistics);
+    }
     // The update page that every download gets.
     void servePage(const QByteArray& page) { web.page = page; }
 
