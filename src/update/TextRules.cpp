@@ -26,9 +26,24 @@ bool sameChar(QChar a, QChar b, bool ignoreCase) {
 
 // The first place at or after `from` where the marker stands; -1 when it stands nowhere.
 // A place inside a character (between the halves of a surrogate pair) does not count.
+bool insideCharacter(QStringView text, qsizetype at) {
+    return at > 0 && at < text.size() && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate();
+}
+
 qsizetype find(QStringView text, QStringView marker, qsizetype from, bool ignoreCase) {
+    if (from > text.size()) {
+        return -1;
+    }
+    if (!ignoreCase) {
+        for (qsizetype at = text.indexOf(marker, from); at >= 0; at = text.indexOf(marker, at + 1)) {
+            if (!insideCharacter(text, at)) {
+                return at;
+            }
+        }
+        return -1;
+    }
     for (qsizetype at = from; at + marker.size() <= text.size(); ++at) {
-        if (at > 0 && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) {
+        if (insideCharacter(text, at)) {
             continue;
         }
         qsizetype k = 0;
