@@ -378,6 +378,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"misspelt key", R"("wrong": "错一")", R"("wrnog": "错一")",
                    "questions[0].wrnog"},
         BrokenCase{"bad digits", R"("digits": 7)", R"("digits": 6)", "countdown.digits"},
+        BrokenCase{"a number past every int", R"("digits": 7)", R"("digits": 8.01e12)",
+                   "countdown.digits"},
+        BrokenCase{"a fraction", R"("digits": 7)", R"("digits": 7.5)", "countdown.digits"},
         BrokenCase{"bad place", R"("place": [216, 432, 80, 48])", R"("place": [216, 432])",
                    "countdown.place"}));
 

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cmath>
+
 namespace lz::lessons {
 
 QString label(int trio) {
@@ -81,7 +83,8 @@ public:
     }
     int number(int least, int most) const {
         const double value = value_.toDouble(-1e300);
-        if (!value_.isDouble() || value != int(value) || value < least || value > most) {
+        // The range comes first: a double beyond int's range must not be converted at all.
+        if (!value_.isDouble() || !(value >= least && value <= most) || value != std::floor(value)) {
             fail(
                 QStringLiteral("a whole number from %1 to %2 is needed here").arg(least).arg(most));
         }
