@@ -150,7 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
         BetweenCase{"from past the end", "a1b", "a", "b", 9, false, ""},
         BetweenCase{"line breaks kept", "头\r\n第一行\r\n尾", "头", "尾", 0, false,
                     "\r\n第一行\r\n"},
-        BetweenCase{"empty text", "", "头", "尾", 0, false, ""}));
+        BetweenCase{"empty text", "", "头", "尾", 0, false, ""},
+        BetweenCase{"empty end marker at the end", "abc", "c", "", 0, false, ""},
+        BetweenCase{"empty markers past the end", "ab", "", "", 3, false, ""},
+        BetweenCase{"empty markers at the end, ignoring case", "ab", "", "", 3, true, ""},
+        BetweenCase{"from the largest position", "abc", "ab", "c",
+                    std::numeric_limits<qsizetype>::max(), false, ""},
+        BetweenCase{"from the largest position, ignoring case", "abc", "ab", "c",
+                    std::numeric_limits<qsizetype>::max(), true, ""}));
 
 TEST(TextBetween, doesNotFindAMarkerInsideTwoCharacters) {
     // In GB18030, 啊 is B0 A1 and “ is A1 B0: the bytes of "啊啊" hold “ across the two
