@@ -38,6 +38,17 @@ QString menuButton(int volume, int lesson) {
     return QStringLiteral("按钮%1").arg(volume == 1 ? lesson : 8 + lesson);
 }
 
+// A student at `level` of `volume` who opens a lesson from the main menu and answers its
+// questions 1 to `answered` rightly.
+test::LessonPlayer startLesson(test::AppHarness& app, int volume, int lesson,
+                               const QByteArray& level, int answered) {
+    prepareLevels(app, volume, level);
+    test::LessonPlayer player(app.ui, volume, lesson);
+    app.ui.click(kMenu, menuButton(volume, lesson));
+    player.answerRightlyUpTo(answered);
+    return player;
+}
+
 QByteArray levelFile(const test::AppHarness& app, int volume) {
     return app.bytes(volume == 1 ? QStringLiteral("测试.txt") : QStringLiteral("测试1.txt"));
 }
@@ -131,10 +142,7 @@ class Volume1Answers : public testing::TestWithParam<AnswerCase> {};
 TEST_P(Volume1Answers, areTheListedOnesOnly) {
     const AnswerCase& c = GetParam();
     test::AppHarness app;
-    prepareLevels(app, 1, "1314");
-    test::LessonPlayer player(app.ui, 1, c.lesson);
-    app.ui.click(kMenu, QStringLiteral("按钮%1").arg(c.lesson));
-    player.answerRightlyUpTo(c.question - 1);
+    test::LessonPlayer player = startLesson(app, 1, c.lesson, "1314", c.question - 1);
     player.answer(c.question, QString::fromUtf8(c.typed));
     const lessons::Question& question = *player.lesson.question(c.question);
     if (c.right) {
@@ -168,11 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Volume1Lesson4, theCountdownStillWorksAfterTheCompletion) {
     test::AppHarness app;
-    prepareLevels(app, 1, "1314");
-    test::LessonPlayer player(app.ui, 1, 4);
+    test::LessonPlayer player = startLesson(app, 1, 4, "1314", 22);
     const QString screen = player.screen;
-    app.ui.click(kMenu, "按钮4");
-    player.answerRightlyUpTo(22);
     app.ui.dismiss()
         .dismiss()
         .check([&] {
@@ -195,10 +200,7 @@ TEST(Volume1Lesson4, theCountdownStillWorksAfterTheCompletion) {
 
 TEST(Volume1Lesson8, finishesTheVolume) {
     test::AppHarness app;
-    prepareLevels(app, 1, "7");
-    test::LessonPlayer player(app.ui, 1, 8);
-    app.ui.click(kMenu, "按钮8");
-    player.answerRightlyUpTo(19);
+    test::LessonPlayer player = startLesson(app, 1, 8, "7", 19);
     app.ui.expectMessage(kCompleted, kCompletedTitle)
         .check([&] { EXPECT_EQ(app.bytes("测试.txt"), "1314"); })
         .click(player.screen, "按钮27")
@@ -215,11 +217,8 @@ TEST(Volume1Lesson8, finishesTheVolume) {
 
 TEST(Volume2Lesson1, theEightDigitCountdownHidesItsButtonAndRestoresOnTheNinthTick) {
     test::AppHarness app;
-    prepareLevels(app, 2, "1314");
-    test::LessonPlayer player(app.ui, 2, 1);
+    test::LessonPlayer player = startLesson(app, 2, 1, "1314", 16);
     const QString screen = player.screen;
-    app.ui.click(kMenu, "按钮9");
-    player.answerRightlyUpTo(16);
     app.ui.click(screen, "按钮100").check([&] {
         EXPECT_EQ(app.ui.control(screen, "编辑框17").text, QStringLiteral("99999999"));
         EXPECT_FALSE(app.ui.control(screen, "按钮100").visible);
@@ -248,11 +247,8 @@ TEST(Volume2Lesson1, theEightDigitCountdownHidesItsButtonAndRestoresOnTheNinthTi
 
 TEST(Volume2Lesson5, aMisspeltAnswerGetsTheHintThenTheWrongAnswerMessage) {
     test::AppHarness app;
-    prepareLevels(app, 2, "1314");
-    test::LessonPlayer player(app.ui, 2, 5);
+    test::LessonPlayer player = startLesson(app, 2, 5, "1314", 12);
     const QString screen = player.screen;
-    app.ui.click(kMenu, "按钮13");
-    player.answerRightlyUpTo(12);
     player.answer(13, "导向机构 减震器")
         .expectMessage("错别字：震\r\n正确的应该是：   《减振器》   ")
         .expectMessage("回答错误！本题为填空题格式为A B")
@@ -311,10 +307,7 @@ TEST(Volume2Lesson6, theCaptionCycleSpellsTheCodeWord) {
 
 TEST(Volume2Lesson6, atTheFinishedLevelOnlyRepeats) {
     test::AppHarness app;
-    prepareLevels(app, 2, "1314");
-    test::LessonPlayer player(app.ui, 2, 6);
-    app.ui.click(kMenu, "按钮14");
-    player.answerRightlyUpTo(9);
+    test::LessonPlayer player = startLesson(app, 2, 6, "1314", 9);
     app.ui.expectMessage("完成了构造下全部内容！", "恭喜完成本轮复习")
         .expectMessage(kRepeat, "刷题助手")
         .closeWindow(player.screen);
@@ -325,11 +318,8 @@ TEST(Volume2Lesson6, atTheFinishedLevelOnlyRepeats) {
 
 TEST(Volume2Lesson3, theCountdownStillWorksAfterTheCompletion) {
     test::AppHarness app;
-    prepareLevels(app, 2, "1314");
-    test::LessonPlayer player(app.ui, 2, 3);
+    test::LessonPlayer player = startLesson(app, 2, 3, "1314", 18);
     const QString screen = player.screen;
-    app.ui.click(kMenu, "按钮11");
-    player.answerRightlyUpTo(18);
     app.ui.dismiss()
         .dismiss()
         .check([&] { EXPECT_TRUE(app.ui.control(screen, "图片框1").visible); })
