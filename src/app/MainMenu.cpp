@@ -97,7 +97,9 @@ ui::ScreenLayout mainMenuLayout() {
          ControlKind::Label,
          {0, 0, 920, 40},
          QStringLiteral("答题规则：如果分开的答案中间请加空格 如问题为：汽车可分为___和___？ "
-                        "那么就在答案框内打：乘用车 商用车 ")},
+                        "那么就在答案框内打：乘用车 商用车 "),
+         // Small enough for the rule to end before the edit box that stands over the label.
+         12},
         {QStringLiteral("编辑框1"), ControlKind::EditBox, {616, 0, 224, 40}, QString()},
         {button(17), ControlKind::Button, {840, 0, 88, 40}, QStringLiteral("更新内容")},
         {button(18), ControlKind::Button, {736, 40, 72, 32}, QStringLiteral("检测更新")},
