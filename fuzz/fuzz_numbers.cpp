@@ -22,6 +22,7 @@
 namespace {
 
 using lz::progress::textToInt;
+using lz::progress::textToInt64;
 using lz::update::numberToText;
 using lz::update::textToNumber;
 
@@ -75,9 +76,11 @@ void checkText(const QString& text) {
     // textToInt reads what strtoll reads, saturated to the 32-bit range.
     const int integer = textToInt(text);
     const long long wide = strtoll_l(ascii.constData(), nullptr, 10, cLocale());
-    const long long clamped =
-        std::clamp<long long>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const long long clamped = std::clamp<long long>(wide, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max());
     FUZZ_CHECK(integer == clamped);
+    // textToInt64 reads exactly what strtoll reads, saturated at the 64-bit ends as strtoll is.
+    FUZZ_CHECK(textToInt64(text) == wide);
 
     // textToNumber reads the decimal number that strtod reads, stored as a float; strtod's
     // hexadecimal, infinity and NaN forms are no numbers for it.

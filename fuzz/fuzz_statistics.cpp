@@ -1,4 +1,4 @@
-// The random bank's statistics record: reading its fields, and the two rewrites read back.
+// The random bank's statistics record: reading its fields, and the record rebuilt from them.
 //
 // Input: the bytes of the record file (GB18030, read up to the first zero byte, as the
 // progress store reads it). The same bytes also give a record of the default shape: the
@@ -9,6 +9,7 @@
 #include "FuzzSupport.h"
 
 #include "bank/Statistics.h"
+#include "progress/Progress.h"
 
 #include <QByteArrayList>
 #include <QRegularExpression>
@@ -27,66 +28,60 @@ QString fieldOf(const QString& record, const QString& start, const QString& end)
         return {};
     }
     const qsizetype fieldEnd = record.indexOf(end, at + start.size());
-    return fieldEnd < 0 ? QString()
-                        : record.mid(at + start.size(), fieldEnd - at - start.size());
+    return fieldEnd < 0 ? QString() : record.mid(at + start.size(), fieldEnd - at - start.size());
 }
 
 bool hasDefaultShape(const QString& record) {
-    static const QRegularExpression shape(QStringLiteral(
-        "\\A累计完成的题目ll-?[0-9]*ll这里是题目数djdj-?[0-9]*jdjdlqcs-?[0-9]*cslqdtk-?[0-9]*sycs\\z"));
+    static const QRegularExpression shape(
+        QStringLiteral("\\A累计完成的题目ll-?[0-9]*ll这里是题目数djdj-?[0-9]*jdjdlqcs-?[0-9]*"
+                       "cslqdtk-?[0-9]*sycs\\z"));
     return shape.match(record).hasMatch();
 }
 
-int saturated(qint64 n) {
-    return int(std::clamp<qint64>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 void checkRecord(const QString& record) {
+    using lz::progress::textToInt64;
     const Statistics read = readStatistics(record);
-    FUZZ_CHECK(read.completedText == fieldOf(record, QStringLiteral("ll"), QStringLiteral("ll")));
-    FUZZ_CHECK(read.djdj == fieldOf(record, QStringLiteral("djdj"), QStringLiteral("jdjd")));
-    FUZZ_CHECK(read.lqcs == fieldOf(record, QStringLiteral("lqcs"), QStringLiteral("cslq")));
+    FUZZ_CHECK(read.record == record);
     FUZZ_CHECK(read.cardsText == fieldOf(record, QStringLiteral("dtk"), QStringLiteral("sycs")));
     FUZZ_CHECK(read.tail == fieldOf(record, QStringLiteral("ll这里"), QStringLiteral("sycs")));
-    FUZZ_CHECK(read.head == fieldOf(record, QStringLiteral("累计"), QStringLiteral("dtk")));
-    const bool shaped = hasDefaultShape(record);
+    FUZZ_CHECK(read.completed ==
+               textToInt64(fieldOf(record, QStringLiteral("ll"), QStringLiteral("ll"))));
+    FUZZ_CHECK(read.djdj ==
+               textToInt64(fieldOf(record, QStringLiteral("djdj"), QStringLiteral("jdjd"))));
+    FUZZ_CHECK(read.lqcs ==
+               textToInt64(fieldOf(record, QStringLiteral("lqcs"), QStringLiteral("cslq"))));
+    FUZZ_CHECK(read.cards == textToInt64(read.cardsText));
 
-    // A reward: the completed count goes up by one, whatever the record held.
-    const QString next = plusOne(read.completed);
-    FUZZ_CHECK(next == QString::number(qint64(read.completed) + 1));
-    const QString rewarded = withCompleted(read, next);
-    const Statistics afterReward = readStatistics(rewarded);
-    FUZZ_CHECK(afterReward.completedText == next);
-    FUZZ_CHECK(afterReward.completed == saturated(qint64(read.completed) + 1));
+    // Whatever the record held, it is whole once rewritten and keeps every count.
+    const QString rebuilt = recordOf(read);
+    FUZZ_CHECK(hasDefaultShape(rebuilt));
+    const Statistics again = readStatistics(rebuilt);
+    FUZZ_CHECK(again.completed == read.completed && again.djdj == read.djdj &&
+               again.lqcs == read.lqcs && again.cards == read.cards);
+    FUZZ_CHECK(recordOf(again) == rebuilt);
 
-    // A help card bought and one used.
-    for (const qint64 cards : {qint64(read.cards) + 1, qint64(read.cards) - 1}) {
-        const QString count = QString::number(cards);
-        const QString rewritten = withCards(read, count);
-        const Statistics afterCards = readStatistics(rewritten);
-        FUZZ_CHECK(afterCards.cardsText == count);
-        FUZZ_CHECK(afterCards.cards == saturated(cards));
-        if (shaped) {
-            FUZZ_CHECK(hasDefaultShape(rewritten));
-            FUZZ_CHECK(afterCards.completedText == read.completedText);
-            FUZZ_CHECK(afterCards.djdj == read.djdj);
-            FUZZ_CHECK(afterCards.lqcs == read.lqcs);
-        }
+    // A reward and a card: each count goes up by one and never wraps; the others stay.
+    Statistics changed = again;
+    changed.completed = plusOne(changed.completed);
+    changed.cards = plusOne(changed.cards);
+    const Statistics afterBoth = readStatistics(recordOf(changed));
+    for (const auto& [before, after] :
+         {std::pair{read.completed, afterBoth.completed}, std::pair{read.cards, afterBoth.cards}}) {
+        const qint64 top = std::numeric_limits<qint64>::max();
+        FUZZ_CHECK(after == (before == top ? top : before + 1));
     }
+    FUZZ_CHECK(afterBoth.djdj == read.djdj && afterBoth.lqcs == read.lqcs);
 
-    if (shaped) {
-        FUZZ_CHECK(hasDefaultShape(rewarded));
-        FUZZ_CHECK(afterReward.djdj == read.djdj);
-        FUZZ_CHECK(afterReward.lqcs == read.lqcs);
-        FUZZ_CHECK(afterReward.cardsText == read.cardsText);
-        // A reward and then a card, each from the record the other left.
-        const QString both = withCards(afterReward, plusOne(afterReward.cards));
-        const Statistics afterBoth = readStatistics(both);
-        FUZZ_CHECK(hasDefaultShape(both));
-        FUZZ_CHECK(afterBoth.completedText == next);
-        FUZZ_CHECK(afterBoth.cardsText == plusOne(read.cards));
-        FUZZ_CHECK(afterBoth.djdj == read.djdj);
-        FUZZ_CHECK(afterBoth.lqcs == read.lqcs);
+    // A record in the shape the program writes, with plain numbers, is written back unchanged.
+    const bool plainNumbers = fieldOf(record, QStringLiteral("ll"), QStringLiteral("ll")) ==
+                                  QString::number(read.completed) &&
+                              fieldOf(record, QStringLiteral("djdj"), QStringLiteral("jdjd")) ==
+                                  QString::number(read.djdj) &&
+                              fieldOf(record, QStringLiteral("lqcs"), QStringLiteral("cslq")) ==
+                                  QString::number(read.lqcs) &&
+                              read.cardsText == QString::number(read.cards);
+    if (hasDefaultShape(record) && plainNumbers) {
+        FUZZ_CHECK(rebuilt == record);
     }
 }
 

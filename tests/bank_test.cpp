@@ -90,7 +90,7 @@ TEST(BankText, spotChecks) {
 }
 
 struct TitleCase {
-    int completed;
+    qint64 completed;
     const char* title;  // nullptr: the label keeps its text
 };
 
@@ -125,23 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
             "你累计完成了800道题目。达成几乎接近神了。\r\n距离下一个等级还需要答对200道题目。"},
         TitleCase{999,
                   "你累计完成了999道题目。达成几乎接近神了。\r\n距离下一个等级还需要答对1道题目。"},
-        TitleCase{1000, "你累计完成了1000道题目。达成登峰造极。\r\n你已经达到最高等级了！"}));
-
-TEST(StatisticsRecord, rewritesCarryTheOtherFieldsOver) {
-    const QString record =
-        QStringLiteral("累计完成的题目ll12ll这里是题目数djdj7jdjdlqcs3cslqdtk2sycs");
-    const bank::Statistics read = bank::readStatistics(record);
-    EXPECT_EQ(read.completed, 12);
-    EXPECT_EQ(read.cards, 2);
-    EXPECT_EQ(read.djdj, QStringLiteral("7"));
-    EXPECT_EQ(bank::withCompleted(read, "13"),
-              QStringLiteral("累计完成的题目ll13ll这里是题目数djdj7jdjdlqcs3cslqdtk2sycs"));
-    EXPECT_EQ(bank::withCards(read, "1"),
-              QStringLiteral("累计完成的题目ll12ll这里是题目数djdj7jdjdlqcs3cslqdtk1sycs"));
-    const bank::Statistics empty = bank::readStatistics(QString());
-    EXPECT_EQ(empty.completed, 0);
-    EXPECT_EQ(bank::withCompleted(empty, "1"), QStringLiteral("累计完成的题目ll1ll这里sycs"));
-}
+        TitleCase{1000, "你累计完成了1000道题目。达成登峰造极。\r\n你已经达到最高等级了！"},
+        TitleCase{3000000000,
+                  "你累计完成了3000000000道题目。达成登峰造极。\r\n你已经达到最高等级了！"}));
 
 class Drill : public testing::Test {
 protected:
@@ -381,7 +367,7 @@ TEST_P(Purchase, costsTenCoins) {
           EXPECT_EQ(file("测试4.txt"), QString::fromUtf8(c.coinsAfter));
           const bank::Statistics statistics = bank::readStatistics(file("测试3.txt"));
           EXPECT_EQ(statistics.cards, c.bought ? 1 : 0);
-          EXPECT_EQ(statistics.djdj, QStringLiteral("7"));
+          EXPECT_EQ(statistics.djdj, 7);
       })
         .closeWindow(kShop)
         .check([this] { EXPECT_FALSE(ui.window(kBank)->inputBlocked()); });
@@ -409,7 +395,76 @@ TEST_F(Drill, aCardUseAndARewardWithinHalfASecondBothLand) {
             const bank::Statistics statistics = bank::readStatistics(file("测试3.txt"));
             EXPECT_EQ(statistics.completed, 6);
             EXPECT_EQ(statistics.cards, 1);
-            EXPECT_EQ(statistics.djdj, QStringLiteral("7"));
+            EXPECT_EQ(statistics.djdj, 7);
+        });
+    play();
+}
+
+// A second purchase straight after the first, before any refresh, decides on the coins
+// the file holds now.
+TEST_F(Drill, aSecondPurchaseWithinOneRefreshFindsTheCoinsSpent) {
+    put("测试4.txt", QStringLiteral("10"));
+    ui.advance(500)
+        .click(kBank, "按钮5")
+        .advance(500)
+        .click(kShop, "按钮1")
+        .expectMessage("购买成功！", "提示")
+        .check([this] {
+            EXPECT_EQ(ui.control(kShop, "标签1").caption, QStringLiteral("剩余金币数：0 $"));
+        })
+        .click(kShop, "按钮1")
+        .expectMessage("购买失败！你没有足够的金币！", "提示")
+        .click(kShop, "按钮1")
+        .expectMessage("购买失败！你没有足够的金币！", "提示")
+        .check([this] {
+            EXPECT_EQ(file("测试4.txt"), QStringLiteral("0"));
+            EXPECT_EQ(file("测试3.txt"),
+                      QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"));
+        })
+        .closeWindow(kShop)
+        .advance(500)
+        .check([this] {
+            EXPECT_EQ(control("标签15").caption, QStringLiteral("当前剩余：1张帮助卡。"));
+            EXPECT_EQ(control("标签16").caption, QStringLiteral("剩余金币数：0 $"));
+        });
+    play();
+}
+
+// After the last card is used its button goes at once, and a use from a view up to half a
+// second old (here another copy of the program spent the card meanwhile) finds no card.
+TEST_F(Drill, aSecondCardUseWithinOneRefreshFindsTheCardSpent) {
+    put("测试3.txt", QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"));
+    random.values = {9, 12};
+    ui.advance(500);
+    startRun("2")
+        .click(kBank, "按钮4")
+        .dismiss()
+        .check([this] {
+            EXPECT_EQ(control("编辑框2").text, QStringLiteral("3001"));
+            EXPECT_EQ(ui.window(kBank)->focus(), QStringLiteral("编辑框2"));
+            EXPECT_FALSE(control("按钮4").visible);
+            EXPECT_EQ(control("标签15").caption, QStringLiteral("当前没有帮助卡"));
+        })
+        .type(kBank, "编辑框2", "300")
+        .advance(1100)
+        .check([this] {
+            EXPECT_EQ(bank::readStatistics(file("测试3.txt")).cards, 0);
+            put("测试3.txt",
+                QStringLiteral("累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"));
+        })
+        .advance(500)  // a refresh: the card bought meanwhile shows
+        .check([this] {
+            EXPECT_TRUE(control("按钮4").visible);
+            put("测试3.txt",
+                QStringLiteral("累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"));
+        })
+        .click(kBank, "按钮4")
+        .expectMessage("你还没有获得帮助卡哦！", "提示")
+        .check([this] {
+            EXPECT_EQ(file("测试3.txt"),
+                      QStringLiteral("累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"));
+            EXPECT_EQ(control("编辑框2").text, QString());
+            EXPECT_FALSE(control("按钮4").visible);
         });
     play();
 }

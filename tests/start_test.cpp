@@ -133,13 +133,91 @@ TEST(Settings, haveTheirBuiltInDefaultsAndTheEnvironmentOverridesThem) {
     EXPECT_EQ(defaults.problem(), QString());
 
     qputenv("LUNZHOU_DATA_DIR", "/tmp/elsewhere");
-    qputenv("LUNZHOU_EDITOR_PHRASE", QStringLiteral("春风化雨").toUtf8());
-    const app::Settings same = app::Settings::fromEnvironment();
-    EXPECT_EQ(same.dataFolder, QStringLiteral("/tmp/elsewhere"));
-    EXPECT_EQ(same.editorPhrase, QStringLiteral("春风化雨"));
-    EXPECT_TRUE(same.problem().contains(QStringLiteral("must differ")));
+    qputenv("LUNZHOU_DEVELOPER_OFF_CODE", "55");
+    const app::Settings changed = app::Settings::fromEnvironment();
+    EXPECT_EQ(changed.dataFolder, QStringLiteral("/tmp/elsewhere"));
+    EXPECT_EQ(changed.developerOffCode, QStringLiteral("55"));
     qunsetenv("LUNZHOU_DATA_DIR");
-    qunsetenv("LUNZHOU_EDITOR_PHRASE");
+    qunsetenv("LUNZHOU_DEVELOPER_OFF_CODE");
 }
+
+struct CodesCase {
+    const char* name;
+    const char* codeWord;
+    const char* phrase;
+    const char* onCode;
+    const char* offCode;
+    QStringList named;  // the pairs of settings that the refusal names; none: no refusal
+};
+
+void PrintTo(const CodesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsCheck : public testing::TestWithParam<CodesCase> {};
+
+// Codes that are the same would make one of them unreachable: an on-code equal to the
+// off-code keeps developer mode on for good.
+TEST_P(SettingsCheck, refusesCodesThatAreTheSameWithoutShowingThem) {
+    const CodesCase& c = GetParam();
+    app::Settings settings;
+    settings.editorCodeWord = QString::fromUtf8(c.codeWord);
+    settings.editorPhrase = QString::fromUtf8(c.phrase);
+    settings.developerOnCode = QString::fromUtf8(c.onCode);
+    settings.developerOffCode = QString::fromUtf8(c.offCode);
+    const QString problem = settings.problem();
+    if (c.named.isEmpty()) {
+        EXPECT_EQ(problem, QString());
+        return;
+    }
+    const QStringList lines = problem.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), c.named.size()) << problem.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].contains(c.named[i])) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].contains(QStringLiteral("must differ")));
+        EXPECT_TRUE(lines[i].contains(QStringLiteral("必须不同")));
+    }
+    for (const char* value : {c.codeWord, c.phrase, c.onCode, c.offCode}) {
+        EXPECT_FALSE(problem.contains(QString::fromUtf8(value))) << "shows " << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SettingsCheck,
+    testing::Values(CodesCase{"allDifferent", "春风化雨", "愿考试顺利", "802147390", "413029", {}},
+                    CodesCase{"phraseIsTheCodeWord",
+                              "春风化雨",
+                              "春风化雨",
+                              "802147390",
+                              "413029",
+                              {"LUNZHOU_EDITOR_PHRASE and LUNZHOU_EDITOR_CODE_WORD"}},
+                    CodesCase{"onCodeIsTheOffCode",
+                              "春风化雨",
+                              "愿考试顺利",
+                              "413029",
+                              "413029",
+                              {"LUNZHOU_DEVELOPER_ON_CODE and LUNZHOU_DEVELOPER_OFF_CODE"}},
+                    CodesCase{"onCodeIsTheCodeWord",
+                              "802147390",
+                              "愿考试顺利",
+                              "802147390",
+                              "413029",
+                              {"LUNZHOU_DEVELOPER_ON_CODE and LUNZHOU_EDITOR_CODE_WORD"}},
+                    CodesCase{"offCodeIsTheCodeWord",
+                              "413029",
+                              "愿考试顺利",
+                              "802147390",
+                              "413029",
+                              {"LUNZHOU_DEVELOPER_OFF_CODE and LUNZHOU_EDITOR_CODE_WORD"}},
+                    CodesCase{"allTheSame",
+                              "12345",
+                              "12345",
+                              "12345",
+                              "12345",
+                              {"LUNZHOU_EDITOR_PHRASE and LUNZHOU_EDITOR_CODE_WORD",
+                               "LUNZHOU_DEVELOPER_ON_CODE and LUNZHOU_DEVELOPER_OFF_CODE",
+                               "LUNZHOU_DEVELOPER_ON_CODE and LUNZHOU_EDITOR_CODE_WORD",
+                               "LUNZHOU_DEVELOPER_OFF_CODE and LUNZHOU_EDITOR_CODE_WORD"}}),
+    [](const testing::TestParamInfo<CodesCase>& info) { return info.param.name; });
 
 }  // namespace

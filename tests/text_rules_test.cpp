@@ -8,6 +8,7 @@
 #include <limits>
 
 using lz::progress::textToInt;
+using lz::progress::textToInt64;
 using lz::update::numberToText;
 using lz::update::textBetween;
 using lz::update::textToNumber;
@@ -43,6 +44,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextToInt,
                                          IntCase{"99999999999999999999999", kMax},
                                          IntCase{"-2147483648", kMin}, IntCase{"-2147483649", kMin},
                                          IntCase{"-99999999999999999999999", kMin}));
+
+// The coins and the bank's counters: the same rule over 64 bits.
+struct Int64Case {
+    const char* text;
+    qint64 value;
+};
+
+void PrintTo(const Int64Case& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
+class TextToInt64 : public testing::TestWithParam<Int64Case> {};
+
+TEST_P(TextToInt64, readsTheLeadingIntegerOver64Bits) {
+    EXPECT_EQ(textToInt64(QString::fromUtf8(GetParam().text)), GetParam().value);
+}
+
+constexpr qint64 kMax64 = std::numeric_limits<qint64>::max();
+constexpr qint64 kMin64 = std::numeric_limits<qint64>::min();
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextToInt64,
+                         testing::Values(Int64Case{"2147483648", 2147483648},
+                                         Int64Case{"-2147483649", -2147483649},
+                                         Int64Case{"　１２３４５６７８９０１２ll", 123456789012},
+                                         Int64Case{"abc", 0},
+                                         Int64Case{"9223372036854775807", kMax64},
+                                         Int64Case{"9223372036854775808", kMax64},
+                                         Int64Case{"99999999999999999999999", kMax64},
+                                         Int64Case{"-9223372036854775808", kMin64},
+                                         Int64Case{"-9223372036854775809", kMin64},
+                                         Int64Case{"-99999999999999999999999", kMin64}));
 
 struct NumberCase {
     const char* text;

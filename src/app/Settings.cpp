@@ -3,6 +3,7 @@
 #include "app/Defaults.h"
 
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace lz::app {
 
@@ -37,13 +38,30 @@ Settings Settings::fromEnvironment() {
 }
 
 QString Settings::problem() const {
-    if (editorPhrase == editorCodeWord) {
-        return QStringLiteral(
-                   "LUNZHOU_EDITOR_PHRASE and LUNZHOU_EDITOR_CODE_WORD are both \"%1\"; they must "
-                   "differ.")
-            .arg(editorCodeWord);
+    // The values are not shown: the message may be read by a student.
+    struct Pair {
+        const QString& one;
+        const QString& other;
+        const char* names;
+    };
+    const Pair pairs[] = {
+        {editorPhrase, editorCodeWord, "LUNZHOU_EDITOR_PHRASE and LUNZHOU_EDITOR_CODE_WORD"},
+        {developerOnCode, developerOffCode,
+         "LUNZHOU_DEVELOPER_ON_CODE and LUNZHOU_DEVELOPER_OFF_CODE"},
+        {developerOnCode, editorCodeWord, "LUNZHOU_DEVELOPER_ON_CODE and LUNZHOU_EDITOR_CODE_WORD"},
+        {developerOffCode, editorCodeWord,
+         "LUNZHOU_DEVELOPER_OFF_CODE and LUNZHOU_EDITOR_CODE_WORD"},
+    };
+    QStringList problems;
+    for (const Pair& pair : pairs) {
+        if (pair.one == pair.other) {
+            problems << QStringLiteral(
+                            "设置 %1 的值相同，必须不同。The settings %1 are the same; "
+                            "they must differ.")
+                            .arg(QLatin1String(pair.names));
+        }
     }
-    return {};
+    return problems.join(QLatin1Char('\n'));
 }
 
 }  // namespace lz::app

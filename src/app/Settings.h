@@ -15,7 +15,8 @@ struct Settings {
     QString developerOffCode;   // LUNZHOU_DEVELOPER_OFF_CODE
 
     static Settings fromEnvironment();
-    // Why the program cannot run with these settings, or empty.
+    // Why the program cannot run with these settings, one line for each pair of settings
+    // that must differ and do not; empty when it can.
     QString problem() const;
 };
 

@@ -2,24 +2,20 @@
 
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
+#include "bank/Wallet.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
 
 namespace lz::bank {
 
-using progress::kBankStatsFile;
-using progress::kCoinFile;
 using ui::ControlKind;
 using ui::Event;
 using ui::Screen;
 
 namespace {
 
-constexpr int kPrice = 10;
 // Holds the answer check silent until the next question sets it back to a second.
 constexpr int kSilentMs = 276447232;
-
-const QString kCoinFileLower = QStringLiteral("d:\\测试4.txt");
 
 const QStringList kDeveloperSet{
     QStringLiteral("编辑框1"),  QStringLiteral("标签6"),    QStringLiteral("标签2"),
@@ -33,9 +29,9 @@ ui::ScreenLayout randomBankLayout() {
     ui::ScreenLayout layout = ui::catalogueLayout(ui::screens::RandomBank);
     auto control = [](const char* name, ControlKind kind, QRect place, QString caption,
                       int fontPixels = 0, bool visible = true, const char* accessibleName = "") {
-        return ui::ControlSpec{QString::fromUtf8(name), kind,       place,
-                               std::move(caption),      fontPixels, visible,
-                               QString::fromUtf8(accessibleName)};
+        return ui::ControlSpec{
+            QString::fromUtf8(name),          kind, place, std::move(caption), fontPixels, visible,
+            QString::fromUtf8(accessibleName)};
     };
     const auto label = ControlKind::Label;
     const auto box = ControlKind::EditBox;
@@ -159,77 +155,46 @@ public:
 
     void refreshStatistics(Screen& self) const {
         self.setText(QStringLiteral("编辑框14"), state_.coinText);
-        self.setText(QStringLiteral("编辑框4"), store_.read(kBankStatsFile));
-        const Statistics statistics = readStatistics(self.text(QStringLiteral("编辑框4")));
-        self.setCaption(QStringLiteral("标签14"), statistics.tail);
-        state_.cardsText = statistics.cardsText;
-        state_.cards = statistics.cards;
-        self.setText(QStringLiteral("编辑框10"), plusOne(statistics.completed));
-        self.setText(QStringLiteral("编辑框11"),
-                     QString::number(progress::textToInt(statistics.djdj)));
-        self.setText(QStringLiteral("编辑框12"),
-                     QString::number(progress::textToInt(statistics.lqcs)));
-        self.setText(QStringLiteral("编辑框13"), statistics.cardsText);
-        self.setCaption(QStringLiteral("标签7"),
-                        QString::number(progress::textToInt(statistics.djdj)));
-        self.setCaption(QStringLiteral("标签9"),
-                        QString::number(progress::textToInt(statistics.lqcs)));
-        self.setCaption(QStringLiteral("标签12"), QString::number(statistics.cards));
-        if (statistics.cards >= 0) {  // a negative count leaves the button as it is
-            self.setVisible(QStringLiteral("按钮4"), statistics.cards > 0);
-        }
-        self.setCaption(QStringLiteral("标签15"),
-                        statistics.cards > 0 ? QStringLiteral("当前剩余：") + statistics.cardsText +
-                                                   QStringLiteral("张帮助卡。")
-                                             : QStringLiteral("当前没有帮助卡"));
-        if (const auto title = titleFor(statistics.completed)) {
-            self.setCaption(QStringLiteral("标签8"), *title);
-        }
+        showStatistics(self, Wallet(store_).statistics());
     }
 
-    void refreshCoins(Screen& self) const {
-        readCoins();
-        self.setText(QStringLiteral("编辑框14"), state_.coinText);
-        self.setCaption(QStringLiteral("标签16"),
-                        QStringLiteral("剩余金币数：") + state_.coinText + QStringLiteral(" $"));
-    }
+    void refreshCoins(Screen& self) const { showCoins(self, Wallet(store_).coins()); }
 
     void useHelpCard(Screen& self) const {
-        if (state_.cards < 0) {
-            return;
+        const WalletAnswer answer = Wallet(store_).useCard(state_.started);
+        showStatistics(self, answer.holdings.statistics);
+        const QString title = QStringLiteral("提示");
+        switch (answer.outcome) {
+            case Outcome::Done:
+                break;
+            case Outcome::NoCards:
+                self.toolkit().showMessage(QStringLiteral("你还没有获得帮助卡哦！"), title);
+                return;
+            case Outcome::NotStarted:
+                self.toolkit().showMessage(QStringLiteral("你还没有开始答题无法使用帮助卡！"),
+                                           title);
+                return;
+            case Outcome::NotSaved:
+                self.toolkit().showMessage(
+                    QStringLiteral("使用帮助卡失败！帮助卡无法保存，请稍后再试。"), title);
+                return;
+            case Outcome::NegativeCards:  // a count below 0 does nothing
+            case Outcome::NotEnoughCoins:
+                return;
         }
-        if (state_.cards == 0) {
-            self.toolkit().showMessage(QStringLiteral("你还没有获得帮助卡哦！"),
-                                       QStringLiteral("提示"));
-            return;
-        }
-        if (!state_.started) {
-            self.toolkit().showMessage(QStringLiteral("你还没有开始答题无法使用帮助卡！"),
-                                       QStringLiteral("提示"));
-            return;
-        }
-        const QString answer = state_.pool.value(0);
+        const QString slot1 = state_.pool.value(0);
         self.toolkit().showMessage(QStringLiteral("使用帮助卡成功！\r\n本题序号为：") +
                                        QString::number(state_.current) +
-                                       QStringLiteral("\r\n本题答案为：") + answer +
+                                       QStringLiteral("\r\n本题答案为：") + slot1 +
                                        QStringLiteral("\r\n已经帮助你打到答题区，删除1即可。"),
-                                   QStringLiteral("提示"));
-        self.setText(QStringLiteral("编辑框2"), answer + QStringLiteral("1"));
-        writeCards(store_, -1);
+                                   title);
+        self.setText(QStringLiteral("编辑框2"), slot1 + QStringLiteral("1"));
+        self.setFocus(QStringLiteral("编辑框2"));
     }
 
     void writeCompleted(Screen& self) const {
-        // The record is read again right before the rewrite, so that a card bought or used
-        // since the last refresh is not undone.
-        const Statistics statistics = readStatistics(store_.read(kBankStatsFile));
-        store_.write(kBankStatsFile,
-                     withCompleted(statistics, self.text(QStringLiteral("编辑框10"))));
-    }
-
-    static void writeCards(const progress::ProgressStore& store, int change) {
-        const Statistics statistics = readStatistics(store.read(kBankStatsFile));
-        store.write(kBankStatsFile,
-                    withCards(statistics, QString::number(qint64(statistics.cards) + change)));
+        const qint64 completed = progress::textToInt64(self.text(QStringLiteral("编辑框10")));
+        showStatistics(self, Wallet(store_).setCompleted(completed).holdings.statistics);
     }
 
 private:
@@ -241,21 +206,42 @@ private:
         self.setCaption(QStringLiteral("标签1"), promptOf(state_.bankText, state_.current));
     }
 
-    void readCoins() const {
-        state_.coinText = store_.read(kCoinFileLower);
-        state_.coins = progress::textToInt(state_.coinText);
+    // One coin and one completed question for a rewarded answer, each added to what the
+    // files hold now.
+    void reward(Screen& self) const {
+        const WalletAnswer answer = Wallet(store_).reward();
+        showCoins(self, answer.holdings.coins);
+        showStatistics(self, answer.holdings.statistics);
     }
 
-    // One coin and one completed question for a rewarded answer, each added to the
-    // file's value as it stands now.
-    void reward(Screen& self) const {
-        readCoins();
-        state_.coinText = plusOne(state_.coins);
-        self.setText(QStringLiteral("编辑框14"), state_.coinText);
-        store_.write(kCoinFile, self.text(QStringLiteral("编辑框14")));
-        const Statistics statistics = readStatistics(store_.read(kBankStatsFile));
-        self.setText(QStringLiteral("编辑框10"), plusOne(statistics.completed));
-        writeCompleted(self);
+    void showCoins(Screen& self, const Coins& coins) const {
+        state_.coinText = coins.text;
+        self.setText(QStringLiteral("编辑框14"), coins.text);
+        self.setCaption(QStringLiteral("标签16"),
+                        QStringLiteral("剩余金币数：") + coins.text + QStringLiteral(" $"));
+    }
+
+    // Every field is shown from the record as read, never from a copy in a control.
+    static void showStatistics(Screen& self, const Statistics& statistics) {
+        self.setText(QStringLiteral("编辑框4"), statistics.record);
+        self.setCaption(QStringLiteral("标签14"), statistics.tail);
+        self.setText(QStringLiteral("编辑框10"), QString::number(plusOne(statistics.completed)));
+        self.setText(QStringLiteral("编辑框11"), QString::number(statistics.djdj));
+        self.setText(QStringLiteral("编辑框12"), QString::number(statistics.lqcs));
+        self.setText(QStringLiteral("编辑框13"), statistics.cardsText);
+        self.setCaption(QStringLiteral("标签7"), QString::number(statistics.djdj));
+        self.setCaption(QStringLiteral("标签9"), QString::number(statistics.lqcs));
+        self.setCaption(QStringLiteral("标签12"), QString::number(statistics.cards));
+        if (statistics.cards >= 0) {  // a negative count leaves the button as it is
+            self.setVisible(QStringLiteral("按钮4"), statistics.cards > 0);
+        }
+        self.setCaption(QStringLiteral("标签15"),
+                        statistics.cards > 0 ? QStringLiteral("当前剩余：") + statistics.cardsText +
+                                                   QStringLiteral("张帮助卡。")
+                                             : QStringLiteral("当前没有帮助卡"));
+        if (const auto title = titleFor(statistics.completed)) {
+            self.setCaption(QStringLiteral("标签8"), *title);
+        }
     }
 
     BankState& state_;
@@ -304,22 +290,22 @@ ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore&
         {QStringLiteral("时钟1"), ControlKind::Timer, {}, QString()},
     };
     screen.onCreated([](Screen& self) { self.setPeriod(QStringLiteral("时钟1"), 500); });
-    screen.on(QStringLiteral("时钟1"), Event::Tick, [&state](Screen& self) {
+    const auto showBalance = [&state](Screen& self) {
         self.setCaption(QStringLiteral("标签1"),
                         QStringLiteral("剩余金币数：") + state.coinText + QStringLiteral(" $"));
-    });
-    screen.on(QStringLiteral("按钮1"), Event::Clicked, [&state, &store](Screen& self) {
-        if (state.coins < kPrice) {
-            self.toolkit().showMessage(QStringLiteral("购买失败！你没有足够的金币！"),
-                                       QStringLiteral("提示"));
-            return;
+    };
+    screen.on(QStringLiteral("时钟1"), Event::Tick, showBalance);
+    screen.on(QStringLiteral("按钮1"), Event::Clicked, [&state, &store, showBalance](Screen& self) {
+        const WalletAnswer answer = Wallet(store).buyCard();
+        state.coinText = answer.holdings.coins.text;
+        showBalance(self);
+        QString message = QStringLiteral("购买成功！");
+        if (answer.outcome == Outcome::NotEnoughCoins) {
+            message = QStringLiteral("购买失败！你没有足够的金币！");
+        } else if (answer.outcome == Outcome::NotSaved) {
+            message = QStringLiteral("购买失败！金币和帮助卡无法保存，请稍后再试。");
         }
-        self.toolkit().showMessage(QStringLiteral("购买成功！"), QStringLiteral("提示"));
-        Drill::writeCards(store, +1);
-        // The balance as the coin file holds it now, so a coin earned meanwhile counts.
-        const int coins = progress::textToInt(store.read(kCoinFileLower));
-        state.coinText = QString::number(qint64(coins) - kPrice);
-        store.write(kCoinFile, state.coinText);
+        self.toolkit().showMessage(message, QStringLiteral("提示"));
     });
     return screen;
 }

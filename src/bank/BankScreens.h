@@ -8,8 +8,8 @@
 
 namespace lz::bank {
 
-// What the random bank keeps while the program runs: the drill, and the coins and
-// statistics as the refreshes last read them.
+// What the random bank keeps while the program runs: the drill, and the coin file's text as
+// last read.
 struct BankState {
     QString bankText;
     bool started = false;
@@ -18,9 +18,6 @@ struct BankState {
     QStringList pool;
 
     QString coinText;
-    int coins = 0;
-    QString cardsText;
-    int cards = 0;
 };
 
 struct BankSettings {

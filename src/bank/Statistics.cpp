@@ -4,6 +4,7 @@
 #include "update/TextRules.h"
 
 #include <array>
+#include <limits>
 
 namespace lz::bank {
 
@@ -11,34 +12,34 @@ using update::textBetween;
 
 Statistics readStatistics(const QString& record) {
     Statistics statistics;
-    statistics.completedText = textBetween(record, QStringLiteral("ll"), QStringLiteral("ll"));
-    statistics.djdj = textBetween(record, QStringLiteral("djdj"), QStringLiteral("jdjd"));
-    statistics.lqcs = textBetween(record, QStringLiteral("lqcs"), QStringLiteral("cslq"));
+    statistics.record = record;
     statistics.cardsText = textBetween(record, QStringLiteral("dtk"), QStringLiteral("sycs"));
     statistics.tail = textBetween(record, QStringLiteral("ll这里"), QStringLiteral("sycs"));
-    statistics.head = textBetween(record, QStringLiteral("累计"), QStringLiteral("dtk"));
-    statistics.completed = progress::textToInt(statistics.completedText);
-    statistics.cards = progress::textToInt(statistics.cardsText);
+    statistics.completed =
+        progress::textToInt64(textBetween(record, QStringLiteral("ll"), QStringLiteral("ll")));
+    statistics.djdj =
+        progress::textToInt64(textBetween(record, QStringLiteral("djdj"), QStringLiteral("jdjd")));
+    statistics.lqcs =
+        progress::textToInt64(textBetween(record, QStringLiteral("lqcs"), QStringLiteral("cslq")));
+    statistics.cards = progress::textToInt64(statistics.cardsText);
     return statistics;
 }
 
-QString withCompleted(const Statistics& statistics, const QString& count) {
-    return QStringLiteral("累计完成的题目ll") + count + QStringLiteral("ll这里") + statistics.tail +
-           QStringLiteral("sycs");
+QString recordOf(const Statistics& statistics) {
+    return QStringLiteral("累计完成的题目ll%1ll这里是题目数djdj%2jdjdlqcs%3cslqdtk%4sycs")
+        .arg(statistics.completed)
+        .arg(statistics.djdj)
+        .arg(statistics.lqcs)
+        .arg(statistics.cards);
 }
 
-QString withCards(const Statistics& statistics, const QString& count) {
-    return QStringLiteral("累计") + statistics.head + QStringLiteral("dtk") + count +
-           QStringLiteral("sycs");
+qint64 plusOne(qint64 n) {
+    return n == std::numeric_limits<qint64>::max() ? n : n + 1;
 }
 
-QString plusOne(int n) {
-    return QString::number(qint64(n) + 1);
-}
-
-std::optional<QString> titleFor(int completed) {
+std::optional<QString> titleFor(qint64 completed) {
     struct Rank {
-        int below;  // the next level
+        qint64 below;  // the next level
         const char16_t* name;
     };
     static constexpr std::array<Rank, 9> kRanks{{{100, u"初出茅庐"},

@@ -8,28 +8,28 @@ namespace lz::bank {
 
 // The random bank's statistics record (the file D:\测试3.txt), as its fields read.
 struct Statistics {
-    QString completedText;
-    QString djdj;
-    QString lqcs;
-    QString cardsText;
-    QString tail;  // what a completed-count rewrite keeps
-    QString head;  // what a help-card rewrite keeps
-    int completed = 0;
-    int cards = 0;
+    QString record;     // the whole text as read
+    QString cardsText;  // the help-card field as it stands, for the displays
+    QString tail;  // from the completed count's end to the record's end, for the developer view
+    qint64 completed = 0;
+    qint64 djdj = 0;
+    qint64 lqcs = 0;
+    qint64 cards = 0;
 };
 
+// The fields of a record, each found between its markers; a field that cannot be found, or
+// holds no number, counts as 0.
 Statistics readStatistics(const QString& record);
 
-// The record with a new completed count, every other field carried over from `tail`.
-QString withCompleted(const Statistics& statistics, const QString& count);
-// The record with a new help-card count, every other field carried over from `head`.
-QString withCards(const Statistics& statistics, const QString& count);
+// The whole record rebuilt from the four counts, so that a record whose markers were lost
+// or damaged is whole again after its next write.
+QString recordOf(const Statistics& statistics);
+
+// n + 1, held at the top of the 64-bit range instead of wrapping.
+qint64 plusOne(qint64 n);
 
 // The title for a number of completed questions; none for 0 or less, which leaves the
 // label as it was.
-std::optional<QString> titleFor(int completed);
-
-// n + 1 without overflow, as text.
-QString plusOne(int n);
+std::optional<QString> titleFor(qint64 completed);
 
 }  // namespace lz::bank

@@ -1,9 +1,16 @@
 #include "platform/DriveFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lz::platform {
 
@@ -64,6 +71,38 @@ bool DriveFolder::write(const QString& drivePath, const QByteArray& bytes) const
 bool DriveFolder::exists(const QString& drivePath) const {
     const QString path = localPath(drivePath);
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+FolderLock::~FolderLock() {
+    ::close(descriptor_);
+}
+
+std::unique_ptr<FolderLock> DriveFolder::lock() const {
+    if (!QDir().mkpath(folder_)) {
+        return nullptr;
+    }
+    // The lock file stays in the folder: removing it would let a copy that waits on the old
+    // file and one that creates a new file both hold "the" lock.
+    const QByteArray path =
+        QFile::encodeName(QDir(folder_).filePath(QStringLiteral(".lunzhou.lock")));
+    const int descriptor =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    auto lock = std::make_unique<FolderLock>(descriptor);
+    struct stat file {};
+    if (::fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode)) {
+        return nullptr;
+    }
+    QDeadlineTimer deadline(1000);
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
+            return nullptr;
+        }
+        QThread::msleep(2);
+    }
+    return lock;
 }
 
 }  // namespace lz::platform

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <limits>
 
 namespace lz::progress {
@@ -42,7 +43,7 @@ bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || (c.unicode() >= '\t' && c.unicode() <= '\r');
 }
 
-int textToInt(QStringView text) {
+qint64 textToInt64(QStringView text) {
     const QString ascii = asciiForms(text);
     qsizetype i = 0;
     while (i < ascii.size() && isBlank(ascii[i])) {
@@ -53,13 +54,20 @@ int textToInt(QStringView text) {
         negative = ascii[i] == QLatin1Char('-');
         ++i;
     }
-    const qint64 limit = negative ? -qint64(std::numeric_limits<int>::min())
-                                  : qint64(std::numeric_limits<int>::max());
-    qint64 value = 0;
+    // The magnitude in unsigned arithmetic, so that the negative end (one more than the
+    // positive one) is reachable.
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    quint64 value = 0;
     for (; i < ascii.size() && ascii[i].unicode() >= '0' && ascii[i].unicode() <= '9'; ++i) {
-        value = std::min(limit, value * 10 + (ascii[i].unicode() - '0'));
+        const unsigned digit = ascii[i].unicode() - '0';
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
     }
-    return static_cast<int>(negative ? -value : value);
+    return negative ? qint64(0 - value) : qint64(value);
+}
+
+int textToInt(QStringView text) {
+    return int(std::clamp<qint64>(textToInt64(text), std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 }  // namespace lz::progress

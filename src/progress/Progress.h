@@ -38,6 +38,8 @@ public:
     // survives a failed write whole.
     bool write(const QString& path, const QString& text) const;
     bool exists(const QString& path) const;
+    // Held around a change that reads files and writes them again (see DriveFolder::lock).
+    std::unique_ptr<platform::FolderLock> lock() const { return drive_.lock(); }
 
 private:
     const platform::DriveFolder& drive_;
@@ -50,7 +52,11 @@ QString asciiForms(QStringView text);
 bool isBlank(QChar c);
 
 // The leading decimal integer of a text after asciiForms: optional blanks, an optional
-// sign, digits. 0 when there are none; saturates at the ends of the 32-bit range.
+// sign, digits. 0 when there are none; saturates at the ends of the 64-bit range.
+qint64 textToInt64(QStringView text);
+
+// textToInt64 saturated at the ends of the 32-bit range, for the levels and the counters of
+// the screens.
 int textToInt(QStringView text);
 
 }  // namespace lz::progress
