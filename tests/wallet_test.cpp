@@ -300,6 +300,7 @@ TEST_F(Wallet, aLockHeldElsewhereFailsWithinASecondOrTwo) {
     clock.start();
     EXPECT_EQ(wallet.buyCard().outcome, Outcome::NotSaved);
     EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(wallet.useCard(true).outcome, Outcome::NoCards) << "what needs no write is told";
     EXPECT_EQ(file(QStringLiteral("测试4.txt")), QStringLiteral("10"));
     EXPECT_EQ(file(QStringLiteral("测试3.txt")), record(0, 0, 0, 0));
 }

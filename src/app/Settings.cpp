@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <utility>
+
 namespace lz::app {
 
 namespace {
@@ -39,26 +41,23 @@ Settings Settings::fromEnvironment() {
 
 QString Settings::problem() const {
     // The values are not shown: the message may be read by a student.
-    struct Pair {
-        const QString& one;
-        const QString& other;
-        const char* names;
+    struct Setting {
+        const QString& value;
+        const char* name;
     };
-    const Pair pairs[] = {
-        {editorPhrase, editorCodeWord, "LUNZHOU_EDITOR_PHRASE and LUNZHOU_EDITOR_CODE_WORD"},
-        {developerOnCode, developerOffCode,
-         "LUNZHOU_DEVELOPER_ON_CODE and LUNZHOU_DEVELOPER_OFF_CODE"},
-        {developerOnCode, editorCodeWord, "LUNZHOU_DEVELOPER_ON_CODE and LUNZHOU_EDITOR_CODE_WORD"},
-        {developerOffCode, editorCodeWord,
-         "LUNZHOU_DEVELOPER_OFF_CODE and LUNZHOU_EDITOR_CODE_WORD"},
-    };
+    const Setting phrase{editorPhrase, "LUNZHOU_EDITOR_PHRASE"};
+    const Setting codeWord{editorCodeWord, "LUNZHOU_EDITOR_CODE_WORD"};
+    const Setting onCode{developerOnCode, "LUNZHOU_DEVELOPER_ON_CODE"};
+    const Setting offCode{developerOffCode, "LUNZHOU_DEVELOPER_OFF_CODE"};
+    const std::pair<Setting, Setting> mustDiffer[] = {
+        {phrase, codeWord}, {onCode, offCode}, {onCode, codeWord}, {offCode, codeWord}};
     QStringList problems;
-    for (const Pair& pair : pairs) {
-        if (pair.one == pair.other) {
+    for (const auto& [one, other] : mustDiffer) {
+        if (one.value == other.value) {
             problems << QStringLiteral(
-                            "设置 %1 的值相同，必须不同。The settings %1 are the same; "
-                            "they must differ.")
-                            .arg(QLatin1String(pair.names));
+                            "设置 %1 和 %2 的值相同，必须不同。The settings %1 and %2 are the "
+                            "same; they must differ.")
+                            .arg(QLatin1String(one.name), QLatin1String(other.name));
         }
     }
     return problems.join(QLatin1Char('\n'));

@@ -22,12 +22,12 @@ template <typename Change>
 WalletAnswer Wallet::change(Change change) const {
     const auto lock = store_.lock();
     const Holdings before{coins(), statistics()};
-    if (!lock) {
-        return {Outcome::NotSaved, before};
-    }
     Holdings after = before;
     if (const Outcome outcome = change(after); outcome != Outcome::Done) {
         return {outcome, before};
+    }
+    if (!lock) {
+        return {Outcome::NotSaved, before};
     }
     const bool coinsChanged = after.coins.balance != before.coins.balance;
     if (coinsChanged) {
