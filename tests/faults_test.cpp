@@ -4,10 +4,15 @@
 #include "ui/Screens.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,5 +158,145 @@ TEST(Faults, aReadOnlyDataFolder) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(QDir(data.path()).isEmpty());
 }
+
+// Something other than a small regular file in the place of one progress file.
+enum class Kind { Fifo, Folder, Socket, LinkOut, TenMegabytes, Sparse4GiB };
+
+struct OddFileCase {
+    int file;  // index into kNames
+    Kind kind;
+};
+
+void PrintTo(const OddFileCase& c, std::ostream* os) {
+    static const char* kinds[] = {"fifo",    "folder",       "socket",
+                                  "linkOut", "tenMegabytes", "sparse4GiB"};
+    *os << kinds[int(c.kind)] << "As" << c.file;
+}
+
+class OddFile : public testing::TestWithParam<OddFileCase> {
+protected:
+    // A student who has passed 3 and 2 lessons, opened the bank, done 5 of its questions and
+    // holds 2 cards and 25 coins.
+    static QByteArray content(int file) {
+        const QByteArray contents[] = {
+            "3", "2", "3",
+            QStringEncoder("GB18030").encode(
+                QStringLiteral("累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk2sycs")),
+            "25"};
+        return contents[file];
+    }
+
+    void place(const QString& path, const QByteArray& bytes) {
+        switch (GetParam().kind) {
+            case Kind::Fifo:
+                ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+                break;
+            case Kind::Folder:
+                ASSERT_TRUE(QDir().mkdir(path));
+                break;
+            case Kind::Socket: {
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                const QByteArray name = QFile::encodeName(path);
+                ASSERT_LT(size_t(name.size()), sizeof(address.sun_path));
+                std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+                const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)),
+                          0);
+                ::close(socket);
+                break;
+            }
+            case Kind::LinkOut: {
+                QFile target(QDir(outside.path()).filePath(QStringLiteral("target")));
+                ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+                target.write(bytes);
+                target.close();
+                ASSERT_TRUE(QFile::link(target.fileName(), path));
+                break;
+            }
+            case Kind::TenMegabytes: {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(bytes + QByteArray(10 * 1024 * 1024, 'x'));
+                break;
+            }
+            case Kind::Sparse4GiB: {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(bytes);
+                ASSERT_TRUE(file.resize(qint64(4) << 30));
+                break;
+            }
+        }
+    }
+
+    // Whether the file's own value comes through: the large files are read as their first
+    // part, which holds the value; the others read as the empty text.
+    bool readable() const {
+        return GetParam().kind == Kind::TenMegabytes || GetParam().kind == Kind::Sparse4GiB;
+    }
+
+    QTemporaryDir outside;
+};
+
+TEST_P(OddFile, neverHangsAndReadsAsDocumented) {
+    const int odd = GetParam().file;
+    test::AppHarness app;
+    for (int file = 0; file < 5; ++file) {
+        if (file == odd) {
+            place(app.data.filePath(kNames[file]), content(file));
+        } else {
+            app.put(kNames[file], content(file));
+        }
+    }
+    const auto outsideBefore = snapshot(outside.path());
+    const bool levelLinkedOut = GetParam().kind == Kind::LinkOut && odd <= 1;
+    if (levelLinkedOut) {
+        app.ui.expectMessage("第一次使用本软件哦！好好学习。");
+    }
+    const bool bankOpen = odd != 2 || readable();
+    app.ui.check([&] {
+        EXPECT_EQ(app.program.levels.volume1, odd == 0 && !readable() ? 0 : 3);
+        EXPECT_EQ(app.program.levels.volume2, odd == 1 && !readable() ? 0 : 2);
+        EXPECT_EQ(app.ui.control(screens::MainMenu, "按钮19").visible, bankOpen);
+    });
+    if (bankOpen) {
+        app.ui.click(screens::MainMenu, "按钮19").advance(1000).check([&] {
+            const auto& bank = [&](const char* control) {
+                return app.ui.control(screens::RandomBank, QString::fromUtf8(control)).caption;
+            };
+            EXPECT_EQ(bank("标签15"), odd == 3 && !readable()
+                                          ? QStringLiteral("当前没有帮助卡")
+                                          : QStringLiteral("当前剩余：2张帮助卡。"));
+            EXPECT_TRUE(bank("标签16").startsWith(odd == 4 && !readable()
+                                                      ? QStringLiteral("剩余金币数： $")
+                                                      : QStringLiteral("剩余金币数：25")));
+        });
+    }
+    QElapsedTimer clock;
+    clock.start();
+    app.run(screens::MainMenu);
+    EXPECT_LT(clock.elapsed(), 1000) << "the window waited";
+    EXPECT_TRUE(app.ui.scriptDone());
+    EXPECT_EQ(snapshot(outside.path()), outsideBefore) << "written outside the data folder";
+    const QFileInfo after(app.data.filePath(kNames[odd]));
+    EXPECT_TRUE(GetParam().kind == Kind::LinkOut ? after.isSymLink() : after.exists());
+    EXPECT_EQ(after.isFile(), GetParam().kind != Kind::Fifo && GetParam().kind != Kind::Folder &&
+                                  GetParam().kind != Kind::Socket)
+        << "what stood in the file's place is left as it was";
+}
+
+std::vector<OddFileCase> everyOddFile() {
+    std::vector<OddFileCase> cases;
+    for (Kind kind : {Kind::Fifo, Kind::Folder, Kind::Socket, Kind::LinkOut, Kind::TenMegabytes,
+                      Kind::Sparse4GiB}) {
+        for (int file = 0; file < 5; ++file) {
+            cases.push_back({file, kind});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OddFile, testing::ValuesIn(everyOddFile()));
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "progress/Progress.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -119,6 +120,10 @@ TEST_F(Store, aFailedWriteKeepsTheOldContent) {
     ASSERT_TRUE(writer.waitForFinished(30000));
     EXPECT_EQ(writer.exitCode(), 3) << "the write should have failed";
     EXPECT_EQ(store.read(kBankStatsFile), old);
+    const QString said = QString::fromUtf8(writer.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("D:\\测试3.txt (")) &&
+                said.contains(QStringLiteral("cannot be saved (")))
+        << said.toStdString();
 
     writer.start(QStringLiteral(STORE_WRITER),
                  {dir.path(), QStringLiteral("once"), longer, QStringLiteral("1000000")});
@@ -173,7 +178,7 @@ TEST_F(Store, aKilledWriterLeavesEveryFileWhole) {
 
 // Two copies writing the same files at once: each file holds one whole content.
 TEST_F(Store, twoWritersAtOnceLeaveEveryFileWhole) {
-    const int size = 50000;
+    const int size = 30000;  // 60,000 bytes of two-byte characters: under the read limit
     const QStringList sets{QStringLiteral("甲乙丙丁戊"), QStringLiteral("子丑寅卯辰"),
                            QStringLiteral("ABCDE"), QStringLiteral("vwxyz")};
     for (int round = 0; round < 20; ++round) {
@@ -216,6 +221,79 @@ TEST_F(Store, aLinkInsideTheFolderIsFollowed) {
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("测试2.txt")),
                             dir.filePath(QStringLiteral("测试4.txt"))));
     EXPECT_EQ(store.read(lz::progress::kCoinFile), QStringLiteral("3"));
+}
+
+// What the store says on standard error while a test runs.
+class Warnings {
+public:
+    Warnings() {
+        lines().clear();
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; });
+    }
+    ~Warnings() { qInstallMessageHandler(previous_); }
+    static QStringList& lines() {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    QtMessageHandler previous_;
+};
+
+// A write that fails, and a file that is skipped, are each reported once, naming the file
+// and the reason.
+TEST_F(Store, failedWritesAndSkippedFilesAreReportedOnce) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("测试.txt")));
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath(QStringLiteral("x")),
+                            dir.filePath(QStringLiteral("测试1.txt"))));
+    const Warnings warnings;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_FALSE(store.write(kVolume1LevelFile, QStringLiteral("0")));
+        EXPECT_EQ(store.read(kVolume1LevelFile), QString());
+        EXPECT_FALSE(store.write(lz::progress::kVolume2LevelFile, QStringLiteral("0")));
+    }
+    ASSERT_EQ(Warnings::lines().size(), 2) << Warnings::lines().join('\n').toStdString();
+    EXPECT_TRUE(Warnings::lines()[0].contains(QStringLiteral("D:\\测试.txt")));
+    EXPECT_TRUE(Warnings::lines()[0].contains(QStringLiteral("is not a regular file")));
+    EXPECT_TRUE(Warnings::lines()[1].contains(QStringLiteral("D:\\测试1.txt")));
+    EXPECT_TRUE(Warnings::lines()[1].contains(QStringLiteral("leads out of the data folder")));
+}
+
+// Large files are read as their first part, without reading the rest.
+TEST_F(Store, readsAtMostTheFirst64KiB) {
+    putBytes(QStringLiteral("测试4.txt"), "25" + QByteArray(100000, ' '));
+    const QString text = store.read(lz::progress::kCoinFile);
+    EXPECT_EQ(text.size(), 64 * 1024);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("25 ")));
+}
+
+// What a save interrupted by a crash leaves next to a progress file goes once it is a minute
+// old; a younger one may be another copy's save in progress, and other files stay.
+TEST_F(Store, removesTheLeftoversOfInterruptedSavesOlderThanAMinute) {
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-61);
+    const QStringList oldLeftovers{QStringLiteral("测试3.txt.jldahc"),
+                                   QStringLiteral("测试.txt.PvPwos"),
+                                   QStringLiteral("测试4.txt.A1b2C3")};
+    const QStringList kept{
+        QStringLiteral("测试3.txt"),          QStringLiteral("测试2.txt.Fresh1"),
+        QStringLiteral("测试3.txt.toolong7"), QStringLiteral("测试3.txt.bak"),
+        QStringLiteral("notes.txt.abcdef"),   QStringLiteral("测试5.txt.abcdef")};
+    for (const QString& name : oldLeftovers + kept) {
+        putBytes(name, "x");
+        if (name != QStringLiteral("测试2.txt.Fresh1")) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    store.removeInterruptedSaves();
+    QStringList expected = kept;
+    expected.sort();
+    QStringList now = entries();
+    now.sort();
+    EXPECT_EQ(now, expected);
 }
 
 }  // namespace

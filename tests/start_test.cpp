@@ -2,6 +2,8 @@
 #include "support/AppHarness.h"
 #include "ui/Screens.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 using namespace lz;
@@ -139,6 +141,26 @@ TEST(Settings, haveTheirBuiltInDefaultsAndTheEnvironmentOverridesThem) {
     EXPECT_EQ(changed.developerOffCode, QStringLiteral("55"));
     qunsetenv("LUNZHOU_DATA_DIR");
     qunsetenv("LUNZHOU_DEVELOPER_OFF_CODE");
+}
+
+// The program clears what an interrupted save left next to a progress file when it starts.
+TEST(StartUp, removesTheOldLeftoverOfAnInterruptedSave) {
+    QTemporaryDir data;
+    for (const char* name : {"测试3.txt.jldahc", "测试4.txt.Qx7kPa"}) {
+        QFile file(QDir(data.path()).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("累计");
+        file.flush();
+        if (QByteArray(name).endsWith("jldahc")) {
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                         QFileDevice::FileModificationTime));
+        }
+    }
+    test::FakeWeb web;
+    test::FakeLauncher launcher;
+    test::CountingRandom random;
+    const app::Program program(test::AppHarness::settingsFor(data.path()), web, launcher, random);
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList{"测试4.txt.Qx7kPa"});
 }
 
 struct CodesCase {

@@ -23,7 +23,9 @@ struct Program {
           store(drive),
           web(web),
           launcher(launcher),
-          random(random) {}
+          random(random) {
+        store.removeInterruptedSaves();
+    }
 
     const Settings settings;
     const platform::DriveFolder drive;

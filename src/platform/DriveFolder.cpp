@@ -1,11 +1,17 @@
 #include "platform/DriveFolder.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,6 +19,12 @@
 #include <unistd.h>
 
 namespace lz::platform {
+
+namespace {
+
+const QString kNotRegular = QStringLiteral("is not a regular file: it is neither read nor written");
+
+}  // namespace
 
 DriveFolder::DriveFolder(QString folder) : folder_(std::move(folder)) {}
 
@@ -33,44 +45,116 @@ QString DriveFolder::localPath(const QString& drivePath) const {
         const QString target = file.canonicalFilePath();
         const QString folder = QDir(folder_).canonicalPath();
         if (target.isEmpty() || folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/'))) {
+            warnOnce(
+                drivePath, path,
+                QStringLiteral("leads out of the data folder: it is neither read nor written"));
             return {};
         }
     }
     return path;
 }
 
+bool DriveFolder::regularOrMissing(const QString& drivePath, const QString& path) const {
+    const QFileInfo file(path);
+    if (file.exists() && !file.isFile()) {
+        warnOnce(drivePath, path, kNotRegular);
+        return false;
+    }
+    return true;
+}
+
+void DriveFolder::warnOnce(const QString& drivePath, const QString& path,
+                           const QString& problem) const {
+    if (warned_.contains(path + problem)) {
+        return;
+    }
+    warned_.insert(path + problem);
+    qWarning().noquote()
+        << QStringLiteral("lunzhou: progress file %1 (%2) %3").arg(drivePath, path, problem);
+}
+
 QByteArray DriveFolder::read(const QString& drivePath) const {
     const QString path = localPath(drivePath);
-    if (path.isEmpty()) {
+    if (path.isEmpty() || !regularOrMissing(drivePath, path)) {
         return {};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Without blocking: a FIFO put in the file's place after the check must not stop us.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno != ENOENT) {
+            warnOnce(drivePath, path,
+                     QStringLiteral("cannot be read (%1)")
+                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        }
         return {};
     }
-    return file.readAll();
+    struct stat status {};
+    QByteArray bytes;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        warnOnce(drivePath, path, kNotRegular);
+    } else {
+        bytes.resize(kReadLimit);
+        qsizetype got = 0;
+        while (got < kReadLimit) {
+            const ssize_t n = ::read(descriptor, bytes.data() + got, size_t(kReadLimit - got));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    ::close(descriptor);
+    return bytes;
 }
 
 bool DriveFolder::write(const QString& drivePath, const QByteArray& bytes) const {
     const QString path = localPath(drivePath);
-    if (path.isEmpty() || !QDir().mkpath(folder_)) {
+    if (path.isEmpty() || !regularOrMissing(drivePath, path)) {
+        return false;
+    }
+    if (!QDir().mkpath(folder_)) {
+        warnOnce(drivePath, path,
+                 QStringLiteral("cannot be saved (the data folder cannot be made)"));
         return false;
     }
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     // Unbuffered, so that a short write (a full disk) shows in write()'s result.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return false;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+        }
+        if (file.commit()) {
+            return true;
+        }
     }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-    }
-    return file.commit();
+    warnOnce(drivePath, path, QStringLiteral("cannot be saved (%1)").arg(file.errorString()));
+    return false;
 }
 
 bool DriveFolder::exists(const QString& drivePath) const {
     const QString path = localPath(drivePath);
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+void DriveFolder::removeInterruptedSaves(const QStringList& names) const {
+    static const QRegularExpression kSuffix(QStringLiteral("\\A\\.[A-Za-z0-9]{6}\\z"));
+    const QDateTime minuteAgo = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList entries = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        const QString fileName = entry.fileName();
+        const bool leftover = std::any_of(names.begin(), names.end(), [&](const QString& name) {
+            return fileName.startsWith(name) && kSuffix.match(fileName.mid(name.size())).hasMatch();
+        });
+        if (leftover && !entry.isSymLink() && entry.lastModified() < minuteAgo) {
+            QFile::remove(entry.filePath());
+        }
+    }
 }
 
 FolderLock::~FolderLock() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,23 +22,29 @@ private:
 };
 
 // The folder that stands for drive D:. The program names its files as "D:\name" (or
-// "d:\name"); each such name is the file "name" in this folder.
+// "d:\name"); each such name is the file "name" in this folder. Only regular files inside
+// the folder are read or written: a link out of the folder, a FIFO, a socket, a device or a
+// folder in a file's place is neither, and is reported once on standard error, as is a
+// write that fails.
 class DriveFolder {
 public:
+    // Far above any progress file; a larger file is read as its first part.
+    static constexpr qsizetype kReadLimit = 64 * 1024;
+
     explicit DriveFolder(QString folder);
 
-    const QString& folder() const { return folder_; }
-    // The file in this folder that a drive path names, or empty for a path that names
-    // none (another drive, a sub-folder, "..") or a link that leads out of the folder: such a
-    // file is neither read nor written.
-    QString localPath(const QString& drivePath) const;
-
-    // The whole file; empty when it is missing or cannot be read.
+    // The file, or its first kReadLimit bytes; empty when it is missing or cannot be read.
+    // Never waits on what stands in the file's place.
     QByteArray read(const QString& drivePath) const;
     // Replaces the file as a whole: a temporary file renamed over it, so a crash or a full
     // disk leaves either the old content or the new one. Creates the folder when needed.
     bool write(const QString& drivePath, const QByteArray& bytes) const;
     bool exists(const QString& drivePath) const;
+
+    // Removes what a save interrupted by a crash left next to these files (the temporary
+    // "<name>.XXXXXX" of a replacement), once older than a minute: a younger one may be the
+    // save of another copy of the program that is still going on.
+    void removeInterruptedSaves(const QStringList& names) const;
 
     // The folder's lock: a change that reads some files and then writes them holds it, so
     // that another copy of the program cannot interleave its own. Null when it cannot be had
@@ -45,7 +53,15 @@ public:
     std::unique_ptr<FolderLock> lock() const;
 
 private:
+    // The file in this folder that a drive path names, or empty for a path that names none
+    // (another drive, a sub-folder, "..") or a link that leads out of the folder.
+    QString localPath(const QString& drivePath) const;
+    // False, with a warning, when something other than a regular file stands at the path.
+    bool regularOrMissing(const QString& drivePath, const QString& path) const;
+    void warnOnce(const QString& drivePath, const QString& path, const QString& problem) const;
+
     QString folder_;
+    mutable QSet<QString> warned_;  // what has been reported, so that each is reported once
 };
 
 }  // namespace lz::platform

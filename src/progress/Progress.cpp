@@ -27,6 +27,15 @@ bool ProgressStore::exists(const QString& path) const {
     return drive_.exists(path);
 }
 
+void ProgressStore::removeInterruptedSaves() const {
+    QStringList names;
+    for (const QString& file :
+         {kVolume1LevelFile, kVolume2LevelFile, kBankFlagFile, kBankStatsFile, kCoinFile}) {
+        names << file.mid(file.indexOf(QLatin1Char('\\')) + 1);
+    }
+    drive_.removeInterruptedSaves(names);
+}
+
 QString asciiForms(QStringView text) {
     QString ascii = text.toString();
     for (QChar& c : ascii) {

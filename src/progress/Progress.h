@@ -38,6 +38,8 @@ public:
     // survives a failed write whole.
     bool write(const QString& path, const QString& text) const;
     bool exists(const QString& path) const;
+    // Clears what saves of the progress files interrupted by a crash left behind.
+    void removeInterruptedSaves() const;
     // Held around a change that reads files and writes them again (see DriveFolder::lock).
     std::unique_ptr<platform::FolderLock> lock() const { return drive_.lock(); }
 
