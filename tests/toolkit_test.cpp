@@ -140,6 +140,34 @@ TEST_F(Flow, theScreensBelowAWaitingOpenCannotBeClosed) {
     EXPECT_THROW(toolkit.run(), ScriptError);
 }
 
+// A screen opened while a wait is on (here by the waited screen as it hands over) belongs
+// to the level below once the wait ends, so the next waiting open blocks it.
+TEST_F(Flow, aScreenOpenedDuringAWaitIsBlockedByTheNextOne) {
+    screen("A", {button("wait")}).on("wait", Event::Clicked, [](Screen& self) {
+        self.toolkit().open("B", Wait::Yes);
+    });
+    screen("B", {button("back")})
+        .onCreated([](Screen& self) { self.toolkit().close("A"); })
+        .on("back", Event::Clicked, [](Screen& self) {
+            self.toolkit().open("C", Wait::No);
+            self.close();
+        });
+    screen("C", {button("wait"), button("other", 100)})
+        .on("wait", Event::Clicked, [](Screen& self) { self.toolkit().open("D", Wait::Yes); });
+    screen("D", {button("close")}).on("close", Event::Clicked, [](Screen& self) { self.close(); });
+    ui.click("A", "wait")
+        .click("B", "back")
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"C"});
+            EXPECT_FALSE(ui.window("C")->inputBlocked());
+        })
+        .click("C", "wait")
+        .check([this] { EXPECT_TRUE(ui.window("C")->inputBlocked()); })
+        .click("C", "other");
+    toolkit.open("A", Wait::No);
+    EXPECT_THROW(toolkit.run(), ScriptError);
+}
+
 TEST_F(Flow, timersKeepTickingBehindAMessageBox) {
     int ticks = 0;
     screen("A", {button("say"), timer("t")})

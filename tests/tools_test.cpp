@@ -217,4 +217,27 @@ TEST_F(Tools, closingTheResetScreenByItsTitleBarEndsTheProgram) {
     EXPECT_EQ(bytes("测试.txt"), "8");
 }
 
+// The main menu reached back from lesson 1 (which the menu opened waiting) takes no input
+// while the hidden hint waits.
+TEST(HiddenHint, aMenuReachedFromLessonOneIsBlockedBehindIt) {
+    for (const bool closeByTitleBar : {false, true}) {
+        test::AppHarness app;
+        app.putProgress("0", "0", "0", "x");
+        app.ui.click(kMenu, "按钮1")
+            .click(ui::lessonScreen(1, 1), "按钮26")
+            .type(kMenu, "编辑框1", "春风化雨")
+            .check([&app] {
+                EXPECT_TRUE(app.toolkit.isOpen(screens::HiddenHint));
+                EXPECT_TRUE(app.ui.window(kMenu)->inputBlocked());
+            });
+        if (closeByTitleBar) {
+            app.ui.closeWindow(kMenu);
+        } else {
+            app.ui.click(kMenu, "按钮15");  // 读取游戏进度
+        }
+        EXPECT_THROW(app.run(kMenu), ui::headless::ScriptError);
+        EXPECT_TRUE(app.toolkit.isOpen(kMenu));
+    }
+}
+
 }  // namespace

@@ -92,4 +92,29 @@ TEST_F(UpdateScreens, onlyWebAddressesAreOpened) {
     }
 }
 
+// An address written on a line of its own on the page: the blanks and line breaks around it
+// are not part of it. The edit box shows the field as it stands.
+TEST_F(UpdateScreens, blanksAndLineBreaksAroundTheAddressAreLeftOut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {" https://example.test/a", "https://example.test/a"},
+        {"https://example.test/b\r\n", "https://example.test/b"},
+        {"\r\n\t  http://example.test/c?x=1 \t\r\n", "http://example.test/c?x=1"},
+        {"\r\n javascript:alert(1)\r\n", nullptr},
+        {" ftp://example.test/d ", nullptr},
+    };
+    for (const auto& [address, opened] : cases) {
+        test::AppHarness run;
+        run.ui.click(screens::UpdateNotice, "按钮1").check([&run, address] {
+            EXPECT_EQ(run.ui.control(kContent, "编辑框1").text, QString::fromUtf8(address));
+        });
+        run.servePage(fullPage("3.8", address));
+        app::start(run.toolkit);
+        EXPECT_TRUE(run.ui.scriptDone()) << address;
+        const std::vector<QStringList> expected =
+            opened ? std::vector<QStringList>{{"xdg-open", QString::fromUtf8(opened)}}
+                   : std::vector<QStringList>{};
+        EXPECT_EQ(run.launcher.started, expected) << address;
+    }
+}
+
 }  // namespace

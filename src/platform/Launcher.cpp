@@ -17,7 +17,8 @@ void ProcessLauncher::start(const QString& program, const QStringList& arguments
 }
 
 void openInBrowser(Launcher& launcher, const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
+    // A teacher may well write the address on a line of its own.
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {

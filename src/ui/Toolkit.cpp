@@ -74,7 +74,8 @@ void Screen::setVisible(const QString& control, bool visible) {
 
 bool Screen::isVisible(const QString& control) const {
     return check(control,
-                 {ControlKind::Label, ControlKind::Button, ControlKind::EditBox, ControlKind::Picture},
+                 {ControlKind::Label, ControlKind::Button, ControlKind::EditBox,
+                  ControlKind::Picture},
                  "visible") &&
            screen_.window->visible(control);
 }
@@ -171,6 +172,11 @@ void Toolkit::open(const ScreenId& id, Wait wait) {
         ~WaitLevel() {
             if (waits) {
                 --toolkit.waitDepth_;
+                // A screen opened during the wait now belongs to the level below, so that the
+                // next waiting open blocks it like the others.
+                for (const auto& screen : toolkit.open_) {
+                    screen->waitLevel = std::min(screen->waitLevel, toolkit.waitDepth_);
+                }
                 toolkit.updateInputBlocking();
             }
         }
