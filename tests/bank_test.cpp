@@ -400,6 +400,21 @@ TEST_F(Drill, aCardUseAndARewardWithinHalfASecondBothLand) {
     play();
 }
 
+// The count box has the keyboard focus when the bank opens, the answer box once a run
+// starts, and the count box again when the run is over.
+TEST_F(Drill, theFocusFollowsTheRun) {
+    random.values = {13};
+    ui.keys(kBank, "-3")  // a run of one question without reward
+        .click(kBank, "按钮1")
+        .keys(kBank, "0.01")
+        .check([this] { EXPECT_EQ(control("编辑框2").text, QStringLiteral("0.01")); })
+        .advance(1100)
+        .expectMessage("完成了综合题", "恭喜")
+        .keys(kBank, "2")
+        .check([this] { EXPECT_EQ(control("编辑框3").text, QStringLiteral("-32")); });
+    play();
+}
+
 // A second purchase straight after the first, before any refresh, decides on the coins
 // the file holds now.
 TEST_F(Drill, aSecondPurchaseWithinOneRefreshFindsTheCoinsSpent) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace lz;
 namespace screens = ui::screens;
 
@@ -336,6 +339,98 @@ TEST(Volume2Lesson3, theCountdownStillWorksAfterTheCompletion) {
 }
 
 // A first run, all fourteen lessons in order, the all-done message and the random bank.
+// After every kind of action in a lesson the keyboard focus is in the answer box on view:
+// a Space typed next never leaves the lesson, and a letter lands in that box.
+struct FocusCase {
+    const char* name;
+    int volume;
+    int lesson;
+    const char* level;
+    int answered;
+    std::function<void(test::AppHarness&, test::LessonPlayer&)> act;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Focus : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(Focus, typingAfterwardsLandsInTheAnswerBox) {
+    const FocusCase& c = GetParam();
+    test::AppHarness app;
+    test::LessonPlayer player = startLesson(app, c.volume, c.lesson, c.level, c.answered);
+    c.act(app, player);
+    const QString screen = player.screen;
+    auto focused = std::make_shared<QString>();
+    auto before = std::make_shared<QString>();
+    app.ui.keys(screen, " ")
+        .check([&app, screen, focused, before] {
+            ASSERT_TRUE(app.toolkit.isOpen(screen)) << "a Space left the lesson";
+            *focused = app.ui.window(screen)->focus();
+            ASSERT_FALSE(focused->isEmpty()) << "no control has the focus";
+            const auto& box = app.ui.control(screen, *focused);
+            EXPECT_EQ(box.kind, ui::ControlKind::EditBox) << focused->toStdString();
+            EXPECT_TRUE(box.visible && !box.disabled);
+            *before = box.text;
+        })
+        .keys(screen, "x")
+        .check([&app, screen, focused, before] {
+            EXPECT_EQ(app.ui.control(screen, *focused).text, *before + QStringLiteral("x"));
+        })
+        .closeWindow(screen);
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, Focus,
+    testing::Values(
+        FocusCase{"rightAnswerByMouse", 1, 1, "0", 0,
+                  [](test::AppHarness&, test::LessonPlayer& player) { player.answerRightly(1); }},
+        FocusCase{"wrongAnswerByMouse", 1, 1, "0", 0,
+                  [](test::AppHarness&, test::LessonPlayer& player) {
+                      player.answer(1, "不对").expectMessage(player.lesson.question(1)->wrong);
+                  }},
+        FocusCase{"wrongAnswerByEnter", 1, 1, "0", 0,
+                  [](test::AppHarness&, test::LessonPlayer& player) {
+                      player.ui.type(player.screen, lessons::box(1), "不对")
+                          .pressEnter(player.screen, lessons::box(1))
+                          .expectMessage(player.lesson.question(1)->wrong);
+                  }},
+        FocusCase{"misspeltAnswer", 2, 5, "1314", 12,
+                  [](test::AppHarness&, test::LessonPlayer& player) {
+                      player.answer(13, "导向机构 减震器").dismiss().dismiss();
+                  }},
+        FocusCase{"hintButton", 1, 2, "1", 8,
+                  [](test::AppHarness&, test::LessonPlayer& player) {
+                      player.ui.click(player.screen, "按钮100").dismiss();
+                  }},
+        FocusCase{"gridCellWrong", 1, 3, "2", 20,
+                  [](test::AppHarness&, test::LessonPlayer& player) {
+                      player.ui.type(player.screen, "编辑框41", "不对")
+                          .click(player.screen, lessons::button(21))
+                          .expectMessage(player.lesson.question(21)->wrong);
+                  }},
+        FocusCase{"countdownSevenDigits", 1, 4, "3", 21,
+                  [](test::AppHarness&, test::LessonPlayer& player) {
+                      player.ui.click(player.screen, "按钮100")
+                          .keys(player.screen, " x")
+                          .check([&player] {
+                              EXPECT_EQ(player.ui.control(player.screen, "编辑框22").text,
+                                        QStringLiteral("9999999"));
+                          })
+                          .advance(4500)
+                          .keys(player.screen, " ")
+                          .advance(4500);
+                  }},
+        FocusCase{
+            "countdownEightDigits", 2, 1, "1314", 16,
+            [](test::AppHarness&, test::LessonPlayer& player) {
+                player.ui.click(player.screen, "按钮100").keys(player.screen, " ").advance(8100);
+            }}),
+    [](const testing::TestParamInfo<FocusCase>& info) { return info.param.name; });
+
 TEST(Journey, fromTheFirstRunToTheRandomBank) {
     test::AppHarness app;
     app.ui.expectMessage("第一次使用本软件哦！好好学习。");

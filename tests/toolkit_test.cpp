@@ -377,6 +377,53 @@ TEST_F(Flow, aStudentCannotUseHiddenOrDisabledControls) {
     }
 }
 
+// The keyboard focus as Qt moves it with the backend's rules: a click into a box takes it,
+// a click on a button does not; a hidden or disabled control leaves it to the window; keys
+// go to whatever has it.
+TEST_F(Flow, keysGoWhereTheFocusIs) {
+    int pressed = 0;
+    screen("A", {button("ok"), box("a"), box("b"), button("hide", 100), button("focus", 200)})
+        .on("ok", Event::Clicked, [&pressed](Screen&) { ++pressed; })
+        .on("hide", Event::Clicked, [](Screen& self) { self.setVisible("b", false); })
+        .on("focus", Event::Clicked, [](Screen& self) {
+            self.setFocus("a");
+            self.setDisabled("b", true);  // not focused: the focus stays in a
+        });
+    ui.check([this] { EXPECT_EQ(ui.window("A")->focus(), QStringLiteral("ok")); })
+        .keys("A", "x y")
+        .check([&] {
+            EXPECT_EQ(pressed, 1) << "the first control in the chain has the focus at first";
+        })
+        .type("A", "b", "1")
+        .click("A", "ok")
+        .keys("A", "2 ")
+        .check([&] {
+            EXPECT_EQ(pressed, 2);
+            EXPECT_EQ(ui.control("A", "b").text, QStringLiteral("12 "));
+        })
+        .click("A", "hide")
+        .keys("A", " 3")
+        .check([&] {
+            EXPECT_EQ(ui.window("A")->focus(), QString());
+            EXPECT_EQ(pressed, 2) << "keys with no control focused go nowhere";
+            EXPECT_EQ(ui.control("A", "a").text, QString());
+        })
+        .click("A", "focus")
+        .keys("A", "4")
+        .check([this] { EXPECT_EQ(ui.control("A", "a").text, QStringLiteral("4")); })
+        .pressEnter("A", "a");
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(Flow, enterInABoxWithoutTheFocusIsNotPossible) {
+    screen("A", {box("a"), box("b")});
+    ui.type("A", "a", "1").pressEnter("A", "b");
+    toolkit.open("A", Wait::No);
+    EXPECT_THROW(toolkit.run(), ScriptError);
+}
+
 TEST_F(Flow, aControlThatDoesNotFitThePropertyIsAFault) {
     screen("A", {button("b"), label("l")}).onCreated([](Screen& self) {
         self.setCaption("missing", "x");

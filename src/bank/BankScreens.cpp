@@ -92,6 +92,7 @@ public:
             self.setVisible(control, false);
         }
         self.setText(QStringLiteral("编辑框1"), state_.bankText);
+        self.setFocus(QStringLiteral("编辑框3"));
     }
 
     void start(Screen& self) const {
@@ -106,6 +107,7 @@ public:
         for (const char* control : {"按钮1", "标签5", "编辑框3"}) {
             self.setVisible(QString::fromUtf8(control), false);
         }
+        self.setFocus(QStringLiteral("编辑框2"));
         state_.started = true;
     }
 
@@ -126,6 +128,7 @@ public:
             for (const char* control : {"按钮1", "标签5", "编辑框3", "标签8"}) {
                 self.setVisible(QString::fromUtf8(control), true);
             }
+            self.setFocus(QStringLiteral("编辑框3"));
             return;
         }
         reward(self);

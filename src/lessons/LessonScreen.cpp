@@ -35,6 +35,8 @@ public:
     void startCountdown(Screen& self) const;
     void countdownTick(Screen& self) const;
     void cycleTick(Screen& self) const;
+    // The keyboard focus to the answer box on view, after every action of the student's.
+    void focusAnswerBox(Screen& self) const;
 
 private:
     QRect place(const QString& name, QRect usual) const {
@@ -46,7 +48,6 @@ private:
     void next(Screen& self, int number) const;
     void complete(Screen& self) const;
     void message(Screen& self, const Message& message) const;
-    void focusAnswerBox(Screen& self) const;
 
     const Lesson lesson_;
     const progress::Levels& levels_;
@@ -83,11 +84,10 @@ ui::ScreenLayout Runner::layout() const {
                             kLabelPixels, trio == 1});
     }
     for (const ExtraControl& control : lesson_.controls) {
-        controls.push_back({control.name, control.kind, control.place, control.caption,
-                            control.kind == ControlKind::EditBox ? kBoxPixels : kLabelPixels,
-                            control.visible,
-                            control.kind == ControlKind::EditBox ? QStringLiteral("表格答案输入框")
-                                                                 : QString()});
+        controls.push_back(
+            {control.name, control.kind, control.place, control.caption,
+             control.kind == ControlKind::EditBox ? kBoxPixels : kLabelPixels, control.visible,
+             control.kind == ControlKind::EditBox ? QStringLiteral("表格答案输入框") : QString()});
     }
     if (lesson_.hint) {
         controls.push_back({lesson_.hint->button, ControlKind::Button, lesson_.hint->place,
@@ -214,6 +214,7 @@ void Runner::confirm(Screen& self, int number) const {
     }
     if (!right) {
         self.toolkit().showMessage(question->wrong);
+        focusAnswerBox(self);
         return;
     }
     if (question->tip) {
@@ -307,6 +308,7 @@ void Runner::countdownTick(Screen& self) const {
     self.setText(countdown.box, QString());
     self.setDisabled(countdown.box, false);
     self.setPeriod(countdown.timer, 0);
+    focusAnswerBox(self);
 }
 
 void Runner::cycleTick(Screen& self) const {
@@ -339,9 +341,10 @@ ui::ScreenDefinition lessonScreen(const Lesson& lesson, const progress::Levels& 
     }
     if (lesson.hint) {
         const HintButton hint = *lesson.hint;
-        screen.on(hint.button, Event::Clicked, [hint](Screen& self) {
+        screen.on(hint.button, Event::Clicked, [runner, hint](Screen& self) {
             self.toolkit().showMessage(hint.message.text,
                                        hint.message.title.value_or(ui::kDefaultMessageTitle));
+            runner->focusAnswerBox(self);
         });
     }
     if (lesson.countdown) {

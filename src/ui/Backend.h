@@ -24,6 +24,11 @@ protected:
 
 // One screen's window and its controls. Control names and property kinds are checked by
 // the toolkit before they reach a window. Destroying a Window disposes of it.
+//
+// The keyboard focus: an edit box takes it by a click or by Tab, a button only by Tab; a
+// window shown without a focused control gives it to the first that takes it. A control
+// hidden or disabled while it has the focus leaves it to the window, so that no control has
+// it until a screen gives it on (or the student clicks or tabs).
 class Window {
 public:
     virtual ~Window() = default;

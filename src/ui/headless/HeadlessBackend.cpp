@@ -35,6 +35,7 @@ HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, ScreenId id, const Scre
             state.caption = spec.caption;
         }
         controls_.emplace(spec.name, std::move(state));
+        order_.push_back(spec.name);
     }
     backend_.windows_.push_back(this);
 }
@@ -49,6 +50,18 @@ ControlState& HeadlessWindow::state(const QString& control) {
 
 void HeadlessWindow::show() {
     shown_ = true;
+    // As Qt does when a window first becomes active: the focus goes to the first control
+    // that takes it, unless the screen gave it to one already.
+    if (focus_.isEmpty()) {
+        for (const QString& name : order_) {
+            const ControlState& control = controls_.at(name);
+            if ((control.kind == ControlKind::Button || control.kind == ControlKind::EditBox) &&
+                control.visible && !control.disabled) {
+                focus_ = name;
+                break;
+            }
+        }
+    }
 }
 
 void HeadlessWindow::raise() {
@@ -61,6 +74,22 @@ void HeadlessWindow::hide() {
 
 void HeadlessWindow::setVisible(const QString& control, bool visible) {
     state(control).visible = visible;
+    if (!visible) {
+        giveUpFocus(control);
+    }
+}
+
+void HeadlessWindow::setFocus(const QString& control) {
+    const ControlState& target = state(control);
+    if (target.visible && !target.disabled) {
+        focus_ = control;
+    }
+}
+
+void HeadlessWindow::giveUpFocus(const QString& control) {
+    if (focus_ == control) {
+        focus_.clear();
+    }
 }
 
 bool HeadlessWindow::visible(const QString& control) const {
@@ -69,6 +98,9 @@ bool HeadlessWindow::visible(const QString& control) const {
 
 void HeadlessWindow::setDisabled(const QString& control, bool disabled) {
     state(control).disabled = disabled;
+    if (disabled) {
+        giveUpFocus(control);
+    }
 }
 
 void HeadlessWindow::setCaption(const QString& control, const QString& caption) {
@@ -156,7 +188,31 @@ HeadlessBackend& HeadlessBackend::type(const ScreenId& screen, const QString& bo
     const QString what = QStringLiteral("type \"%3\" into %1/%2").arg(screen, box, text);
     return add(what, [this, screen, box, text, what] {
         inputControl(screen, box, ControlKind::EditBox, what);
-        const_cast<HeadlessWindow*>(window(screen))->setText(box, text);
+        HeadlessWindow& window = *const_cast<HeadlessWindow*>(this->window(screen));
+        window.focus_ = box;
+        window.setText(box, text);
+    });
+}
+
+HeadlessBackend& HeadlessBackend::keys(const ScreenId& screen, const QString& text) {
+    const QString what = QStringLiteral("keys \"%2\" on %1").arg(screen, text);
+    return add(what, [this, screen, text, what] {
+        HeadlessWindow& window = inputWindow(screen, what);
+        const QString focus = window.focus_;
+        if (focus.isEmpty()) {
+            return;
+        }
+        if (window.state(focus).kind == ControlKind::EditBox) {
+            window.setText(focus, window.state(focus).text + text);
+            return;
+        }
+        for (const QChar key : text) {
+            // A focused button takes Space as a click; it may close the screen on the way.
+            if (key == QLatin1Char(' ') && this->window(screen) == &window &&
+                window.focus_ == focus) {
+                window.events_.clicked(focus);
+            }
+        }
     });
 }
 
@@ -164,6 +220,9 @@ HeadlessBackend& HeadlessBackend::pressEnter(const ScreenId& screen, const QStri
     const QString what = QStringLiteral("press Enter in %1/%2").arg(screen, box);
     return add(what, [this, screen, box, what] {
         inputControl(screen, box, ControlKind::EditBox, what);
+        if (window(screen)->focus() != box) {
+            fail(QStringLiteral("%1: the box does not have the keyboard focus").arg(what));
+        }
         window(screen)->events_.submitted(box);
     });
 }

@@ -62,7 +62,7 @@ public:
     void setInputBlocked(bool blocked) override { inputBlocked_ = blocked; }
     void setVisible(const QString& control, bool visible) override;
     bool visible(const QString& control) const override;
-    void setFocus(const QString& control) override { focus_ = control; }
+    void setFocus(const QString& control) override;
     void setDisabled(const QString& control, bool disabled) override;
     void setCaption(const QString& control, const QString& caption) override;
     void setText(const QString& control, const QString& text) override;
@@ -73,6 +73,8 @@ public:
 private:
     friend class HeadlessBackend;
     ControlState& state(const QString& control);
+    // A control hidden or disabled with the focus leaves it to the window: no control has it.
+    void giveUpFocus(const QString& control);
 
     HeadlessBackend& backend_;
     ScreenId id_;
@@ -80,6 +82,7 @@ private:
     QSize size_;
     WindowEvents& events_;
     std::map<QString, ControlState> controls_;
+    std::vector<QString> order_;  // the layout's order, which is the focus chain
     bool shown_ = false;
     bool inputBlocked_ = false;
     int raised_ = 0;
@@ -98,9 +101,14 @@ public:
     // The scripted user. Each step fails with ScriptError when a student could not take it:
     // a hidden or disabled control, a screen that takes no input, a message box in the way.
     HeadlessBackend& click(const ScreenId& screen, const QString& button);
-    // Replaces the text of an edit box, as one change.
+    // Clicks into an edit box, which takes the keyboard focus, and replaces its text, as one
+    // change.
     HeadlessBackend& type(const ScreenId& screen, const QString& box, const QString& text);
-    // Presses Enter in an edit box.
+    // Keys pressed without a click first: they go to the control that has the keyboard focus.
+    // An edit box adds the text at its end; a button takes each Space as a click; with no
+    // control focused, they go nowhere.
+    HeadlessBackend& keys(const ScreenId& screen, const QString& text);
+    // Presses Enter in an edit box, which must have the keyboard focus.
     HeadlessBackend& pressEnter(const ScreenId& screen, const QString& box);
     // The title-bar close control.
     HeadlessBackend& closeWindow(const ScreenId& screen);

@@ -32,7 +32,8 @@ int fittingPixels(QFont font, int pixels, const QRect& room, int flags, const QS
 }
 
 CaptionButton::CaptionButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab, but a click leaves the focus in the answer box.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -257,6 +258,14 @@ QTimer* ScreenWidget::timer(const QString& name) const {
     return it == timers_.end() ? nullptr : it->second;
 }
 
+void ScreenWidget::giveUpFocus(const QString& name) {
+    // Qt would pass the focus on to the next control, where a Space meant for the answer box
+    // would press a button; the window keeps it instead, and the screen gives it on.
+    if (focusWidget() == control(name)) {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void ScreenWidget::detach() {
     events_ = nullptr;
     for (auto& [name, timer] : timers_) {
@@ -332,6 +341,9 @@ void QtWindow::setInputBlocked(bool blocked) {
 }
 
 void QtWindow::setVisible(const QString& control, bool visible) {
+    if (!visible) {
+        widget_->giveUpFocus(control);
+    }
     widget_->control(control)->setVisible(visible);
 }
 
@@ -344,6 +356,9 @@ void QtWindow::setFocus(const QString& control) {
 }
 
 void QtWindow::setDisabled(const QString& control, bool disabled) {
+    if (disabled) {
+        widget_->giveUpFocus(control);
+    }
     widget_->control(control)->setDisabled(disabled);
 }
 

@@ -80,6 +80,8 @@ public:
     QTimer* timer(const QString& name) const;
     void setInputBlocked(bool blocked) { inputBlocked_ = blocked; }
     bool inputBlocked() const { return inputBlocked_; }
+    // Before a control is hidden or disabled: the window keeps the focus that it had.
+    void giveUpFocus(const QString& name);
     // Cuts the screen off from the toolkit before it is deleted.
     void detach();
 
