@@ -2,9 +2,10 @@
 
 #include "ui/qt/ScreenWidget.h"
 
-#include <QEventLoop>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QtDebug>
 
@@ -59,9 +60,15 @@ void QtBackend::screensChanged() {
 }
 
 void QtBackend::showMessage(const QString& text, const QString& title) {
+    // Not a child of the screen: the screen may be closed and deleted while the box is open.
+    const QPointer<QWidget> active = QApplication::activeWindow();
     QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    // The keyboard goes back to the screen the box came up over, to its answer box.
+    if (active && active->isVisible()) {
+        active->activateWindow();
+    }
 }
 
 void QtBackend::requestDelivery(std::function<void()> deliver) {

@@ -1,0 +1,145 @@
+// A lesson in the Qt backend, offscreen, played with real key and mouse events sent to
+// whatever has the keyboard focus: a wrong answer by mouse, right answers by Enter, the
+// view-answer countdown and the answer after it.
+#include "lessons/LessonScreen.h"
+#include "ui/Screens.h"
+#include "ui/Toolkit.h"
+#include "ui/qt/QtBackend.h"
+#include "ui/qt/ScreenWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <gtest/gtest.h>
+
+using namespace lz;
+
+namespace {
+
+// Types text as key presses into whatever has the focus, as a keyboard does.
+void typeKeys(const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr),
+                            c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    }
+}
+
+void pressEnter() {
+    QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_Return, QString(),
+                        Qt::NoModifier);
+}
+
+// Closes every message box as it comes up, with a mouse click on its OK button, and keeps
+// what it said.
+class MessageCloser : public QObject {
+public:
+    MessageCloser() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible()) {
+                said << box->text();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            }
+        });
+        timer_.start();
+    }
+    QStringList said;
+
+private:
+    QTimer timer_;
+};
+
+TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBox) {
+    QTemporaryDir data;
+    const platform::DriveFolder drive(data.path());
+    const progress::ProgressStore store(drive);
+    progress::Levels levels;
+    const lessons::Lesson lesson = lessons::loadLesson(1, 4);
+    const ui::ScreenId id = ui::lessonScreen(1, 4);
+    ui::qt::QtBackend backend;
+    ui::Toolkit toolkit(backend, [&](const ui::ScreenId& screen) {
+        return screen == id ? lessons::lessonScreen(lesson, levels, store)
+                            : ui::ScreenDefinition{ui::catalogueLayout(screen), {}};
+    });
+    toolkit.open(id, ui::Wait::No);
+    ui::qt::ScreenWidget* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == id && widget->isVisible()) {
+            window = qobject_cast<ui::qt::ScreenWidget*>(widget);
+        }
+    }
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto focused = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QString();
+    };
+    // Whether the focus is in that control once the window system has given the window back
+    // its activation (a message box closing hands it back through the event loop).
+    const auto focusIn = [&focused](const QString& name) {
+        return QTest::qWaitFor([&] { return focused() == name; }, 5000);
+    };
+    const auto box = [window](int number) {
+        return window->findChild<QLineEdit*>(lessons::box(number));
+    };
+    MessageCloser closer;
+
+    ASSERT_EQ(focused(), lessons::box(1));
+    typeKeys(QStringLiteral("x"));
+    QTest::mouseClick(window->control(lessons::button(1)), Qt::LeftButton);
+    EXPECT_EQ(closer.said, QStringList{lesson.question(1)->wrong});
+    ASSERT_TRUE(focusIn(lessons::box(1))) << "the focus is on " << focused().toStdString();
+    typeKeys(QStringLiteral("y"));
+    EXPECT_EQ(box(1)->text(), QStringLiteral("xy"));
+    QTest::keyClick(box(1), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box(1), Qt::Key_Backspace);
+
+    for (int number = 1; number <= 21; ++number) {
+        ASSERT_TRUE(focusIn(lessons::box(number))) << focused().toStdString();
+        typeKeys(lesson.question(number)->answers->front());
+        pressEnter();
+    }
+    ASSERT_TRUE(window->control(QStringLiteral("按钮100"))->isVisible());
+    ASSERT_TRUE(focusIn(lessons::box(22)));
+
+    QTest::mouseClick(window->control(QStringLiteral("按钮100")), Qt::LeftButton);
+    EXPECT_FALSE(box(22)->isEnabled());
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+        << "a button has the focus during the countdown: " << focused().toStdString();
+    typeKeys(QStringLiteral(" x "));
+    EXPECT_TRUE(window->isVisible()) << "a Space left the lesson";
+    EXPECT_EQ(box(22)->text(), QStringLiteral("9999999"));
+
+    // The countdown's ticks, one by one, without waiting for them.
+    QTimer* countdown = window->timer(QStringLiteral("时钟1"));
+    for (int tick = 0; tick < 12 && !box(22)->isEnabled(); ++tick) {
+        QTimerEvent event(countdown->timerId());
+        QApplication::sendEvent(countdown, &event);
+    }
+    ASSERT_TRUE(box(22)->isEnabled());
+    ASSERT_TRUE(focusIn(lessons::box(22)));
+    typeKeys(lesson.question(22)->answers->front());
+    EXPECT_EQ(box(22)->text(), lesson.question(22)->answers->front());
+    pressEnter();
+    EXPECT_TRUE(closer.said.contains(QStringLiteral("完成本部分全部内容！")));
+    EXPECT_EQ(store.read(progress::kVolume1LevelFile), QStringLiteral("4"));
+    window->close();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
