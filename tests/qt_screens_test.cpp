@@ -9,11 +9,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,90 @@ TEST(HostilePage, aHugeNoteShowsInBoundedTime) {
     QCoreApplication::processEvents();
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(toolkit.isOpen(ui::screens::UpdateContent));
+}
+
+// The program on the Qt backend with a data folder of its own and the given update page.
+struct QtProgram {
+    explicit QtProgram(const QByteArray& page) {
+        web.page = page;
+        for (const char* name : {"测试.txt", "测试1.txt", "测试2.txt", "测试3.txt"}) {
+            QFile file(QDir(data.path()).filePath(QString::fromUtf8(name)));
+            file.open(QIODevice::WriteOnly);
+            file.write("0");
+        }
+    }
+    QWidget* window(const ui::ScreenId& id) const {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == id && top->isVisible()) {
+                return top;
+            }
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir data;
+    test::FakeWeb web;
+    test::FakeLauncher launcher;
+    test::QueueRandom random;
+    app::Program program{
+        app::Settings{data.path(), "http://127.0.0.1/", "春风化雨", "愿", "1", "2"}, web, launcher,
+        random};
+    ui::qt::QtBackend backend;
+    ui::Toolkit toolkit{backend,
+                        [this](const ui::ScreenId& id) { return app::defineScreen(program, id); }};
+};
+
+// Seven long notes: the label leaves some of them out rather than the address line under
+// them, and keeps the whole text as its tooltip.
+TEST(UpdateContent, theAddressLineStaysOnViewUnderLongNotes) {
+    QByteArray page = "最新版本号3.8这里这里111";
+    for (int note = 1; note <= 7; ++note) {
+        page += "这里是文件头" + QByteArray::number(note) + "第" + QByteArray::number(note) +
+                "条：优化了构造上下册全部章节的题目提示和答案判断" + "这里是文件尾" +
+                QByteArray::number(note);
+    }
+    QtProgram app(page + "这里是更新头https://example.test/3.8这里是更新尾");
+    update::downloadAndParse(app.program.update, app.web, app.program.settings.updatePageAddress);
+    app.program.update.currentVersion = update::kCurrentVersion;
+    app.toolkit.open(ui::screens::UpdateContent, ui::Wait::No);
+    QWidget* window = app.window(ui::screens::UpdateContent);
+    ASSERT_NE(window, nullptr);
+    auto* label = window->findChild<QLabel*>(QStringLiteral("标签1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("更新内容\n第1条")));
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("\n更新地址为:")))
+        << label->text().toStdString();
+    const QRect needed = label->fontMetrics().boundingRect(
+        label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
+    EXPECT_LE(needed.height(), label->contentsRect().height());
+    EXPECT_TRUE(label->toolTip().contains(QStringLiteral("第7条")));
+}
+
+// The long notes of 更新内容 on the main menu: the box fits the screen, its OK button on view.
+TEST(MainMenu, theUpdateNotesBoxFitsTheScreen) {
+    QtProgram app("最新版本号3.7这里这里111");
+    app.toolkit.open(ui::screens::MainMenu, ui::Wait::No);
+    QWidget* menu = app.window(ui::screens::MainMenu);
+    ASSERT_NE(menu, nullptr);
+    bool checked = false;
+    QTimer::singleShot(0, [&checked] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        const QRect room = box->screen()->availableGeometry();
+        EXPECT_TRUE(room.contains(box->frameGeometry())) << "the box is taller than the screen";
+        QAbstractButton* ok = nullptr;
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) {
+                ok = button;
+            }
+        }
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(room.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
+        checked = true;
+        ok->click();
+    });
+    menu->findChild<QAbstractButton*>(QStringLiteral("按钮17"))->click();
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

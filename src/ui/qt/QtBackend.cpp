@@ -3,11 +3,20 @@
 #include "ui/qt/ScreenWidget.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace lz::ui::qt {
 
@@ -59,12 +68,48 @@ void QtBackend::screensChanged() {
     }
 }
 
+namespace {
+
+// A message too tall for the screen, in a box whose text scrolls, so that its OK button
+// stays on view.
+void showScrollingMessage(const QString& text, const QString& title, const QRect& room) {
+    QDialog box;
+    box.setWindowTitle(title);
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMargin(8);
+    auto* area = new QScrollArea;
+    area->setWidget(label);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(area);
+    layout->addWidget(buttons);
+    const int width = std::min(room.width() * 9 / 10, label->sizeHint().width() + 48);
+    box.resize(width, room.height() * 3 / 4);
+    box.move(room.center() - box.rect().center());
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    box.exec();
+}
+
+}  // namespace
+
 void QtBackend::showMessage(const QString& text, const QString& title) {
     // Not a child of the screen: the screen may be closed and deleted while the box is open.
     const QPointer<QWidget> active = QApplication::activeWindow();
     QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (room.isValid() && box.sizeHint().height() > room.height() * 9 / 10) {
+        showScrollingMessage(displayText(text), title, room);
+    } else {
+        box.exec();
+    }
     // The keyboard goes back to the screen the box came up over, to its answer box.
     if (active && active->isVisible()) {
         active->activateWindow();

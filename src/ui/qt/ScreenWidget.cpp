@@ -19,16 +19,33 @@ int pixelsOf(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
 
+bool fits(const QFont& font, const QRect& room, int flags, const QString& text) {
+    const QRect needed = QFontMetrics(font).boundingRect(room, flags, text);
+    return needed.height() <= room.height() && needed.width() <= room.width();
+}
+
 int fittingPixels(QFont font, int pixels, const QRect& room, int flags, const QString& text) {
-    constexpr int kLeastPixels = 10;
     for (; pixels > kLeastPixels; --pixels) {
         font.setPixelSize(pixels);
-        const QRect needed = QFontMetrics(font).boundingRect(room, flags, text);
-        if (needed.height() <= room.height() && needed.width() <= room.width()) {
+        if (fits(font, room, flags, text)) {
             break;
         }
     }
     return pixels;
+}
+
+QString withMiddleLeftOut(const QFont& font, const QRect& room, int flags, const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() < 3 || fits(font, room, flags, text)) {
+        return text;
+    }
+    const QString last = lines.takeLast();
+    QString shown;
+    do {
+        lines.removeLast();
+        shown = lines.join(QLatin1Char('\n')) + QStringLiteral("\n…\n") + last;
+    } while (lines.size() > 1 && !fits(font, room, flags, shown));
+    return shown;
 }
 
 CaptionButton::CaptionButton(QWidget* parent) : QAbstractButton(parent) {
@@ -96,8 +113,9 @@ void ColourLabel::setCaption(const QString& caption) {
     // No label has room for more; a longer text (say, from a hostile update page) would only
     // cost time to lay out.
     constexpr qsizetype kMostShown = 2000;
-    setText(displayText(caption.size() > kMostShown ? caption.left(kMostShown) + QChar(0x2026)
-                                                    : caption));
+    caption_ = displayText(caption.size() > kMostShown ? caption.left(kMostShown) + QChar(0x2026)
+                                                       : caption);
+    setText(caption_);
     fitText();
 }
 
@@ -121,12 +139,20 @@ void ColourLabel::fitText() {
     if (fontPixels_ == 0) {
         fontPixels_ = pixelsOf(font());
     }
+    const int flags = int(alignment()) | Qt::TextWordWrap;
     QFont fitted = font();
-    fitted.setPixelSize(fittingPixels(fitted, fontPixels_, contentsRect(),
-                                      int(alignment()) | Qt::TextWordWrap, text()));
+    fitted.setPixelSize(fittingPixels(fitted, fontPixels_, contentsRect(), flags, caption_));
     if (fitted != font()) {
         setFont(fitted);
     }
+    // Too long even at the least size: lines before the last are left out, so that the end
+    // (say, the address line under the update notes) stays on view; the whole text is the
+    // tooltip.
+    const QString shown = withMiddleLeftOut(fitted, contentsRect(), flags, caption_);
+    if (shown != text()) {
+        setText(shown);
+    }
+    setToolTip(shown == caption_ ? QString() : caption_);
 }
 
 void ColourLabel::setColour(ColourRole role, Colour colour) {

@@ -41,7 +41,8 @@ private:
 };
 
 // A label whose text, background and border colours the screens set one by one. A text
-// too long for the label is shown in a smaller font, down to a readable least size.
+// too long for the label is shown in a smaller font, down to a readable least size, and
+// beyond that with lines before its last left out.
 class ColourLabel final : public QLabel {
     Q_OBJECT
 public:
@@ -57,6 +58,7 @@ protected:
 private:
     void restyle();
     void fitText();
+    QString caption_;  // the whole text, of which the label may show a part
     std::optional<Colour> text_, background_, border_;
     int fontPixels_ = 0;  // the size the layout asks for; 0 until first fitted
     bool panelled_ = false;
@@ -64,8 +66,14 @@ private:
 
 QColor toQColor(Colour colour);
 
-// The largest pixel size, from `pixels` down to a readable least, at which `text` fits.
+// The least pixel size that stays readable.
+inline constexpr int kLeastPixels = 10;
+
+// The largest pixel size, from `pixels` down to kLeastPixels, at which `text` fits.
 int fittingPixels(QFont font, int pixels, const QRect& room, int flags, const QString& text);
+
+// `text` with lines left out before its last line, marked "…", until it fits the room.
+QString withMiddleLeftOut(const QFont& font, const QRect& room, int flags, const QString& text);
 
 // The font a control asks for at first: its own pixel size, or the application's.
 int pixelsOf(const QFont& font);
