@@ -200,10 +200,3 @@ TEST_F(QtScreens, screensBelowAWaitingOpenIgnoreClicks) {
 }
 
 }  // namespace
-
-int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -78,24 +78,18 @@ TEST_F(UpdateScreens, missingNotesAreEmptyLines) {
     EXPECT_TRUE(ui.scriptDone());
 }
 
-TEST_F(UpdateScreens, onlyWebAddressesAreOpened) {
-    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "",
-                                "not an address", "http://", "smb://server/share"}) {
-        test::AppHarness run;
-        run.ui.click(screens::UpdateNotice, "按钮1").check([&run, address] {
-            EXPECT_EQ(run.ui.control(kContent, "编辑框1").text, QString::fromUtf8(address));
-        });
-        run.servePage(fullPage("3.8", address));
-        app::start(run.toolkit);
-        EXPECT_TRUE(run.ui.scriptDone()) << address;
-        EXPECT_TRUE(run.launcher.started.empty()) << address;
-    }
-}
-
-// An address written on a line of its own on the page: the blanks and line breaks around it
-// are not part of it. The edit box shows the field as it stands.
-TEST_F(UpdateScreens, blanksAndLineBreaksAroundTheAddressAreLeftOut) {
+// Only http and https addresses are opened. An address written on a line of its own on the
+// page is opened without the blanks and line breaks around it; the edit box shows the field
+// as it stands.
+TEST_F(UpdateScreens, onlyWebAddressesAreOpenedWithoutTheBlanksAroundThem) {
     const std::pair<const char*, const char*> cases[] = {
+        {"file:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"data:text/html,x", nullptr},
+        {"", nullptr},
+        {"not an address", nullptr},
+        {"http://", nullptr},
+        {"smb://server/share", nullptr},
         {" https://example.test/a", "https://example.test/a"},
         {"https://example.test/b\r\n", "https://example.test/b"},
         {"\r\n\t  http://example.test/c?x=1 \t\r\n", "http://example.test/c?x=1"},
