@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace lz::lessons;
     const QString file = QStringLiteral("fuzz/v9-l9.json");
     try {
-        const Lesson lesson = parseLesson(lz::fuzz::bytesOf(data, size), file,
-                                          [](const QString&) { return true; });
+        const Lesson lesson =
+            parseLesson(lz::fuzz::bytesOf(data, size), file, [](const QString&) { return true; });
         FUZZ_CHECK(lesson.file == file);
         FUZZ_CHECK(lesson.volume == 1 || lesson.volume == 2);
         FUZZ_CHECK(lesson.lesson >= 1 && lesson.lesson <= (lesson.volume == 1 ? 8 : 6));

@@ -88,8 +88,7 @@ qsizetype firstAt(std::u16string_view text, std::u16string_view needle, qsizetyp
 }
 
 // What textBetween must give.
-QString expected(const QString& text, QString start, QString end, qsizetype from,
-                 bool ignoreCase) {
+QString expected(const QString& text, QString start, QString end, qsizetype from, bool ignoreCase) {
     start.replace(QStringLiteral("#引号"), QStringLiteral("\""));
     end.replace(QStringLiteral("#引号"), QStringLiteral("\""));
     const QString haystack = ignoreCase ? asciiLower(text) : text;

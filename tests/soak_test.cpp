@@ -74,7 +74,8 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
     EXPECT_EQ(statistics.cards, 0) << "every bought card was spent, no free card";
     EXPECT_EQ(progress::textToInt(store.read(progress::kCoinFile)), kRewards - 10 * purchases);
     EXPECT_EQ(statistics.djdj, 0);
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer holds freed memory back on purpose; it finds leaks itself
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer holds freed memory back on purpose; it finds leaks
+                              // itself
     EXPECT_LT(test::residentKiB() - residentEarly, 4 * 1024) << "memory grew over the session";
 #endif
 }

@@ -105,7 +105,7 @@ TEST(Download, followsARedirect) {
 }
 
 TEST(Download, aRedirectLoopOrARedirectToAFileFails) {
-    for (const QByteArray location : {QByteArray("/loop"), QByteArray("file:///etc/hostname")}) {
+    for (const QByteArray& location : {QByteArray("/loop"), QByteArray("file:///etc/hostname")}) {
         LocalHttpServer server([&location](const QByteArray&) {
             return LocalHttpServer::Response{302, {}, "Location: " + location + "\r\n"};
         });

@@ -84,7 +84,8 @@ public:
     int number(int least, int most) const {
         const double value = value_.toDouble(-1e300);
         // The range comes first: a double beyond int's range must not be converted at all.
-        if (!value_.isDouble() || !(value >= least && value <= most) || value != std::floor(value)) {
+        if (!value_.isDouble() || !(value >= least && value <= most) ||
+            value != std::floor(value)) {
             fail(
                 QStringLiteral("a whole number from %1 to %2 is needed here").arg(least).arg(most));
         }

@@ -27,7 +27,8 @@ bool sameChar(QChar a, QChar b, bool ignoreCase) {
 // The first place at or after `from` where the marker stands; -1 when it stands nowhere.
 // A place inside a character (between the halves of a surrogate pair) does not count.
 bool insideCharacter(QStringView text, qsizetype at) {
-    return at > 0 && at < text.size() && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate();
+    return at > 0 && at < text.size() && text[at].isLowSurrogate() &&
+           text[at - 1].isHighSurrogate();
 }
 
 qsizetype find(QStringView text, QStringView marker, qsizetype from, bool ignoreCase) {
@@ -35,7 +36,8 @@ qsizetype find(QStringView text, QStringView marker, qsizetype from, bool ignore
         return -1;
     }
     if (!ignoreCase) {
-        for (qsizetype at = text.indexOf(marker, from); at >= 0; at = text.indexOf(marker, at + 1)) {
+        for (qsizetype at = text.indexOf(marker, from); at >= 0;
+             at = text.indexOf(marker, at + 1)) {
             if (!insideCharacter(text, at)) {
                 return at;
             }

@@ -15,7 +15,9 @@ namespace lz::test {
 class LocalHttpServer {
 public:
     struct Response {
-        int status = 200;
+        Response(int status = 200, QByteArray body = {}, QByteArray headers = {})
+            : status(status), body(std::move(body)), headers(std::move(headers)) {}
+        int status;
         QByteArray body;
         QByteArray headers;         // extra header lines, each ending in CR LF
         bool hang = false;          // accept, read the request and never answer
