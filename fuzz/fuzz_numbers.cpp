@@ -7,7 +7,7 @@
 #include "FuzzSupport.h"
 
 #include "progress/Progress.h"
-#include "update/TextRules.h"
+#include "text/Text.h"
 
 #include <QByteArray>
 
@@ -21,10 +21,10 @@
 
 namespace {
 
-using lz::progress::textToInt;
-using lz::progress::textToInt64;
-using lz::update::numberToText;
-using lz::update::textToNumber;
+using lz::text::numberToText;
+using lz::text::textToInt;
+using lz::text::textToInt64;
+using lz::text::textToNumber;
 
 locale_t cLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));

@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 
 #include "bank/Statistics.h"
-#include "progress/Progress.h"
+#include "text/Text.h"
 
 #include <QByteArrayList>
 #include <QRegularExpression>
@@ -39,7 +39,7 @@ bool hasDefaultShape(const QString& record) {
 }
 
 void checkRecord(const QString& record) {
-    using lz::progress::textToInt64;
+    using lz::text::textToInt64;
     const Statistics read = readStatistics(record);
     FUZZ_CHECK(read.record == record);
     FUZZ_CHECK(read.cardsText == fieldOf(record, QStringLiteral("dtk"), QStringLiteral("sycs")));

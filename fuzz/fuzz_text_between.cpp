@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 
-#include "update/TextRules.h"
+#include "text/Text.h"
 
 #include <QByteArrayList>
 
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The text in a buffer of its exact size: a read past its end is a fault.
     const ExactText exact(text);
     const QString result =
-        lz::update::textBetween(exact.view(), start, end, options.from, options.ignoreCase);
+        lz::text::textBetween(exact.view(), start, end, options.from, options.ignoreCase);
     FUZZ_CHECK(result == expected(text, start, end, options.from, options.ignoreCase));
     return 0;
 }

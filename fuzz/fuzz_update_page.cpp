@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "update/TextRules.h"
+#include "text/Text.h"
 #include "update/VersionCheck.h"
 
 #include <cmath>
@@ -13,6 +13,7 @@
 namespace {
 
 using namespace lz::update;
+using lz::text::textToNumber;
 
 class FixedWeb final : public lz::platform::Web {
 public:

@@ -6,6 +6,7 @@
 #include "bank/Statistics.h"
 #include "support/Fakes.h"
 #include "support/Memory.h"
+#include "text/Text.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
 #include "ui/headless/HeadlessBackend.h"
@@ -72,7 +73,7 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
     const bank::Statistics statistics = bank::readStatistics(store.read(progress::kBankStatsFile));
     EXPECT_EQ(statistics.completed, kRewards) << "no reward lost";
     EXPECT_EQ(statistics.cards, 0) << "every bought card was spent, no free card";
-    EXPECT_EQ(progress::textToInt(store.read(progress::kCoinFile)), kRewards - 10 * purchases);
+    EXPECT_EQ(text::textToInt(store.read(progress::kCoinFile)), kRewards - 10 * purchases);
     EXPECT_EQ(statistics.djdj, 0);
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer holds freed memory back on purpose; it finds leaks
                               // itself

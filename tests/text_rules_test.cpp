@@ -1,5 +1,5 @@
 #include "progress/Progress.h"
-#include "update/TextRules.h"
+#include "text/Text.h"
 
 #include <QStringEncoder>
 
@@ -7,11 +7,11 @@
 
 #include <limits>
 
-using lz::progress::textToInt;
-using lz::progress::textToInt64;
-using lz::update::numberToText;
-using lz::update::textBetween;
-using lz::update::textToNumber;
+using lz::text::numberToText;
+using lz::text::textBetween;
+using lz::text::textToInt;
+using lz::text::textToInt64;
+using lz::text::textToNumber;
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "app/MainMenu.h"
 
 #include "app/Program.h"
+#include "text/Text.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
-#include "update/TextRules.h"
 
 #include <memory>
 
@@ -182,9 +182,9 @@ void loadProgress(Screen& self, Program& program) {
         store.write(kBankStatsFile, progress::kDefaultStatsRecord);
     }
     levels.volume2Text = store.read(kVolume2LevelFile);
-    levels.volume1 = progress::textToInt(levels.volume1Text);
-    levels.volume2 = progress::textToInt(levels.volume2Text);
-    levels.bankFlag = progress::textToInt(store.read(QStringLiteral("d:\\测试2.txt")));
+    levels.volume1 = text::textToInt(levels.volume1Text);
+    levels.volume2 = text::textToInt(levels.volume2Text);
+    levels.bankFlag = text::textToInt(store.read(QStringLiteral("d:\\测试2.txt")));
 }
 
 void showProgress(Screen& self, Program& program) {
@@ -214,7 +214,7 @@ void showProgress(Screen& self, Program& program) {
 }
 
 QString versionLine(const update::UpdateState& state) {
-    const QString current = QStringLiteral("当前版本") + update::numberToText(state.currentVersion);
+    const QString current = QStringLiteral("当前版本") + text::numberToText(state.currentVersion);
     switch (update::outcome(state)) {
         case update::Outcome::PageNotRead:
             return QString();
@@ -223,8 +223,7 @@ QString versionLine(const update::UpdateState& state) {
         case update::Outcome::OtherVersion:
             break;
     }
-    return current + QStringLiteral("\r\n官网最新版本：") +
-           update::numberToText(state.latestVersion);
+    return current + QStringLiteral("\r\n官网最新版本：") + text::numberToText(state.latestVersion);
 }
 
 }  // namespace

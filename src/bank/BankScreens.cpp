@@ -3,6 +3,7 @@
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
 #include "bank/Wallet.h"
+#include "text/Text.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
 
@@ -96,7 +97,7 @@ public:
     }
 
     void start(Screen& self) const {
-        state_.remaining = progress::textToInt(self.text(QStringLiteral("编辑框3")));
+        state_.remaining = text::textToInt(self.text(QStringLiteral("编辑框3")));
         if (state_.remaining == 0) {
             self.toolkit().showMessage(QStringLiteral("请输入正确的次数"), QStringLiteral("提示"));
             return;
@@ -196,7 +197,7 @@ public:
     }
 
     void writeCompleted(Screen& self) const {
-        const qint64 completed = progress::textToInt64(self.text(QStringLiteral("编辑框10")));
+        const qint64 completed = text::textToInt64(self.text(QStringLiteral("编辑框10")));
         showStatistics(self, Wallet(store_).setCompleted(completed).holdings.statistics);
     }
 

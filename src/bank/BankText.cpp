@@ -1,7 +1,7 @@
 #include "bank/BankText.h"
 
 #include "assets/Assets.h"
-#include "update/TextRules.h"
+#include "text/Text.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -25,13 +25,13 @@ QString loadBankText() {
 
 QString promptOf(const QString& bankText, int number) {
     const QString n = QString::number(number);
-    return update::textBetween(bankText, n + kMark, kMark + n);
+    return text::textBetween(bankText, n + kMark, kMark + n);
 }
 
 QString slotOf(const QString& bankText, int number, int slot) {
     const QString n = QString::number(number);
     const QString marks = kMark.repeated(slot);
-    return update::textBetween(bankText, marks + n, n + marks);
+    return text::textBetween(bankText, marks + n, n + marks);
 }
 
 QStringList answerPool(const QString& bankText, int number) {

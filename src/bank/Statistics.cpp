@@ -1,14 +1,13 @@
 #include "bank/Statistics.h"
 
-#include "progress/Progress.h"
-#include "update/TextRules.h"
+#include "text/Text.h"
 
 #include <array>
 #include <limits>
 
 namespace lz::bank {
 
-using update::textBetween;
+using text::textBetween;
 
 Statistics readStatistics(const QString& record) {
     Statistics statistics;
@@ -16,12 +15,12 @@ Statistics readStatistics(const QString& record) {
     statistics.cardsText = textBetween(record, QStringLiteral("dtk"), QStringLiteral("sycs"));
     statistics.tail = textBetween(record, QStringLiteral("ll这里"), QStringLiteral("sycs"));
     statistics.completed =
-        progress::textToInt64(textBetween(record, QStringLiteral("ll"), QStringLiteral("ll")));
+        text::textToInt64(textBetween(record, QStringLiteral("ll"), QStringLiteral("ll")));
     statistics.djdj =
-        progress::textToInt64(textBetween(record, QStringLiteral("djdj"), QStringLiteral("jdjd")));
+        text::textToInt64(textBetween(record, QStringLiteral("djdj"), QStringLiteral("jdjd")));
     statistics.lqcs =
-        progress::textToInt64(textBetween(record, QStringLiteral("lqcs"), QStringLiteral("cslq")));
-    statistics.cards = progress::textToInt64(statistics.cardsText);
+        text::textToInt64(textBetween(record, QStringLiteral("lqcs"), QStringLiteral("cslq")));
+    statistics.cards = text::textToInt64(statistics.cardsText);
     return statistics;
 }
 

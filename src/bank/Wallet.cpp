@@ -1,4 +1,5 @@
 #include "bank/Wallet.h"
+#include "text/Text.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ using progress::kCoinFile;
 Coins Wallet::coins() const {
     Coins coins;
     coins.text = store_.read(kCoinFile);
-    coins.balance = progress::textToInt64(coins.text);
+    coins.balance = text::textToInt64(coins.text);
     return coins;
 }
 

@@ -1,6 +1,7 @@
 #include "lessons/LessonScreen.h"
 
 #include "assets/Assets.h"
+#include "text/Text.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
 
@@ -292,9 +293,8 @@ void Runner::startCountdown(Screen& self) const {
 void Runner::countdownTick(Screen& self) const {
     const Countdown& countdown = *lesson_.countdown;
     const int step = QString(countdown.digits, QLatin1Char('1')).toInt();
-    self.setText(countdown.box,
-                 QString::number(progress::textToInt(self.text(countdown.box)) - step));
-    const int shown = progress::textToInt(self.text(countdown.box));
+    self.setText(countdown.box, QString::number(text::textToInt(self.text(countdown.box)) - step));
+    const int shown = text::textToInt(self.text(countdown.box));
     if (countdown.digits == 8 ? shown > 0 : shown >= 0) {
         return;
     }

@@ -3,7 +3,6 @@
 #include "platform/DriveFolder.h"
 
 #include <QString>
-#include <QStringView>
 
 namespace lz::progress {
 
@@ -46,19 +45,5 @@ public:
 private:
     const platform::DriveFolder& drive_;
 };
-
-// Full-width forms of ASCII characters become ASCII, the ideographic space a blank.
-QString asciiForms(QStringView text);
-
-// The blanks that may stand before a number: space, tab, line breaks, vertical tab, form feed.
-bool isBlank(QChar c);
-
-// The leading decimal integer of a text after asciiForms: optional blanks, an optional
-// sign, digits. 0 when there are none; saturates at the ends of the 64-bit range.
-qint64 textToInt64(QStringView text);
-
-// textToInt64 saturated at the ends of the 32-bit range, for the levels and the counters of
-// the screens.
-int textToInt(QStringView text);
 
 }  // namespace lz::progress

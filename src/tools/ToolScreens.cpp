@@ -1,5 +1,6 @@
 #include "tools/ToolScreens.h"
 
+#include "text/Text.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
 
@@ -40,7 +41,7 @@ struct VolumeEdit {
 void confirmLevel(Screen& self, const VolumeEdit& edit, progress::Levels& levels,
                   const progress::ProgressStore& store) {
     const QString typed = self.text(edit.box);
-    const int level = progress::textToInt(typed);
+    const int level = text::textToInt(typed);
     if (level > edit.largest) {
         self.toolkit().showMessage(QStringLiteral("你输入的关卡数太大了为：") + typed +
                                    QStringLiteral("，请重新输入！"));

@@ -1,8 +1,8 @@
 #include "update/UpdateScreens.h"
 
+#include "text/Text.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
-#include "update/TextRules.h"
 
 namespace lz::update {
 
@@ -15,8 +15,8 @@ using ui::Screen;
 namespace {
 
 QString versionsText(const UpdateState& state) {
-    return QStringLiteral("当前软件版本号：") + numberToText(state.currentVersion) +
-           QStringLiteral("，本软件最新版本号：") + numberToText(state.latestVersion);
+    return QStringLiteral("当前软件版本号：") + text::numberToText(state.currentVersion) +
+           QStringLiteral("，本软件最新版本号：") + text::numberToText(state.latestVersion);
 }
 
 }  // namespace

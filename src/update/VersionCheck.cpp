@@ -1,6 +1,6 @@
 #include "update/VersionCheck.h"
 
-#include "update/TextRules.h"
+#include "text/Text.h"
 
 #include <cmath>
 
@@ -15,14 +15,14 @@ QString pageText(const QByteArray& bytes) {
 }
 
 QString pageField(const QString& page, const QString& startMarker, const QString& endMarker) {
-    return textBetween(page, startMarker, endMarker, 0, false);
+    return text::textBetween(page, startMarker, endMarker, 0, false);
 }
 
 void downloadAndParse(UpdateState& state, platform::Web& web, const QString& address) {
     state.page = pageText(web.get(address));
     state.latestVersionText =
         pageField(state.page, QStringLiteral("最新版本号"), QStringLiteral("这里这里111"));
-    state.latestVersion = textToNumber(state.latestVersionText);
+    state.latestVersion = text::textToNumber(state.latestVersionText);
 }
 
 Outcome outcome(const UpdateState& state) {

@@ -1,7 +1,9 @@
-#include "update/TextRules.h"
+#include "text/Text.h"
 
-#include "progress/Progress.h"
+#include <QStringDecoder>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +11,7 @@
 
 #include <locale.h>
 
-namespace lz::update {
+namespace lz::text {
 
 namespace {
 
@@ -82,9 +84,9 @@ QString textBetween(QStringView text, QString start, QString end, qsizetype from
 }
 
 float textToNumber(QStringView text) {
-    const QString ascii = progress::asciiForms(text);
+    const QString ascii = asciiForms(text);
     qsizetype i = 0;
-    while (i < ascii.size() && progress::isBlank(ascii[i])) {
+    while (i < ascii.size() && isBlank(ascii[i])) {
         ++i;
     }
     const qsizetype begin = i;
@@ -138,4 +140,57 @@ QString numberToText(float number) {
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-}  // namespace lz::update
+QString asciiForms(QStringView text) {
+    QString ascii = text.toString();
+    for (QChar& c : ascii) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) {
+            c = QChar(c.unicode() - 0xFF01 + 0x21);
+        } else if (c.unicode() == 0x3000) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return ascii;
+}
+
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || (c.unicode() >= '\t' && c.unicode() <= '\r');
+}
+
+qint64 textToInt64(QStringView text) {
+    const QString ascii = asciiForms(text);
+    qsizetype i = 0;
+    while (i < ascii.size() && isBlank(ascii[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < ascii.size() && (ascii[i] == QLatin1Char('+') || ascii[i] == QLatin1Char('-'))) {
+        negative = ascii[i] == QLatin1Char('-');
+        ++i;
+    }
+    // The magnitude in unsigned arithmetic, so that the negative end (one more than the
+    // positive one) is reachable.
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    quint64 value = 0;
+    for (; i < ascii.size() && ascii[i].unicode() >= '0' && ascii[i].unicode() <= '9'; ++i) {
+        const unsigned digit = ascii[i].unicode() - '0';
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+    return negative ? qint64(0 - value) : qint64(value);
+}
+
+int textToInt(QStringView text) {
+    return int(std::clamp<qint64>(textToInt64(text), std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
+}
+
+QString fromGb18030(const QByteArray& bytes) {
+    QStringDecoder decoder("GB18030");
+    return decoder.decode(bytes);
+}
+
+QByteArray toGb18030(const QString& text) {
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+}  // namespace lz::text
