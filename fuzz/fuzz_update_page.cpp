@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     UpdateState state;
-    state.currentVersion = kCurrentVersion;
     FixedWeb web(bytes);
     downloadAndParse(state, web, QStringLiteral("https://lunzhou.invalid/update.txt"));
     FUZZ_CHECK(state.page == page);

@@ -152,7 +152,6 @@ TEST(HostilePage, aHugeNoteShowsInBoundedTime) {
         app::Settings{data.path(), "http://127.0.0.1/", "春风化雨", "愿", "1", "2"}, web, launcher,
         random};
     update::downloadAndParse(program.update, web, program.settings.updatePageAddress);
-    program.update.currentVersion = update::kCurrentVersion;
     ui::Toolkit toolkit(
         backend, [&program](const ui::ScreenId& id) { return app::defineScreen(program, id); });
     QElapsedTimer clock;
@@ -205,7 +204,6 @@ TEST(UpdateContent, theAddressLineStaysOnViewUnderLongNotes) {
     }
     QtProgram app(page + "这里是更新头https://example.test/3.8这里是更新尾");
     update::downloadAndParse(app.program.update, app.web, app.program.settings.updatePageAddress);
-    app.program.update.currentVersion = update::kCurrentVersion;
     app.toolkit.open(ui::screens::UpdateContent, ui::Wait::No);
     QWidget* window = app.window(ui::screens::UpdateContent);
     ASSERT_NE(window, nullptr);

@@ -19,7 +19,6 @@ QByteArray versionPage(const char* field) {
 UpdateState checkPage(const QString& address) {
     CurlWeb web;
     UpdateState state;
-    state.currentVersion = kCurrentVersion;
     downloadAndParse(state, web, address);
     return state;
 }

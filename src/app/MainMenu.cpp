@@ -86,9 +86,14 @@ QString button(int number) {
     return QStringLiteral("按钮%1").arg(number);
 }
 
+// The buttons of the lessons: volume 1's first, then volume 2's.
+QString lessonButton(int volume, int lesson) {
+    return button(volume == 1 ? lesson : ui::lessonCount(1) + lesson);
+}
+
 ui::ScreenLayout mainMenuLayout() {
     ui::ScreenLayout layout = ui::catalogueLayout(ui::screens::MainMenu);
-    auto lessonButton = [](int number, QRect place, const char* caption) {
+    auto lessonControl = [](int number, QRect place, const char* caption) {
         return ui::ControlSpec{button(number), ControlKind::Button, place,
                                QString::fromUtf8(caption)};
     };
@@ -106,26 +111,26 @@ ui::ScreenLayout mainMenuLayout() {
         {QStringLiteral("标签7"), ControlKind::Label, {808, 40, 120, 32}, QString()},
         {QStringLiteral("标签1"), ControlKind::Label, {0, 56, 160, 48}, QStringLiteral("构造上册")},
         {QStringLiteral("标签4"), ControlKind::Label, {160, 56, 328, 48}, QString()},
-        lessonButton(1, {0, 120, 120, 48}, "上 第一课 工量具和仪器的正确选用"),
-        lessonButton(2, {160, 120, 120, 48}, "上 第二课 发动机的拆装"),
-        lessonButton(3, {312, 120, 120, 48}, "上 第三课 配气机构的拆装"),
-        lessonButton(4, {472, 120, 120, 48}, "上 第四课 曲柄连杆机构的拆装 "),
-        lessonButton(5, {640, 120, 120, 48}, "上 第五课 供给系统的拆装"),
-        lessonButton(6, {808, 120, 120, 48}, "上 第六课 冷却系统的拆装"),
-        lessonButton(7, {0, 224, 120, 48}, "上 第七课 润滑系统的拆装"),
-        lessonButton(8, {160, 224, 120, 48}, "上 第八课 点火系统的拆装"),
+        lessonControl(1, {0, 120, 120, 48}, "上 第一课 工量具和仪器的正确选用"),
+        lessonControl(2, {160, 120, 120, 48}, "上 第二课 发动机的拆装"),
+        lessonControl(3, {312, 120, 120, 48}, "上 第三课 配气机构的拆装"),
+        lessonControl(4, {472, 120, 120, 48}, "上 第四课 曲柄连杆机构的拆装 "),
+        lessonControl(5, {640, 120, 120, 48}, "上 第五课 供给系统的拆装"),
+        lessonControl(6, {808, 120, 120, 48}, "上 第六课 冷却系统的拆装"),
+        lessonControl(7, {0, 224, 120, 48}, "上 第七课 润滑系统的拆装"),
+        lessonControl(8, {160, 224, 120, 48}, "上 第八课 点火系统的拆装"),
         {QStringLiteral("标签3"),
          ControlKind::Label,
          {0, 296, 160, 48},
          QStringLiteral("构造下册")},
         {QStringLiteral("标签5"), ControlKind::Label, {160, 296, 336, 48}, QString()},
         {button(19), ControlKind::Button, {496, 296, 104, 48}, QStringLiteral("前往综合题区")},
-        lessonButton(9, {0, 416, 128, 48}, "下 第一课 离合器的拆装"),
-        lessonButton(10, {160, 416, 120, 48}, "下 第二课 变速器的拆装"),
-        lessonButton(11, {312, 416, 120, 48}, "下 第三课 传动桥的拆装"),
-        lessonButton(12, {472, 416, 120, 48}, "下 第四课 制动系统的拆装"),
-        lessonButton(13, {632, 416, 120, 48}, "下 第五课 行驶系统的拆装 "),
-        lessonButton(14, {808, 416, 120, 48}, "下 第六课 转向系统的拆装"),
+        lessonControl(9, {0, 416, 128, 48}, "下 第一课 离合器的拆装"),
+        lessonControl(10, {160, 416, 120, 48}, "下 第二课 变速器的拆装"),
+        lessonControl(11, {312, 416, 120, 48}, "下 第三课 传动桥的拆装"),
+        lessonControl(12, {472, 416, 120, 48}, "下 第四课 制动系统的拆装"),
+        lessonControl(13, {632, 416, 120, 48}, "下 第五课 行驶系统的拆装 "),
+        lessonControl(14, {808, 416, 120, 48}, "下 第六课 转向系统的拆装"),
         {QStringLiteral("标签6"),
          ControlKind::Label,
          {0, 472, 632, 48},
@@ -204,11 +209,12 @@ void showProgress(Screen& self, Program& program) {
         self.setCaption(QStringLiteral("标签5"), allDone);
         self.setCaption(QStringLiteral("标签4"), allDone);
     }
-    for (int number = 1; number <= 8; ++number) {
-        self.setVisible(button(number), levels.volume1 >= number - 1);
+    // Lesson k of a volume is offered once lessons 1 to k-1 are passed.
+    for (int lesson = 1; lesson <= ui::lessonCount(1); ++lesson) {
+        self.setVisible(lessonButton(1, lesson), levels.volume1 >= lesson - 1);
     }
-    for (int number = 9; number <= 14; ++number) {
-        self.setVisible(button(number), levels.volume2 >= number - 9);
+    for (int lesson = 1; lesson <= ui::lessonCount(2); ++lesson) {
+        self.setVisible(lessonButton(2, lesson), levels.volume2 >= lesson - 1);
     }
     self.setVisible(button(16), levels.volume1 >= 8 && levels.volume2 >= 4);
 }
@@ -233,7 +239,6 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
     auto flashCounter = std::make_shared<int>(100);
 
     screen.onCreated([&program, flashCounter](Screen& self) {
-        program.update.currentVersion = update::kCurrentVersion;
         update::downloadAndParse(program.update, program.web, program.settings.updatePageAddress);
         if (const QString line = versionLine(program.update); !line.isEmpty()) {
             self.setCaption(QStringLiteral("标签7"), line);
@@ -298,16 +303,17 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
 
     // Lessons 1 and 2 of volume 1 are opened with a waiting open; the lesson closes the
     // main menu itself, so the student sees no difference.
-    for (int lesson = 1; lesson <= 2; ++lesson) {
-        screen.on(button(lesson), Event::Clicked, [lesson](Screen& self) {
-            self.toolkit().open(ui::lessonScreen(1, lesson), Wait::Yes);
-        });
-    }
-    for (int lesson = 3; lesson <= 8; ++lesson) {
-        screen.on(button(lesson), Event::Clicked, goTo(ui::lessonScreen(1, lesson)));
-    }
-    for (int lesson = 1; lesson <= 6; ++lesson) {
-        screen.on(button(8 + lesson), Event::Clicked, goTo(ui::lessonScreen(2, lesson)));
+    // Volume 1 lessons 1 and 2 are opened waiting; every other lesson replaces the menu.
+    for (int volume = 1; volume <= 2; ++volume) {
+        for (int lesson = 1; lesson <= ui::lessonCount(volume); ++lesson) {
+            const ui::ScreenId target = ui::lessonScreen(volume, lesson);
+            if (volume == 1 && lesson <= 2) {
+                screen.on(lessonButton(volume, lesson), Event::Clicked,
+                          [target](Screen& self) { self.toolkit().open(target, Wait::Yes); });
+            } else {
+                screen.on(lessonButton(volume, lesson), Event::Clicked, goTo(target));
+            }
+        }
     }
     return screen;
 }

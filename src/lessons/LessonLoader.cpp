@@ -1,4 +1,5 @@
 #include "lessons/Lesson.h"
+#include "ui/Screens.h"
 
 #include "assets/Assets.h"
 
@@ -328,7 +329,7 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
     Lesson lesson;
     lesson.file = file;
     lesson.volume = root[QStringLiteral("volume")].number(1, 2);
-    lesson.lesson = root[QStringLiteral("lesson")].number(1, lesson.volume == 1 ? 8 : 6);
+    lesson.lesson = root[QStringLiteral("lesson")].number(1, ui::lessonCount(lesson.volume));
     const Entry trios = root[QStringLiteral("trios")];
     trios.only({"labels", "boxes", "buttons"});
     lesson.labels = trios[QStringLiteral("labels")].number(1, 99);

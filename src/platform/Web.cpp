@@ -1,5 +1,7 @@
 #include "platform/Web.h"
 
+#include "Version.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -53,7 +55,8 @@ QByteArray CurlWeb::get(const QString& address) {
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes));
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "lunzhou/3.7");
+    const QByteArray agent = QByteArrayLiteral("lunzhou/") + kVersionText;
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.constData());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
     if (curl_easy_perform(handle) != CURLE_OK) {

@@ -13,7 +13,34 @@ QString picture(const char* name) {
     return QStringLiteral(":/pictures/") + QLatin1String(name);
 }
 
+// The course: each volume's lessons by their titles.
+const QStringList& lessonTitles(int volume) {
+    static const QStringList volume1{
+        QStringLiteral("构造上 <第一课> 工量具和仪器的正确选用"),
+        QStringLiteral("构造上 <第二课> 发动机的拆装"),
+        QStringLiteral("构造上 <第三课> 配气机构的拆装"),
+        QStringLiteral("构造上 <第四课> 曲柄连杆机构的拆装 "),
+        QStringLiteral("构造上 <第五课> 供给系统的拆装"),
+        QStringLiteral("构造上 <第六课> 冷却系统的拆装"),
+        QStringLiteral("构造上 <第七课> 润滑系统的拆装"),
+        QStringLiteral("构造上 <第八课> 点火系统的拆装"),
+    };
+    static const QStringList volume2{
+        QStringLiteral("构造下 <第一课> 离合器的拆装"),
+        QStringLiteral("构造下 <第二课> 变速器的拆装"),
+        QStringLiteral("构造下 <第三课> 传动桥的拆装"),
+        QStringLiteral("构造下 <第四课> 制动系统的拆装"),
+        QStringLiteral("构造下 <第五课> 行驶系统的拆装 "),
+        QStringLiteral("构造下 <第六课> 转向系统的拆装"),
+    };
+    return volume == 1 ? volume1 : volume2;
+}
+
 }  // namespace
+
+int lessonCount(int volume) {
+    return int(lessonTitles(volume).size());
+}
 
 ScreenId lessonScreen(int volume, int lesson) {
     return QStringLiteral("Lesson%1-%2").arg(volume).arg(lesson);
@@ -21,7 +48,7 @@ ScreenId lessonScreen(int volume, int lesson) {
 
 std::optional<LessonNumber> lessonOf(const ScreenId& id) {
     for (int volume = 1; volume <= 2; ++volume) {
-        for (int lesson = 1; lesson <= (volume == 1 ? 8 : 6); ++lesson) {
+        for (int lesson = 1; lesson <= lessonCount(volume); ++lesson) {
             if (id == lessonScreen(volume, lesson)) {
                 return LessonNumber{volume, lesson};
             }
@@ -69,31 +96,11 @@ const std::vector<CatalogueEntry>& catalogue() {
              {250, 250},
              picture("bg-hidden-hint.jpg")},
         };
-        const QStringList volume1{
-            QStringLiteral("构造上 <第一课> 工量具和仪器的正确选用"),
-            QStringLiteral("构造上 <第二课> 发动机的拆装"),
-            QStringLiteral("构造上 <第三课> 配气机构的拆装"),
-            QStringLiteral("构造上 <第四课> 曲柄连杆机构的拆装 "),
-            QStringLiteral("构造上 <第五课> 供给系统的拆装"),
-            QStringLiteral("构造上 <第六课> 冷却系统的拆装"),
-            QStringLiteral("构造上 <第七课> 润滑系统的拆装"),
-            QStringLiteral("构造上 <第八课> 点火系统的拆装"),
-        };
-        const QStringList volume2{
-            QStringLiteral("构造下 <第一课> 离合器的拆装"),
-            QStringLiteral("构造下 <第二课> 变速器的拆装"),
-            QStringLiteral("构造下 <第三课> 传动桥的拆装"),
-            QStringLiteral("构造下 <第四课> 制动系统的拆装"),
-            QStringLiteral("构造下 <第五课> 行驶系统的拆装 "),
-            QStringLiteral("构造下 <第六课> 转向系统的拆装"),
-        };
-        for (int lesson = 1; lesson <= volume1.size(); ++lesson) {
-            list.push_back({lessonScreen(1, lesson), volume1[lesson - 1], lessonSize,
-                            picture("lesson-background.jpg")});
-        }
-        for (int lesson = 1; lesson <= volume2.size(); ++lesson) {
-            list.push_back({lessonScreen(2, lesson), volume2[lesson - 1], lessonSize,
-                            picture("lesson-background.jpg")});
+        for (int volume = 1; volume <= 2; ++volume) {
+            for (int lesson = 1; lesson <= lessonCount(volume); ++lesson) {
+                list.push_back({lessonScreen(volume, lesson), lessonTitles(volume)[lesson - 1],
+                                lessonSize, picture("lesson-background.jpg")});
+            }
         }
         return list;
     }();

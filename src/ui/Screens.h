@@ -21,6 +21,9 @@ inline const ScreenId LevelEditor = QStringLiteral("LevelEditor");
 inline const ScreenId HiddenHint = QStringLiteral("HiddenHint");
 }  // namespace screens
 
+// How many lessons a volume (1 or 2) has: 8 and 6.
+int lessonCount(int volume);
+
 // The screen of a lesson: volume 1 has lessons 1 to 8, volume 2 lessons 1 to 6.
 ScreenId lessonScreen(int volume, int lesson);
 

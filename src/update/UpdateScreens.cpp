@@ -32,7 +32,6 @@ ui::ScreenDefinition updateGateScreen(UpdateState& state, platform::Web& web,
          QStringLiteral("进入主软件")},
     };
     screen.onCreated([&state, &web, address](Screen& self) {
-        state.currentVersion = kCurrentVersion;
         downloadAndParse(state, web, address);
         switch (outcome(state)) {
             case Outcome::PageNotRead:

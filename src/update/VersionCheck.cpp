@@ -19,6 +19,7 @@ QString pageField(const QString& page, const QString& startMarker, const QString
 }
 
 void downloadAndParse(UpdateState& state, platform::Web& web, const QString& address) {
+    state.currentVersion = kCurrentVersion;
     state.page = pageText(web.get(address));
     state.latestVersionText =
         pageField(state.page, QStringLiteral("最新版本号"), QStringLiteral("这里这里111"));

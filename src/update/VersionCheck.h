@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Version.h"
 #include "platform/Web.h"
 
 #include <QString>
 
 namespace lz::update {
 
-inline constexpr float kCurrentVersion = 3.7f;
+inline constexpr float kCurrentVersion = kVersion;
 
 // What the last download of the update page left; screens share one copy.
 struct UpdateState {
@@ -22,7 +23,8 @@ enum class Outcome { PageNotRead, UpToDate, OtherVersion };
 // up to the first zero byte.
 QString pageText(const QByteArray& bytes);
 
-// Downloads the update page and cuts the latest version from it.
+// Sets the program's own version, downloads the update page and cuts the latest version
+// from it.
 void downloadAndParse(UpdateState& state, platform::Web& web, const QString& address);
 
 Outcome outcome(const UpdateState& state);
