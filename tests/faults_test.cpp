@@ -110,14 +110,10 @@ TEST(Faults, linksOutOfTheFolderAreNeitherReadNorWritten) {
 TEST(Faults, aFileWhereTheDataFolderShouldBe) {
     test::AppHarness outer;
     outer.put("data", "not a folder");
-    app::Program program(test::AppHarness::settingsFor(outer.data.filePath("data")), outer.web,
-                         outer.launcher, outer.random);
-    ui::Toolkit toolkit(
-        outer.ui, [&program](const ui::ScreenId& id) { return app::defineScreen(program, id); });
-    visitScreens(outer.ui, toolkit, true);
-    toolkit.open(screens::MainMenu, ui::Wait::No);
-    toolkit.run();
-    EXPECT_TRUE(outer.ui.scriptDone());
+    test::AppHarness app(outer.data.filePath("data"));
+    visitScreens(app.ui, app.toolkit, true);
+    app.run(screens::MainMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
     EXPECT_EQ(outer.bytes("data"), "not a folder");
 }
 
@@ -136,16 +132,10 @@ TEST(Faults, aReadOnlyDataFolder) {
         }
         bool ok = false;
         try {
-            test::AppHarness app;
-            app::Program program(test::AppHarness::settingsFor(data.path()), app.web, app.launcher,
-                                 app.random);
-            ui::Toolkit toolkit(app.ui, [&program](const ui::ScreenId& id) {
-                return app::defineScreen(program, id);
-            });
+            test::AppHarness app(data.path());
             app.ui.expectMessage("第一次使用本软件哦！好好学习。").closeWindow(screens::MainMenu);
-            toolkit.open(screens::MainMenu, ui::Wait::No);
-            toolkit.open(screens::MainMenu, ui::Wait::No);
-            toolkit.run();
+            app.toolkit.open(screens::MainMenu, ui::Wait::No);
+            app.run(screens::MainMenu);
             ok = app.ui.scriptDone() && QDir(data.path()).isEmpty();
         } catch (...) {
         }

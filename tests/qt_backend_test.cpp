@@ -1,4 +1,5 @@
 // The Qt Widgets backend, offscreen: real windows and widgets built from layouts.
+#include "support/QtWindows.h"
 #include "ui/Toolkit.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/ScreenWidget.h"
@@ -18,23 +19,15 @@
 #include <map>
 
 using namespace lz::ui;
+using lz::test::screenWindow;
 using lz::ui::qt::CaptionButton;
 using lz::ui::qt::QtBackend;
 
 namespace {
 
-QWidget* topLevel(const QString& id) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == id && widget->isVisible()) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
 template <typename T>
 T* control(const QString& screen, const QString& name) {
-    QWidget* window = topLevel(screen);
+    QWidget* window = screenWindow(screen);
     return window ? window->findChild<T*>(name) : nullptr;
 }
 
@@ -71,7 +64,7 @@ TEST_F(QtScreens, aScreenIsBuiltFromItsLayout) {
                  {"时钟1", ControlKind::Timer, {}, {}}});
     toolkit.open("A", Wait::No);
 
-    QWidget* window = topLevel("A");
+    QWidget* window = screenWindow("A");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("A 标题"));
     EXPECT_EQ(window->size(), QSize(400, 300));
@@ -128,7 +121,7 @@ TEST_F(QtScreens, propertyChangesShow) {
     auto* box = control<QLineEdit>("A", "编辑框1");
     EXPECT_EQ(box->text(), QStringLiteral("春风化雨"));
     EXPECT_TRUE(box->isHidden());
-    auto* timer = topLevel("A")->findChild<QTimer*>();
+    auto* timer = screenWindow("A")->findChild<QTimer*>();
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 900);
 }
@@ -160,11 +153,11 @@ TEST_F(QtScreens, aClickedTransitionClosesTheOpenerWhenEventsFlowAndTheLastClose
     toolkit.open("A", Wait::No);
     soon([] {
         control<QAbstractButton>("A", "按钮1")->click();
-        EXPECT_NE(topLevel("A"), nullptr) << "closed before events were delivered";
-        EXPECT_NE(topLevel("B"), nullptr);
+        EXPECT_NE(screenWindow("A"), nullptr) << "closed before events were delivered";
+        EXPECT_NE(screenWindow("B"), nullptr);
         soon([] {
-            EXPECT_EQ(topLevel("A"), nullptr);
-            topLevel("B")->close();  // the title-bar close
+            EXPECT_EQ(screenWindow("A"), nullptr);
+            screenWindow("B")->close();  // the title-bar close
         });
     });
     EXPECT_EQ(toolkit.run(), 0);
@@ -189,9 +182,9 @@ TEST_F(QtScreens, screensBelowAWaitingOpenIgnoreClicks) {
                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(other, &press);
             QApplication::sendEvent(other, &release);
-            topLevel("A")->close();  // refused: it takes no input
-            topLevel("C")->close();
-            soon([] { topLevel("A")->close(); });
+            screenWindow("A")->close();  // refused: it takes no input
+            screenWindow("C")->close();
+            soon([] { screenWindow("A")->close(); });
         });
         control<QAbstractButton>("A", "wait")->click();
     });

@@ -2,6 +2,7 @@
 // whatever has the keyboard focus: a wrong answer by mouse, right answers by Enter, the
 // view-answer countdown and the answer after it.
 #include "lessons/LessonScreen.h"
+#include "support/QtWindows.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
 #include "ui/qt/QtBackend.h"
@@ -70,12 +71,7 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBox) {
                             : ui::ScreenDefinition{ui::catalogueLayout(screen), {}};
     });
     toolkit.open(id, ui::Wait::No);
-    ui::qt::ScreenWidget* window = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == id && widget->isVisible()) {
-            window = qobject_cast<ui::qt::ScreenWidget*>(widget);
-        }
-    }
+    auto* window = qobject_cast<ui::qt::ScreenWidget*>(test::screenWindow(id));
     ASSERT_NE(window, nullptr);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

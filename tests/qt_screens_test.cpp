@@ -2,6 +2,7 @@
 // that fits, and the same arrangement at every scale (QT_SCALE_FACTOR is set by CTest).
 #include "app/Program.h"
 #include "support/Fakes.h"
+#include "support/QtWindows.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
 #include "ui/qt/QtBackend.h"
@@ -64,12 +65,7 @@ TEST_P(EveryScreen, namesItsControlsFitsItsTextsAndScalesAsAWhole) {
     std::unique_ptr<ui::Window> window =
         backend.createWindow(GetParam(), definition.layout, events);
     window->show();
-    QWidget* screen = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == GetParam() && top->isVisible()) {
-            screen = top;
-        }
-    }
+    QWidget* screen = test::screenWindow(GetParam());
     ASSERT_NE(screen, nullptr);
     const qreal scale = screen->devicePixelRatio();
     EXPECT_EQ(scale, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
@@ -119,12 +115,8 @@ TEST(InputMethod, preEditTextReachesNoHandler) {
     definition.on("编辑框1", ui::Event::Submitted, [&seen](ui::Screen&) { seen << "Enter"; });
     ui::Toolkit toolkit(backend, [&definition](const ui::ScreenId&) { return definition; });
     toolkit.open("A", ui::Wait::No);
-    QLineEdit* box = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == "A") {
-            box = top->findChild<QLineEdit*>("编辑框1");
-        }
-    }
+    QWidget* window = test::screenWindow("A");
+    QLineEdit* box = window ? window->findChild<QLineEdit*>("编辑框1") : nullptr;
     ASSERT_NE(box, nullptr);
     QInputMethodEvent composing(QStringLiteral("chunfeng"), {});
     QApplication::sendEvent(box, &composing);
@@ -172,14 +164,7 @@ struct QtProgram {
             file.write("0");
         }
     }
-    QWidget* window(const ui::ScreenId& id) const {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == id && top->isVisible()) {
-                return top;
-            }
-        }
-        return nullptr;
-    }
+    QWidget* window(const ui::ScreenId& id) const { return test::screenWindow(id); }
 
     QTemporaryDir data;
     test::FakeWeb web;

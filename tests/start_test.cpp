@@ -156,10 +156,7 @@ TEST(StartUp, removesTheOldLeftoverOfAnInterruptedSave) {
                                          QFileDevice::FileModificationTime));
         }
     }
-    test::FakeWeb web;
-    test::FakeLauncher launcher;
-    test::CountingRandom random;
-    const app::Program program(test::AppHarness::settingsFor(data.path()), web, launcher, random);
+    const test::AppHarness app(data.path());
     EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList{"测试4.txt.Qx7kPa"});
 }
 

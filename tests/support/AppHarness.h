@@ -10,9 +10,14 @@
 
 namespace lz::test {
 
-// The whole program on the headless backend, with a data folder of its own and fake web,
-// launcher and random services.
+// The whole program on the headless backend, with a data folder of its own (or the one
+// given) and fake web, launcher and random services.
 struct AppHarness {
+    AppHarness() : AppHarness(QString()) {}
+    explicit AppHarness(const QString& dataFolder)
+        : program(settingsFor(dataFolder.isEmpty() ? data.path() : dataFolder), web, launcher,
+                  random) {}
+
     static app::Settings settingsFor(const QString& folder) {
         app::Settings settings;
         settings.dataFolder = folder;
@@ -56,7 +61,7 @@ struct AppHarness {
     FakeWeb web;
     FakeLauncher launcher;
     CountingRandom random;
-    app::Program program{settingsFor(data.path()), web, launcher, random};
+    app::Program program;
     ui::headless::HeadlessBackend ui;
     ui::Toolkit toolkit{ui,
                         [this](const ui::ScreenId& id) { return app::defineScreen(program, id); }};
