@@ -3,6 +3,7 @@
 #include "bank/BankScreens.h"
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
+#include "support/DataFolder.h"
 #include "support/Fakes.h"
 #include "ui/Screens.h"
 #include "ui/Toolkit.h"
@@ -135,11 +136,7 @@ protected:
         put("测试3.txt",
             QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"));
     }
-    void put(const QString& name, const QString& text) {
-        QFile file(QDir(data.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringEncoder("GB18030").encode(text));
-    }
+    void put(const QString& name, const QString& text) { data.putText(name, text); }
     QString file(const QString& name) const { return store.read(QStringLiteral("D:\\") + name); }
     void play() {
         ui::Toolkit toolkit(ui, [this](const ui::ScreenId& id) {
@@ -162,7 +159,7 @@ protected:
         return ui.type(kBank, "编辑框3", count).click(kBank, "按钮1");
     }
 
-    QTemporaryDir data;
+    test::DataFolder data;
     platform::DriveFolder drive{data.path()};
     progress::ProgressStore store{drive};
     test::QueueRandom random;

@@ -1,4 +1,5 @@
 #include "progress/Progress.h"
+#include "support/DataFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,20 +25,11 @@ namespace {
 
 class Store : public testing::Test {
 protected:
-    QByteArray bytesOf(const QString& name) const {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    void putBytes(const QString& name, const QByteArray& bytes) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
     QStringList entries() const {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    QTemporaryDir dir;
+    lz::test::DataFolder dir;
     DriveFolder drive{dir.path()};
     ProgressStore store{drive};
 };
@@ -46,7 +38,7 @@ TEST_F(Store, keepsTextsAsGb18030) {
     const QString text = QStringLiteral("构造上册，当前已经过了 3关😀Ａ　\r\n");
     ASSERT_TRUE(store.write(kVolume1LevelFile, text));
     EXPECT_EQ(store.read(kVolume1LevelFile), text);
-    EXPECT_EQ(bytesOf(QStringLiteral("测试.txt")), QStringEncoder("GB18030").encode(text));
+    EXPECT_EQ(dir.bytes(QStringLiteral("测试.txt")), QStringEncoder("GB18030").encode(text));
 }
 
 TEST_F(Store, aMissingFileIsTheEmptyText) {
@@ -58,7 +50,7 @@ TEST_F(Store, aMissingFileIsTheEmptyText) {
 TEST_F(Store, aWriteOverALongerFileLeavesExactlyTheNewBytes) {
     ASSERT_TRUE(store.write(kBankFlagFile, QStringLiteral("1314")));
     ASSERT_TRUE(store.write(kBankFlagFile, QStringLiteral("3")));
-    EXPECT_EQ(bytesOf(QStringLiteral("测试2.txt")), QByteArray("3"));
+    EXPECT_EQ(dir.bytes(QStringLiteral("测试2.txt")), QByteArray("3"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("测试2.txt")});
 }
 
@@ -72,7 +64,7 @@ TEST_F(Store, upperAndLowerDriveLettersNameTheSameFile) {
 }
 
 TEST_F(Store, aZeroByteEndsTheText) {
-    putBytes(QStringLiteral("测试.txt"), QByteArray("12\0 34", 6));
+    dir.put(QStringLiteral("测试.txt"), QByteArray("12\0 34", 6));
     EXPECT_EQ(store.read(kVolume1LevelFile), QStringLiteral("12"));
 }
 
@@ -263,7 +255,7 @@ TEST_F(Store, failedWritesAndSkippedFilesAreReportedOnce) {
 
 // Large files are read as their first part, without reading the rest.
 TEST_F(Store, readsAtMostTheFirst64KiB) {
-    putBytes(QStringLiteral("测试4.txt"), "25" + QByteArray(100000, ' '));
+    dir.put(QStringLiteral("测试4.txt"), "25" + QByteArray(100000, ' '));
     const QString text = store.read(lz::progress::kCoinFile);
     EXPECT_EQ(text.size(), 64 * 1024);
     EXPECT_TRUE(text.startsWith(QStringLiteral("25 ")));
@@ -281,7 +273,7 @@ TEST_F(Store, removesTheLeftoversOfInterruptedSavesOlderThanAMinute) {
         QStringLiteral("测试3.txt.toolong7"), QStringLiteral("测试3.txt.bak"),
         QStringLiteral("notes.txt.abcdef"),   QStringLiteral("测试5.txt.abcdef")};
     for (const QString& name : oldLeftovers + kept) {
-        putBytes(name, "x");
+        dir.put(name, "x");
         if (name != QStringLiteral("测试2.txt.Fresh1")) {
             QFile file(dir.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -2,6 +2,7 @@
 // statistics record hold, with quick repeats, damaged records, the ends of the number
 // range, a second copy of the program and crashes.
 #include "bank/Wallet.h"
+#include "support/DataFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,20 +57,18 @@ protected:
                    : QDir::tempPath() + QStringLiteral("/lunzhou-wallet-XXXXXX")) {}
 
     void put(const QString& name, const QString& text) {
-        QFile file(QDir(data.path()).filePath(name));
         if (text == kNone) {
-            file.remove();
-            return;
+            QFile::remove(data.filePath(name));
+        } else {
+            data.putText(name, text);
         }
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringEncoder("GB18030").encode(text));
     }
     QString file(const QString& name) const {
         const QString path = QDir(data.path()).filePath(name);
         return QFile::exists(path) ? store.read(QStringLiteral("D:\\") + name) : kNone;
     }
 
-    QTemporaryDir data;
+    test::DataFolder data;
     platform::DriveFolder drive{data.path()};
     progress::ProgressStore store{drive};
     bank::Wallet wallet{store};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Program.h"
+#include "support/DataFolder.h"
 #include "support/Fakes.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -30,16 +31,8 @@ struct AppHarness {
     }
 
     // A progress file as raw bytes, e.g. put("测试.txt", "3").
-    void put(const QString& name, const QByteArray& bytes) {
-        QFile file(data.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            throw std::runtime_error("cannot prepare a progress file");
-        }
-    }
-    QByteArray bytes(const QString& name) const {
-        QFile file(data.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    void put(const QString& name, const QByteArray& bytes) const { data.put(name, bytes); }
+    QByteArray bytes(const QString& name) const { return data.bytes(name); }
     // The level files, the bank flag and the statistics record of a student, all present.
     void putProgress(const QByteArray& volume1, const QByteArray& volume2,
                      const QByteArray& flag = "0", const QByteArray& statistics = "x") {
@@ -57,7 +50,7 @@ struct AppHarness {
         toolkit.run();
     }
 
-    QTemporaryDir data;
+    DataFolder data;
     FakeWeb web;
     FakeLauncher launcher;
     CountingRandom random;
