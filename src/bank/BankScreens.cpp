@@ -84,7 +84,7 @@ public:
           BankSettings settings)
         : state_(state), store_(store), random_(random), settings_(std::move(settings)) {}
 
-    void opened(Screen& self) const {
+    void opened(Screen& self) {
         self.setPeriod(QStringLiteral("时钟4"), 500);
         self.setPeriod(QStringLiteral("时钟3"), 500);
         state_.bankText = loadBankText();
@@ -96,7 +96,7 @@ public:
         self.setFocus(QStringLiteral("编辑框3"));
     }
 
-    void start(Screen& self) const {
+    void start(Screen& self) {
         state_.remaining = text::textToInt(self.text(QStringLiteral("编辑框3")));
         if (state_.remaining == 0) {
             self.toolkit().showMessage(QStringLiteral("请输入正确的次数"), QStringLiteral("提示"));
@@ -122,7 +122,7 @@ public:
         self.setPeriod(QStringLiteral("时钟2"), 100);
     }
 
-    void nextQuestion(Screen& self) const {
+    void nextQuestion(Screen& self) {
         if (state_.remaining < 1) {
             self.setPeriod(QStringLiteral("时钟2"), 0);
             self.toolkit().showMessage(QStringLiteral("完成了综合题"), QStringLiteral("恭喜"));
@@ -157,14 +157,14 @@ public:
             QStringLiteral("提示"));
     }
 
-    void refreshStatistics(Screen& self) const {
+    void refreshStatistics(Screen& self) {
         self.setText(QStringLiteral("编辑框14"), state_.coinText);
         showStatistics(self, Wallet(store_).statistics());
     }
 
-    void refreshCoins(Screen& self) const { showCoins(self, Wallet(store_).coins()); }
+    void refreshCoins(Screen& self) { showCoins(self, Wallet(store_).coins()); }
 
-    void useHelpCard(Screen& self) const {
+    void useHelpCard(Screen& self) {
         const WalletAnswer answer = Wallet(store_).useCard(state_.started);
         showStatistics(self, answer.holdings.statistics);
         const QString title = QStringLiteral("提示");
@@ -196,13 +196,13 @@ public:
         self.setFocus(QStringLiteral("编辑框2"));
     }
 
-    void writeCompleted(Screen& self) const {
+    void writeCompleted(Screen& self) {
         const qint64 completed = text::textToInt64(self.text(QStringLiteral("编辑框10")));
         showStatistics(self, Wallet(store_).setCompleted(completed).holdings.statistics);
     }
 
 private:
-    void draw(Screen& self) const {
+    void draw(Screen& self) {
         state_.current = random_.between(1, kQuestionCount);
         state_.pool = answerPool(state_.bankText, state_.current);
         self.setCaption(QStringLiteral("标签11"), QString::number(state_.current));
@@ -212,13 +212,13 @@ private:
 
     // One coin and one completed question for a rewarded answer, each added to what the
     // files hold now.
-    void reward(Screen& self) const {
+    void reward(Screen& self) {
         const WalletAnswer answer = Wallet(store_).reward();
         showCoins(self, answer.holdings.coins);
         showStatistics(self, answer.holdings.statistics);
     }
 
-    void showCoins(Screen& self, const Coins& coins) const {
+    void showCoins(Screen& self, const Coins& coins) {
         state_.coinText = coins.text;
         self.setText(QStringLiteral("编辑框14"), coins.text);
         self.setCaption(QStringLiteral("标签16"),

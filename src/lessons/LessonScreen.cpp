@@ -31,11 +31,11 @@ public:
 
     ui::ScreenLayout layout() const;
     void created(Screen& self) const;
-    void confirm(Screen& self, int number) const;
-    void enter(Screen& self) const;
+    void confirm(Screen& self, int number);
+    void enter(Screen& self);
     void startCountdown(Screen& self) const;
     void countdownTick(Screen& self) const;
-    void cycleTick(Screen& self) const;
+    void cycleTick(Screen& self);
     // The keyboard focus to the answer box on view, after every action of the student's.
     void focusAnswerBox(Screen& self) const;
 
@@ -196,7 +196,7 @@ void Runner::complete(Screen& self) const {
     }
 }
 
-void Runner::confirm(Screen& self, int number) const {
+void Runner::confirm(Screen& self, int number) {
     const Question* question = lesson_.question(number);
     if (!question || !question->checks()) {
         return;
@@ -252,7 +252,7 @@ void Runner::confirm(Screen& self, int number) const {
 }
 
 // Enter in an answer box does what the confirm button on view does.
-void Runner::enter(Screen& self) const {
+void Runner::enter(Screen& self) {
     for (int trio = 1; trio <= lesson_.buttons; ++trio) {
         if (self.isVisible(button(trio))) {
             confirm(self, trio);
@@ -311,7 +311,7 @@ void Runner::countdownTick(Screen& self) const {
     focusAnswerBox(self);
 }
 
-void Runner::cycleTick(Screen& self) const {
+void Runner::cycleTick(Screen& self) {
     const CaptionCycle& cycle = *lesson_.captionCycle;
     int& counter = visit->cycleCounter;
     --counter;
