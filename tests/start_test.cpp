@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 using namespace lz;
 namespace screens = ui::screens;
 
@@ -159,6 +162,46 @@ TEST(StartUp, removesTheOldLeftoverOfAnInterruptedSave) {
     const test::AppHarness app(data.path());
     EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList{"测试4.txt.Qx7kPa"});
 }
+
+// Every handler of every screen in the catalogue names a control of its screen that can
+// send its event: a misspelt name in a handler no journey reaches shows here.
+class Handlers : public testing::TestWithParam<ui::ScreenId> {};
+
+TEST_P(Handlers, nameControlsOfTheirScreenOfTheRightKind) {
+    test::AppHarness app;
+    const ui::ScreenDefinition screen = app::defineScreen(app.program, GetParam());
+    const std::map<ui::Event, ui::ControlKind> senders{
+        {ui::Event::Clicked, ui::ControlKind::Button},
+        {ui::Event::TextChanged, ui::ControlKind::EditBox},
+        {ui::Event::Submitted, ui::ControlKind::EditBox},
+        {ui::Event::Tick, ui::ControlKind::Timer}};
+    EXPECT_FALSE(screen.handlers.empty());
+    for (const auto& [key, handler] : screen.handlers) {
+        const auto& [control, event] = key;
+        if (event == ui::Event::Created) {
+            EXPECT_TRUE(control.isEmpty());
+            continue;
+        }
+        const auto spec = std::find_if(
+            screen.layout.controls.begin(), screen.layout.controls.end(),
+            [&control](const ui::ControlSpec& candidate) { return candidate.name == control; });
+        ASSERT_NE(spec, screen.layout.controls.end())
+            << "no control " << control.toStdString() << " on " << GetParam().toStdString();
+        EXPECT_EQ(spec->kind, senders.at(event)) << control.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, Handlers, testing::ValuesIn([] {
+        std::vector<ui::ScreenId> ids;
+        for (const ui::CatalogueEntry& entry : ui::catalogue()) {
+            ids.push_back(entry.id);
+        }
+        return ids;
+    }()),
+    [](const testing::TestParamInfo<ui::ScreenId>& info) {
+        return QString(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+    });
 
 struct CodesCase {
     const char* name;
