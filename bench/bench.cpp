@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 extern char** environ;
 
 namespace {
@@ -138,7 +140,7 @@ int main(int argc, char* argv[]) {
     put("测试.txt", "1314");
     put("测试1.txt", "1314");
     put("测试2.txt", "3");
-    put("测试3.txt", QStringLiteral("累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"));
+    put("测试3.txt", u"累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s);
     put("测试4.txt", "0");
 
     LocalHttpServer page([](const QByteArray&) {

@@ -9,9 +9,11 @@
 
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace lz::lessons;
-    const QString file = QStringLiteral("fuzz/v9-l9.json");
+    const QString file = u"fuzz/v9-l9.json"_s;
     try {
         const Lesson lesson =
             parseLesson(lz::fuzz::bytesOf(data, size), file, [](const QString&) { return true; });

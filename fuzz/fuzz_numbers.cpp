@@ -19,6 +19,8 @@
 
 #include <locale.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using lz::text::numberToText;
@@ -101,7 +103,7 @@ void checkText(const QString& text) {
     }
 
     // A character that cannot continue a number changes neither value.
-    const QString longer = text + QStringLiteral("x");
+    const QString longer = text + u"x"_s;
     FUZZ_CHECK(textToInt(longer) == integer);
     FUZZ_CHECK(sameFloat(textToNumber(longer), number));
 
@@ -121,7 +123,7 @@ void checkRoundTrips(const std::uint8_t* data, std::size_t size) {
     std::memcpy(&value, raw, 4);
     const QString decimalText = QString::number(value);
     FUZZ_CHECK(textToInt(decimalText) == value);
-    FUZZ_CHECK(textToInt(QStringLiteral(" \t") + decimalText + QStringLiteral("ll")) == value);
+    FUZZ_CHECK(textToInt(u" \t"_s + decimalText + u"ll"_s) == value);
     FUZZ_CHECK(textToInt(QChar(char16_t(0x3000)) + fullWidth(decimalText)) == value);
     // One past either end saturates.
     if (value == std::numeric_limits<int>::max()) {

@@ -16,6 +16,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace lz::bank;
@@ -33,8 +35,8 @@ QString fieldOf(const QString& record, const QString& start, const QString& end)
 
 bool hasDefaultShape(const QString& record) {
     static const QRegularExpression shape(
-        QStringLiteral("\\A累计完成的题目ll-?[0-9]*ll这里是题目数djdj-?[0-9]*jdjdlqcs-?[0-9]*"
-                       "cslqdtk-?[0-9]*sycs\\z"));
+        u"\\A累计完成的题目ll-?[0-9]*ll这里是题目数djdj-?[0-9]*jdjdlqcs-?[0-9]*"
+        "cslqdtk-?[0-9]*sycs\\z"_s);
     return shape.match(record).hasMatch();
 }
 
@@ -42,14 +44,11 @@ void checkRecord(const QString& record) {
     using lz::text::textToInt64;
     const Statistics read = readStatistics(record);
     FUZZ_CHECK(read.record == record);
-    FUZZ_CHECK(read.cardsText == fieldOf(record, QStringLiteral("dtk"), QStringLiteral("sycs")));
-    FUZZ_CHECK(read.tail == fieldOf(record, QStringLiteral("ll这里"), QStringLiteral("sycs")));
-    FUZZ_CHECK(read.completed ==
-               textToInt64(fieldOf(record, QStringLiteral("ll"), QStringLiteral("ll"))));
-    FUZZ_CHECK(read.djdj ==
-               textToInt64(fieldOf(record, QStringLiteral("djdj"), QStringLiteral("jdjd"))));
-    FUZZ_CHECK(read.lqcs ==
-               textToInt64(fieldOf(record, QStringLiteral("lqcs"), QStringLiteral("cslq"))));
+    FUZZ_CHECK(read.cardsText == fieldOf(record, u"dtk"_s, u"sycs"_s));
+    FUZZ_CHECK(read.tail == fieldOf(record, u"ll这里"_s, u"sycs"_s));
+    FUZZ_CHECK(read.completed == textToInt64(fieldOf(record, u"ll"_s, u"ll"_s)));
+    FUZZ_CHECK(read.djdj == textToInt64(fieldOf(record, u"djdj"_s, u"jdjd"_s)));
+    FUZZ_CHECK(read.lqcs == textToInt64(fieldOf(record, u"lqcs"_s, u"cslq"_s)));
     FUZZ_CHECK(read.cards == textToInt64(read.cardsText));
 
     // Whatever the record held, it is whole once rewritten and keeps every count.
@@ -73,13 +72,11 @@ void checkRecord(const QString& record) {
     FUZZ_CHECK(afterBoth.djdj == read.djdj && afterBoth.lqcs == read.lqcs);
 
     // A record in the shape the program writes, with plain numbers, is written back unchanged.
-    const bool plainNumbers = fieldOf(record, QStringLiteral("ll"), QStringLiteral("ll")) ==
-                                  QString::number(read.completed) &&
-                              fieldOf(record, QStringLiteral("djdj"), QStringLiteral("jdjd")) ==
-                                  QString::number(read.djdj) &&
-                              fieldOf(record, QStringLiteral("lqcs"), QStringLiteral("cslq")) ==
-                                  QString::number(read.lqcs) &&
-                              read.cardsText == QString::number(read.cards);
+    const bool plainNumbers =
+        fieldOf(record, u"ll"_s, u"ll"_s) == QString::number(read.completed) &&
+        fieldOf(record, u"djdj"_s, u"jdjd"_s) == QString::number(read.djdj) &&
+        fieldOf(record, u"lqcs"_s, u"cslq"_s) == QString::number(read.lqcs) &&
+        read.cardsText == QString::number(read.cards);
     if (hasDefaultShape(record) && plainNumbers) {
         FUZZ_CHECK(rebuilt == record);
     }
@@ -108,10 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto piece = [&](qsizetype i) {
         return decimalPiece(i < pieces.size() ? pieces[i] : QByteArray());
     };
-    const QString shaped = QStringLiteral("累计完成的题目ll") + piece(0) +
-                           QStringLiteral("ll这里是题目数djdj") + piece(1) +
-                           QStringLiteral("jdjdlqcs") + piece(2) + QStringLiteral("cslqdtk") +
-                           piece(3) + QStringLiteral("sycs");
+    const QString shaped = u"累计完成的题目ll"_s + piece(0) + u"ll这里是题目数djdj"_s + piece(1) +
+                           u"jdjdlqcs"_s + piece(2) + u"cslqdtk"_s + piece(3) + u"sycs"_s;
     FUZZ_CHECK(hasDefaultShape(shaped));
     checkRecord(shaped);
     return 0;

@@ -15,6 +15,8 @@
 #include <limits>
 #include <string_view>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using lz::fuzz::ExactText;
@@ -89,8 +91,8 @@ qsizetype firstAt(std::u16string_view text, std::u16string_view needle, qsizetyp
 
 // What textBetween must give.
 QString expected(const QString& text, QString start, QString end, qsizetype from, bool ignoreCase) {
-    start.replace(QStringLiteral("#引号"), QStringLiteral("\""));
-    end.replace(QStringLiteral("#引号"), QStringLiteral("\""));
+    start.replace(u"#引号"_s, u"\""_s);
+    end.replace(u"#引号"_s, u"\""_s);
     const QString haystack = ignoreCase ? asciiLower(text) : text;
     const QString startMarker = ignoreCase ? asciiLower(start) : start;
     const QString endMarker = ignoreCase ? asciiLower(end) : end;

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace lz::update;
@@ -60,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     UpdateState state;
     FixedWeb web(bytes);
-    downloadAndParse(state, web, QStringLiteral("https://lunzhou.invalid/update.txt"));
+    downloadAndParse(state, web, u"https://lunzhou.invalid/update.txt"_s);
     FUZZ_CHECK(state.page == page);
 
-    const QString versionStart = QStringLiteral("最新版本号");
-    const QString versionEnd = QStringLiteral("这里这里111");
+    const QString versionStart = u"最新版本号"_s;
+    const QString versionEnd = u"这里这里111"_s;
     checkField(page, versionStart, versionEnd);
     FUZZ_CHECK(state.latestVersionText == pageField(page, versionStart, versionEnd));
     const float latest = textToNumber(state.latestVersionText);
@@ -82,9 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(result == Outcome::OtherVersion);
     }
     for (int note = 1; note <= 7; ++note) {
-        checkField(page, QStringLiteral("这里是文件头%1").arg(note),
-                   QStringLiteral("这里是文件尾%1").arg(note));
+        checkField(page, u"这里是文件头%1"_s.arg(note), u"这里是文件尾%1"_s.arg(note));
     }
-    checkField(page, QStringLiteral("这里是更新头"), QStringLiteral("这里是更新尾"));
+    checkField(page, u"这里是更新头"_s, u"这里是更新尾"_s);
     return 0;
 }

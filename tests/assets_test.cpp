@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Row {
@@ -20,7 +22,7 @@ struct Row {
 std::vector<Row> manifestRows() {
     std::vector<Row> rows;
     const QDir sources(QStringLiteral(ASSETS_DIR "/src"));
-    for (const QString& name : sources.entryList({QStringLiteral("manifest-*.tsv")}, QDir::Files)) {
+    for (const QString& name : sources.entryList({u"manifest-*.tsv"_s}, QDir::Files)) {
         QFile manifest(sources.filePath(name));
         if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text)) {
             ADD_FAILURE() << "cannot read " << name.toStdString();

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 using bank::answerPool;
 using bank::promptOf;
@@ -29,7 +31,7 @@ const QString kShop = ui::screens::Shop;
 // Where each question's block stands in the bank text: [begin, end).
 std::vector<std::pair<qsizetype, qsizetype>> blocks(const QString& text) {
     std::vector<std::pair<qsizetype, qsizetype>> ranges;
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const QStringList lines = text.split(u"\r\n"_s);
     qsizetype at = lines[0].size() + 2;  // after the header line
     for (int number = 1; number <= bank::kQuestionCount; ++number) {
         const qsizetype begin = at;
@@ -44,20 +46,20 @@ std::vector<std::pair<qsizetype, qsizetype>> blocks(const QString& text) {
 
 TEST(BankText, keepsWhatTheLookupsRelyOn) {
     const QString text = bank::loadBankText();
-    ASSERT_TRUE(text.startsWith(QStringLiteral("累计完成的题目ll1ll这里是题目数。\r\n")));
-    ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    ASSERT_TRUE(text.startsWith(u"累计完成的题目ll1ll这里是题目数。\r\n"_s));
+    ASSERT_TRUE(text.endsWith(u"\r\n"_s));
     const auto ranges = blocks(text);
     for (int number = 1; number <= bank::kQuestionCount; ++number) {
         SCOPED_TRACE(number);
         const QString n = QString::number(number);
-        EXPECT_TRUE(promptOf(text, number).endsWith(QStringLiteral("\r\n")));
-        QStringList markers{n + QStringLiteral("图")};
+        EXPECT_TRUE(promptOf(text, number).endsWith(u"\r\n"_s));
+        QStringList markers{n + u"图"_s};
         for (int slot = 1; slot <= bank::kSlotCount; ++slot) {
             const QString answer = slotOf(text, number, slot);
             EXPECT_FALSE(answer.isEmpty());
             EXPECT_FALSE(answer.contains(QLatin1Char('\r')) || answer.contains(QLatin1Char('\n')) ||
-                         answer.contains(QStringLiteral("图")));
-            markers.push_back(QStringLiteral("图").repeated(slot) + n);
+                         answer.contains(u"图"_s));
+            markers.push_back(u"图"_s.repeated(slot) + n);
         }
         EXPECT_NE(slotOf(text, number, 1), bank::kPlaceholder);
         for (const QString& marker : markers) {
@@ -76,17 +78,17 @@ TEST(BankText, keepsWhatTheLookupsRelyOn) {
 
 TEST(BankText, spotChecks) {
     const QString text = bank::loadBankText();
-    EXPECT_EQ(slotOf(text, 9, 1), QStringLiteral("300"));
-    EXPECT_EQ(slotOf(text, 12, 3), QStringLiteral("250"));
-    EXPECT_EQ(slotOf(text, 29, 1), QStringLiteral("180"));
-    EXPECT_EQ(promptOf(text, 29), QStringLiteral("四冲程发动机完成一个行程曲轴转      °。 \r\n"));
+    EXPECT_EQ(slotOf(text, 9, 1), u"300"_s);
+    EXPECT_EQ(slotOf(text, 12, 3), u"250"_s);
+    EXPECT_EQ(slotOf(text, 29, 1), u"180"_s);
+    EXPECT_EQ(promptOf(text, 29), u"四冲程发动机完成一个行程曲轴转      °。 \r\n"_s);
     EXPECT_EQ(answerPool(text, 36),
               (QStringList{"顶置 中置 下置", "顶置 下置 中置", "下置 中置 顶置", "下置 顶置 中置",
                            "中置 下置 顶置", "中置 顶置 下置", "中置 顶置 下置"}));
     EXPECT_EQ(bank::poolPanelText(answerPool(text, 36)),
-              QStringLiteral(
-                  "1顶置 中置 下置\r\n2下置 中置 顶置\r\n3下置 顶置 中置\r\n4中置 下置 顶置\r\n"
-                  "5中置 顶置 下置\r\n6中置 顶置 下置"))
+
+              u"1顶置 中置 下置\r\n2下置 中置 顶置\r\n3下置 顶置 中置\r\n4中置 下置 顶置\r\n"
+              "5中置 顶置 下置\r\n6中置 顶置 下置"_s)
         << "slot 2 is not listed";
 }
 
@@ -133,11 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
 class Drill : public testing::Test {
 protected:
     void SetUp() override {
-        put("测试3.txt",
-            QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"));
+        put("测试3.txt", u"累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"_s);
     }
     void put(const QString& name, const QString& text) { data.putText(name, text); }
-    QString file(const QString& name) const { return store.read(QStringLiteral("D:\\") + name); }
+    QString file(const QString& name) const { return store.read(u"D:\\"_s + name); }
     void play() {
         ui::Toolkit toolkit(ui, [this](const ui::ScreenId& id) {
             if (id == kBank) {
@@ -171,45 +172,43 @@ TEST_F(Drill, aRunOfOneAsksTwoQuestionsAndRewardsTheFirst) {
     random.values = {9, 12};
     startRun("1")
         .check([this] {
-            EXPECT_EQ(control("标签1").caption,
-                      QStringLiteral("指针式扭力扳手的规格通常为0——     N·M \r\n"));
-            EXPECT_EQ(control("标签11").caption, QStringLiteral("9"));
-            EXPECT_EQ(control("标签10").caption, QStringLiteral("1"));
+            EXPECT_EQ(control("标签1").caption, u"指针式扭力扳手的规格通常为0——     N·M \r\n"_s);
+            EXPECT_EQ(control("标签11").caption, u"9"_s);
+            EXPECT_EQ(control("标签10").caption, u"1"_s);
             EXPECT_FALSE(control("按钮1").visible);
             EXPECT_FALSE(control("编辑框3").visible);
         })
         .type(kBank, "编辑框2", "三百")  // slot 3: any slot is taken
         .advance(999)
-        .check([this] { EXPECT_EQ(control("编辑框2").text, QStringLiteral("三百")); })
+        .check([this] { EXPECT_EQ(control("编辑框2").text, u"三百"_s); })
         .advance(1)
         .check([this] {
-            EXPECT_EQ(control("标签1").caption, QStringLiteral("下一题"));
+            EXPECT_EQ(control("标签1").caption, u"下一题"_s);
             EXPECT_EQ(control("编辑框2").text, QString());
         })
         .advance(100)  // the next-question step, with its one-second pause
         .check([this] {
             EXPECT_EQ(ui.pauses(), std::vector<int>{1000});
-            EXPECT_EQ(file("测试4.txt"), QStringLiteral("1"));
+            EXPECT_EQ(file("测试4.txt"), u"1"_s);
             EXPECT_EQ(bank::readStatistics(file("测试3.txt")).completed, 1);
-            EXPECT_EQ(control("标签11").caption, QStringLiteral("12"));
-            EXPECT_EQ(control("标签10").caption, QStringLiteral("0"));
-            EXPECT_EQ(control("标签1").caption,
-                      QStringLiteral("正常的燃油系统压力应该不低于      kPa。\r\n"));
+            EXPECT_EQ(control("标签11").caption, u"12"_s);
+            EXPECT_EQ(control("标签10").caption, u"0"_s);
+            EXPECT_EQ(control("标签1").caption, u"正常的燃油系统压力应该不低于      kPa。\r\n"_s);
         })
         .type(kBank, "编辑框2", "250")
         .advance(1000)
         .advance(100)
         .expectMessage("完成了综合题", "恭喜")
         .check([this] {
-            EXPECT_EQ(file("测试4.txt"), QStringLiteral("1")) << "the last answer earns nothing";
+            EXPECT_EQ(file("测试4.txt"), u"1"_s) << "the last answer earns nothing";
             EXPECT_EQ(bank::readStatistics(file("测试3.txt")).completed, 1);
             EXPECT_TRUE(control("按钮1").visible);
             EXPECT_TRUE(control("编辑框3").visible);
-            EXPECT_EQ(control("标签1").caption, QStringLiteral("下一题"));
+            EXPECT_EQ(control("标签1").caption, u"下一题"_s);
         })
         .type(kBank, "编辑框3", "1")  // a second run
         .click(kBank, "按钮1")
-        .check([this] { EXPECT_EQ(control("标签11").caption, QStringLiteral("1")); });
+        .check([this] { EXPECT_EQ(control("标签11").caption, u"1"_s); });
     play();
 }
 
@@ -242,7 +241,7 @@ TEST_F(Drill, wrongAnswersAreNeverTakenOrReported) {
     for (const char* typed : {"30", "300 ", "３００", "", " 300"}) {
         ui.type(kBank, "编辑框2", typed).advance(3000).check([this, typed] {
             EXPECT_EQ(control("编辑框2").text, QString::fromUtf8(typed));
-            EXPECT_EQ(control("标签11").caption, QStringLiteral("9"));
+            EXPECT_EQ(control("标签11").caption, u"9"_s);
             EXPECT_TRUE(ui.openMessages().empty());
         });
     }
@@ -259,12 +258,11 @@ TEST_F(Drill, theDeveloperCodesShowAndHideTheDeveloperSetDuringAQuestion) {
             for (const char* name : {"编辑框1", "标签6", "标签2", "编辑框14", "按钮3"}) {
                 EXPECT_TRUE(control(name).visible) << name;
             }
-            EXPECT_TRUE(
-                control("标签2").caption.startsWith(QStringLiteral("1顶置 中置 下置\r\n2")));
+            EXPECT_TRUE(control("标签2").caption.startsWith(u"1顶置 中置 下置\r\n2"_s));
         })
         .type(kBank, "编辑框2", "顶置 下置 中置")  // slot 2, not listed but taken
         .advance(1000)
-        .check([this] { EXPECT_EQ(control("标签1").caption, QStringLiteral("下一题")); })
+        .check([this] { EXPECT_EQ(control("标签1").caption, u"下一题"_s); })
         .type(kBank, "编辑框2", "413029")
         .expectMessage("成功关闭开发者模式", "提示")
         .check([this] { EXPECT_FALSE(control("编辑框1").visible); });
@@ -273,31 +271,31 @@ TEST_F(Drill, theDeveloperCodesShowAndHideTheDeveloperSetDuringAQuestion) {
 
 TEST_F(Drill, theFreshScreenShowsNoCardsAndNoTitle) {
     ui.advance(500).check([this] {
-        EXPECT_EQ(control("标签15").caption, QStringLiteral("当前没有帮助卡"));
+        EXPECT_EQ(control("标签15").caption, u"当前没有帮助卡"_s);
         EXPECT_FALSE(control("按钮4").visible);
-        EXPECT_EQ(control("标签8").caption, QStringLiteral("你还没有完成任何题目"));
-        EXPECT_EQ(control("标签16").caption, QStringLiteral("剩余金币数： $"));
+        EXPECT_EQ(control("标签8").caption, u"你还没有完成任何题目"_s);
+        EXPECT_EQ(control("标签16").caption, u"剩余金币数： $"_s);
     });
     play();
 }
 
 TEST_F(Drill, theTitleFollowsTheCompletedCount) {
-    put("测试3.txt", QStringLiteral("累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"));
+    put("测试3.txt", u"累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s);
     ui.advance(500).check([this] {
         EXPECT_EQ(control("标签8").caption,
-                  QStringLiteral(
-                      "你累计完成了5道题目。达成初出茅庐。\r\n距离下一个等级还需要答对95道题目。"));
+
+                  u"你累计完成了5道题目。达成初出茅庐。\r\n距离下一个等级还需要答对95道题目。"_s);
     });
     play();
 }
 
 TEST_F(Drill, aHelpCardShowsSlotOneAndFillsTheBoxWithATrailingOne) {
-    put("测试3.txt", QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"));
+    put("测试3.txt", u"累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"_s);
     random.values = {9};
     ui.advance(500)
         .check([this] {
             EXPECT_TRUE(control("按钮4").visible);
-            EXPECT_EQ(control("标签15").caption, QStringLiteral("当前剩余：1张帮助卡。"));
+            EXPECT_EQ(control("标签15").caption, u"当前剩余：1张帮助卡。"_s);
         })
         .click(kBank, "按钮4")
         .expectMessage("你还没有开始答题无法使用帮助卡！", "提示");
@@ -308,25 +306,23 @@ TEST_F(Drill, aHelpCardShowsSlotOneAndFillsTheBoxWithATrailingOne) {
             "可。",
             "提示")
         .check([this] {
-            EXPECT_EQ(control("编辑框2").text, QStringLiteral("3001"));
+            EXPECT_EQ(control("编辑框2").text, u"3001"_s);
             EXPECT_EQ(bank::readStatistics(file("测试3.txt")).cards, 0);
         })
         .advance(1000)
-        .check([this] {
-            EXPECT_EQ(control("标签11").caption, QStringLiteral("9")) << "3001 is not taken";
-        })
+        .check([this] { EXPECT_EQ(control("标签11").caption, u"9"_s) << "3001 is not taken"; })
         .type(kBank, "编辑框2", "300")
         .advance(1000)
         .check([this] {
-            EXPECT_EQ(control("标签1").caption, QStringLiteral("下一题"));
-            EXPECT_EQ(control("标签15").caption, QStringLiteral("当前没有帮助卡"));
+            EXPECT_EQ(control("标签1").caption, u"下一题"_s);
+            EXPECT_EQ(control("标签15").caption, u"当前没有帮助卡"_s);
             EXPECT_FALSE(control("按钮4").visible);
         });
     play();
 }
 
 TEST_F(Drill, withoutCardsTheCardButtonSaysSo) {
-    put("测试3.txt", QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"));
+    put("测试3.txt", u"累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"_s);
     ui.check([this] { EXPECT_TRUE(control("按钮4").visible) << "shown until the first refresh"; })
         .click(kBank, "按钮4")
         .expectMessage("你还没有获得帮助卡哦！", "提示");
@@ -349,9 +345,8 @@ TEST_P(Purchase, costsTenCoins) {
     const PurchaseCase& c = GetParam();
     put("测试4.txt", QString::fromUtf8(c.coins));
     ui.advance(500).click(kBank, "按钮5").advance(500).check([this, &c] {
-        EXPECT_EQ(
-            ui.control(kShop, "标签1").caption,
-            QStringLiteral("剩余金币数：") + QString::fromUtf8(c.coins) + QStringLiteral(" $"));
+        EXPECT_EQ(ui.control(kShop, "标签1").caption,
+                  u"剩余金币数："_s + QString::fromUtf8(c.coins) + u" $"_s);
         EXPECT_TRUE(ui.window(kBank)->inputBlocked());
     });
     ui.click(kShop, "按钮1");
@@ -379,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Coins, Purchase,
 // Two writes of the record between the same two refreshes both land: each starts from the
 // record as it stands at that moment.
 TEST_F(Drill, aCardUseAndARewardWithinHalfASecondBothLand) {
-    put("测试3.txt", QStringLiteral("累计完成的题目ll5ll这里是题目数djdj7jdjdlqcs0cslqdtk2sycs"));
+    put("测试3.txt", u"累计完成的题目ll5ll这里是题目数djdj7jdjdlqcs0cslqdtk2sycs"_s);
     random.values = {9, 12};
     ui.advance(600);  // the refreshes fall at 500, 1000, 1500, ...; the answer check at 1600
     startRun("2")
@@ -404,40 +399,38 @@ TEST_F(Drill, theFocusFollowsTheRun) {
     ui.keys(kBank, "-3")  // a run of one question without reward
         .click(kBank, "按钮1")
         .keys(kBank, "0.01")
-        .check([this] { EXPECT_EQ(control("编辑框2").text, QStringLiteral("0.01")); })
+        .check([this] { EXPECT_EQ(control("编辑框2").text, u"0.01"_s); })
         .advance(1100)
         .expectMessage("完成了综合题", "恭喜")
         .keys(kBank, "2")
-        .check([this] { EXPECT_EQ(control("编辑框3").text, QStringLiteral("-32")); });
+        .check([this] { EXPECT_EQ(control("编辑框3").text, u"-32"_s); });
     play();
 }
 
 // A second purchase straight after the first, before any refresh, decides on the coins
 // the file holds now.
 TEST_F(Drill, aSecondPurchaseWithinOneRefreshFindsTheCoinsSpent) {
-    put("测试4.txt", QStringLiteral("10"));
+    put("测试4.txt", u"10"_s);
     ui.advance(500)
         .click(kBank, "按钮5")
         .advance(500)
         .click(kShop, "按钮1")
         .expectMessage("购买成功！", "提示")
-        .check([this] {
-            EXPECT_EQ(ui.control(kShop, "标签1").caption, QStringLiteral("剩余金币数：0 $"));
-        })
+        .check([this] { EXPECT_EQ(ui.control(kShop, "标签1").caption, u"剩余金币数：0 $"_s); })
         .click(kShop, "按钮1")
         .expectMessage("购买失败！你没有足够的金币！", "提示")
         .click(kShop, "按钮1")
         .expectMessage("购买失败！你没有足够的金币！", "提示")
         .check([this] {
-            EXPECT_EQ(file("测试4.txt"), QStringLiteral("0"));
+            EXPECT_EQ(file("测试4.txt"), u"0"_s);
             EXPECT_EQ(file("测试3.txt"),
-                      QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"));
+                      u"累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"_s);
         })
         .closeWindow(kShop)
         .advance(500)
         .check([this] {
-            EXPECT_EQ(control("标签15").caption, QStringLiteral("当前剩余：1张帮助卡。"));
-            EXPECT_EQ(control("标签16").caption, QStringLiteral("剩余金币数：0 $"));
+            EXPECT_EQ(control("标签15").caption, u"当前剩余：1张帮助卡。"_s);
+            EXPECT_EQ(control("标签16").caption, u"剩余金币数：0 $"_s);
         });
     play();
 }
@@ -445,36 +438,34 @@ TEST_F(Drill, aSecondPurchaseWithinOneRefreshFindsTheCoinsSpent) {
 // After the last card is used its button goes at once, and a use from a view up to half a
 // second old (here another copy of the program spent the card meanwhile) finds no card.
 TEST_F(Drill, aSecondCardUseWithinOneRefreshFindsTheCardSpent) {
-    put("测试3.txt", QStringLiteral("累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"));
+    put("测试3.txt", u"累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"_s);
     random.values = {9, 12};
     ui.advance(500);
     startRun("2")
         .click(kBank, "按钮4")
         .dismiss()
         .check([this] {
-            EXPECT_EQ(control("编辑框2").text, QStringLiteral("3001"));
-            EXPECT_EQ(ui.window(kBank)->focus(), QStringLiteral("编辑框2"));
+            EXPECT_EQ(control("编辑框2").text, u"3001"_s);
+            EXPECT_EQ(ui.window(kBank)->focus(), u"编辑框2"_s);
             EXPECT_FALSE(control("按钮4").visible);
-            EXPECT_EQ(control("标签15").caption, QStringLiteral("当前没有帮助卡"));
+            EXPECT_EQ(control("标签15").caption, u"当前没有帮助卡"_s);
         })
         .type(kBank, "编辑框2", "300")
         .advance(1100)
         .check([this] {
             EXPECT_EQ(bank::readStatistics(file("测试3.txt")).cards, 0);
-            put("测试3.txt",
-                QStringLiteral("累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"));
+            put("测试3.txt", u"累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"_s);
         })
         .advance(500)  // a refresh: the card bought meanwhile shows
         .check([this] {
             EXPECT_TRUE(control("按钮4").visible);
-            put("测试3.txt",
-                QStringLiteral("累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"));
+            put("测试3.txt", u"累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"_s);
         })
         .click(kBank, "按钮4")
         .expectMessage("你还没有获得帮助卡哦！", "提示")
         .check([this] {
             EXPECT_EQ(file("测试3.txt"),
-                      QStringLiteral("累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"));
+                      u"累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"_s);
             EXPECT_EQ(control("编辑框2").text, QString());
             EXPECT_FALSE(control("按钮4").visible);
         });

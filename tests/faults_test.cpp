@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 namespace screens = ui::screens;
 
@@ -78,7 +80,7 @@ TEST(Faults, foldersWhereTheFilesShouldBe) {
     visitScreens(app.ui, app.toolkit, false);
     app.ui.check([&app] {
         EXPECT_EQ(app.ui.control(screens::MainMenu, "标签4").caption,
-                  QStringLiteral("构造上册你还没有闯关哦！快去闯关吧！"));
+                  u"构造上册你还没有闯关哦！快去闯关吧！"_s);
     });
     app.run(screens::MainMenu);
     EXPECT_TRUE(app.ui.scriptDone());
@@ -171,7 +173,7 @@ protected:
         const QByteArray contents[] = {
             "3", "2", "3",
             QStringEncoder("GB18030").encode(
-                QStringLiteral("累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk2sycs")),
+                u"累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk2sycs"_s),
             "25"};
         return contents[file];
     }
@@ -197,7 +199,7 @@ protected:
                 break;
             }
             case Kind::LinkOut: {
-                QFile target(QDir(outside.path()).filePath(QStringLiteral("target")));
+                QFile target(QDir(outside.path()).filePath(u"target"_s));
                 ASSERT_TRUE(target.open(QIODevice::WriteOnly));
                 target.write(bytes);
                 target.close();
@@ -255,12 +257,10 @@ TEST_P(OddFile, neverHangsAndReadsAsDocumented) {
             const auto& bank = [&](const char* control) {
                 return app.ui.control(screens::RandomBank, QString::fromUtf8(control)).caption;
             };
-            EXPECT_EQ(bank("标签15"), odd == 3 && !readable()
-                                          ? QStringLiteral("当前没有帮助卡")
-                                          : QStringLiteral("当前剩余：2张帮助卡。"));
-            EXPECT_TRUE(bank("标签16").startsWith(odd == 4 && !readable()
-                                                      ? QStringLiteral("剩余金币数： $")
-                                                      : QStringLiteral("剩余金币数：25")));
+            EXPECT_EQ(bank("标签15"),
+                      odd == 3 && !readable() ? u"当前没有帮助卡"_s : u"当前剩余：2张帮助卡。"_s);
+            EXPECT_TRUE(bank("标签16").startsWith(odd == 4 && !readable() ? u"剩余金币数： $"_s
+                                                                          : u"剩余金币数：25"_s));
         });
     }
     QElapsedTimer clock;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 using lessons::parseLesson;
 using ui::headless::HeadlessBackend;
@@ -64,12 +66,11 @@ protected:
         return ui.control(kLesson, name);
     }
     bool trioOnView(int trio) const {
-        return control(QStringLiteral("标签%1").arg(trio)).visible &&
-               control(QStringLiteral("编辑框%1").arg(trio)).visible;
+        return control(u"标签%1"_s.arg(trio)).visible && control(u"编辑框%1"_s.arg(trio)).visible;
     }
     HeadlessBackend& answer(int question, const QString& text) {
-        return ui.type(kLesson, QStringLiteral("编辑框%1").arg(question), text)
-            .click(kLesson, QStringLiteral("按钮%1").arg(question));
+        return ui.type(kLesson, u"编辑框%1"_s.arg(question), text)
+            .click(kLesson, u"按钮%1"_s.arg(question));
     }
     // Answers questions 1 and 2 rightly, which puts the picture question on view.
     HeadlessBackend& toPictureQuestion() {
@@ -77,7 +78,7 @@ protected:
         return answer(2, "乙 甲");
     }
     QByteArray levelFile() const {
-        QFile file(QDir(data.path()).filePath(QStringLiteral("测试.txt")));
+        QFile file(QDir(data.path()).filePath(u"测试.txt"_s));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
@@ -90,17 +91,17 @@ protected:
 
 TEST_F(Runner, opensWithTheFirstQuestionOnly) {
     ui.check([this] {
-        EXPECT_EQ(control("标签1").caption, QStringLiteral("第一题"));
+        EXPECT_EQ(control("标签1").caption, u"第一题"_s);
         EXPECT_TRUE(trioOnView(1));
         EXPECT_TRUE(control("按钮1").visible);
         for (const char* hidden : {"标签2", "编辑框2", "按钮2", "图片框1", "图片框2", "按钮100"}) {
             EXPECT_FALSE(control(hidden).visible) << hidden;
         }
         EXPECT_TRUE(control("按钮27").visible);
-        EXPECT_EQ(control("按钮27").caption, QStringLiteral("返回主菜单"));
+        EXPECT_EQ(control("按钮27").caption, u"返回主菜单"_s);
         EXPECT_EQ(control("按钮27").place, QRect(864, 480, 112, 56));
         EXPECT_EQ(control("时钟1").period, 0);
-        EXPECT_EQ(ui.window(kLesson)->focus(), QStringLiteral("编辑框1"));
+        EXPECT_EQ(ui.window(kLesson)->focus(), u"编辑框1"_s);
     });
     play();
 }
@@ -160,8 +161,8 @@ TEST_F(Runner, theTipComesBeforeTheSwitch) {
             EXPECT_FALSE(control("按钮1").visible);
             EXPECT_TRUE(trioOnView(2));
             EXPECT_TRUE(control("按钮2").visible);
-            EXPECT_EQ(control("标签2").caption, QStringLiteral("第二题"));
-            EXPECT_EQ(ui.window(kLesson)->focus(), QStringLiteral("编辑框2"));
+            EXPECT_EQ(control("标签2").caption, u"第二题"_s);
+            EXPECT_EQ(ui.window(kLesson)->focus(), u"编辑框2"_s);
         });
     play();
 }
@@ -183,7 +184,7 @@ TEST_F(Runner, theOnRightChangesShowThePictureQuestion) {
         EXPECT_TRUE(control("图片框1").visible);
         EXPECT_FALSE(control("图片框2").visible);
         EXPECT_TRUE(control("按钮100").visible);
-        EXPECT_EQ(control("按钮100").caption, QStringLiteral("查看答案"));
+        EXPECT_EQ(control("按钮100").caption, u"查看答案"_s);
     });
     play();
 }
@@ -191,7 +192,7 @@ TEST_F(Runner, theOnRightChangesShowThePictureQuestion) {
 // 9999999, 8888888, ... 1111111, 0 at 900 ms a tick, and the restore on the 10th tick.
 TEST_F(Runner, theCountdownShowsTheAnswerPictureForTenTicks) {
     toPictureQuestion().type(kLesson, "编辑框3", "typed").click(kLesson, "按钮100").check([this] {
-        EXPECT_EQ(control("编辑框3").text, QStringLiteral("9999999"));
+        EXPECT_EQ(control("编辑框3").text, u"9999999"_s);
         EXPECT_TRUE(control("编辑框3").disabled);
         EXPECT_TRUE(control("按钮100").disabled);
         EXPECT_TRUE(control("按钮100").visible);
@@ -206,7 +207,7 @@ TEST_F(Runner, theCountdownShowsTheAnswerPictureForTenTicks) {
         });
     }
     ui.advance(899)
-        .check([this] { EXPECT_EQ(control("编辑框3").text, QStringLiteral("0")); })
+        .check([this] { EXPECT_EQ(control("编辑框3").text, u"0"_s); })
         .advance(1)
         .check([this] {
             EXPECT_EQ(control("编辑框3").text, QString());
@@ -217,7 +218,7 @@ TEST_F(Runner, theCountdownShowsTheAnswerPictureForTenTicks) {
             EXPECT_EQ(control("时钟1").period, 0);
         })
         .click(kLesson, "按钮100")
-        .check([this] { EXPECT_EQ(control("编辑框3").text, QStringLiteral("9999999")); });
+        .check([this] { EXPECT_EQ(control("编辑框3").text, u"9999999"_s); });
     play();
 }
 
@@ -252,7 +253,7 @@ TEST_F(Runner, completionBelowTheThresholdWritesTheLevelWithTheEndViewUp) {
         .expectMessage("完成本部分全部内容！", "恭喜完成本轮复习")
         .check([this] {
             EXPECT_EQ(levelFile(), "1");
-            EXPECT_EQ(control("标签4").caption, QStringLiteral("完成本章节全部内容"))
+            EXPECT_EQ(control("标签4").caption, u"完成本章节全部内容"_s)
                 << "set after the level step";
             EXPECT_TRUE(ui.openMessages().empty());
         });
@@ -326,7 +327,7 @@ TEST_F(Runner, aGridIsRightOnlyWhenEveryCellIs) {
         .pressEnter(kLesson, "编辑框41")
         .expectMessage("M", "T")
         .expectMessage("R")
-        .check([this] { EXPECT_EQ(control("标签2").caption, QStringLiteral("完")); });
+        .check([this] { EXPECT_EQ(control("标签2").caption, u"完"_s); });
     play(kGridLesson);
 }
 
@@ -354,8 +355,7 @@ TEST_P(BrokenLesson, isRefusedWithItsPlace) {
                     [](const QString& image) { return image != "missing.png"; });
         FAIL() << c.name << ": accepted";
     } catch (const lessons::LessonError& error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QStringLiteral("v1-l1.json: ")))
-            << error.what();
+        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(u"v1-l1.json: "_s)) << error.what();
         EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.error)))
             << c.name << ": " << error.what();
     }

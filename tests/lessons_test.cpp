@@ -8,15 +8,17 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 namespace screens = ui::screens;
 
 namespace {
 
 const QString kMenu = screens::MainMenu;
-const QString kCompleted = QStringLiteral("完成本部分全部内容！");
-const QString kCompletedTitle = QStringLiteral("恭喜完成本轮复习");
-const QString kRepeat = QStringLiteral("巩固提升，重复刷题，棒棒哒！");
+const QString kCompleted = u"完成本部分全部内容！"_s;
+const QString kCompletedTitle = u"恭喜完成本轮复习"_s;
+const QString kRepeat = u"巩固提升，重复刷题，棒棒哒！"_s;
 
 struct LessonCase {
     int volume;
@@ -38,7 +40,7 @@ void prepareLevels(test::AppHarness& app, int volume, const QByteArray& level) {
 }
 
 QString menuButton(int volume, int lesson) {
-    return QStringLiteral("按钮%1").arg(volume == 1 ? lesson : 8 + lesson);
+    return u"按钮%1"_s.arg(volume == 1 ? lesson : 8 + lesson);
 }
 
 // A student at `level` of `volume` who opens a lesson from the main menu and answers its
@@ -53,7 +55,7 @@ test::LessonPlayer startLesson(test::AppHarness& app, int volume, int lesson,
 }
 
 QByteArray levelFile(const test::AppHarness& app, int volume) {
-    return app.bytes(volume == 1 ? QStringLiteral("测试.txt") : QStringLiteral("测试1.txt"));
+    return app.bytes(volume == 1 ? u"测试.txt"_s : u"测试1.txt"_s);
 }
 
 class Lessons : public testing::TestWithParam<LessonCase> {};
@@ -67,8 +69,7 @@ TEST_P(Lessons, arePlayedThroughAndUnlockTheNextLessonOnce) {
     const lessons::Completion& completion = player.lesson.completion;
     ASSERT_EQ(player.completionQuestion(), c.completionQuestion);
     const bool finishesVolume2 = c.volume == 2 && c.lesson == 6;
-    EXPECT_EQ(completion.message.text,
-              finishesVolume2 ? QStringLiteral("完成了构造下全部内容！") : kCompleted);
+    EXPECT_EQ(completion.message.text, finishesVolume2 ? u"完成了构造下全部内容！"_s : kCompleted);
     EXPECT_EQ(completion.message.title, kCompletedTitle);
     EXPECT_EQ(completion.repeat.text, kRepeat);
     EXPECT_EQ(completion.repeat.title.has_value(), c.volume == 2 && c.lesson > 1);
@@ -76,7 +77,7 @@ TEST_P(Lessons, arePlayedThroughAndUnlockTheNextLessonOnce) {
     app.ui.click(kMenu, menuButton(c.volume, c.lesson)).check([&] {
         EXPECT_EQ(app.toolkit.openScreens(), std::vector<ui::ScreenId>{screen});
         EXPECT_TRUE(app.ui.control(screen, "标签1").visible);
-        EXPECT_EQ(app.ui.window(screen)->focus(), QStringLiteral("编辑框1"));
+        EXPECT_EQ(app.ui.window(screen)->focus(), u"编辑框1"_s);
     });
     player.answerRightlyUpTo(c.completionQuestion);
     app.ui
@@ -190,7 +191,7 @@ TEST(Volume1Lesson4, theCountdownStillWorksAfterTheCompletion) {
         .click(screen, "按钮100")
         .check([&] {
             EXPECT_TRUE(app.ui.control(screen, "图片框2").visible);
-            EXPECT_EQ(app.ui.control(screen, "编辑框22").text, QStringLiteral("9999999"));
+            EXPECT_EQ(app.ui.control(screen, "编辑框22").text, u"9999999"_s);
         })
         .advance(9000)
         .check([&] {
@@ -209,9 +210,9 @@ TEST(Volume1Lesson8, finishesTheVolume) {
         .click(player.screen, "按钮27")
         .check([&] {
             EXPECT_EQ(app.ui.control(kMenu, "标签4").caption,
-                      QStringLiteral("你已经完成了构造上册全部的内容快去完成构造下吧！"));
+                      u"你已经完成了构造上册全部的内容快去完成构造下吧！"_s);
             for (int lesson = 1; lesson <= 8; ++lesson) {
-                EXPECT_TRUE(app.ui.control(kMenu, QStringLiteral("按钮%1").arg(lesson)).visible);
+                EXPECT_TRUE(app.ui.control(kMenu, u"按钮%1"_s.arg(lesson)).visible);
             }
         });
     app.run(kMenu);
@@ -223,7 +224,7 @@ TEST(Volume2Lesson1, theEightDigitCountdownHidesItsButtonAndRestoresOnTheNinthTi
     test::LessonPlayer player = startLesson(app, 2, 1, "1314", 16);
     const QString screen = player.screen;
     app.ui.click(screen, "按钮100").check([&] {
-        EXPECT_EQ(app.ui.control(screen, "编辑框17").text, QStringLiteral("99999999"));
+        EXPECT_EQ(app.ui.control(screen, "编辑框17").text, u"99999999"_s);
         EXPECT_FALSE(app.ui.control(screen, "按钮100").visible);
         EXPECT_TRUE(app.ui.control(screen, "图片框2").visible);
     });
@@ -376,7 +377,7 @@ TEST_P(Focus, typingAfterwardsLandsInTheAnswerBox) {
         })
         .keys(screen, "x")
         .check([&app, screen, focused, before] {
-            EXPECT_EQ(app.ui.control(screen, *focused).text, *before + QStringLiteral("x"));
+            EXPECT_EQ(app.ui.control(screen, *focused).text, *before + u"x"_s);
         })
         .closeWindow(screen);
     app.run(kMenu);
@@ -418,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
                           .keys(player.screen, " x")
                           .check([&player] {
                               EXPECT_EQ(player.ui.control(player.screen, "编辑框22").text,
-                                        QStringLiteral("9999999"));
+                                        u"9999999"_s);
                           })
                           .advance(4500)
                           .keys(player.screen, " ")

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <set>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 namespace screens = ui::screens;
 
@@ -31,7 +33,7 @@ protected:
     std::set<int> shownButtons() const {
         std::set<int> shown;
         for (int number = 1; number <= 19; ++number) {
-            if (ui.control(kMenu, QStringLiteral("按钮%1").arg(number)).visible) {
+            if (ui.control(kMenu, u"按钮%1"_s.arg(number)).visible) {
                 shown.insert(number);
             }
         }
@@ -48,10 +50,10 @@ TEST_F(MainMenu, firstRunWritesTheDefaultsAndOffersTheFirstLessons) {
         EXPECT_EQ(bytes("测试3.txt"), statsBytes());
         EXPECT_EQ(bytes("测试4.txt"), "<missing>");
         EXPECT_EQ(shownButtons(), (std::set<int>{1, 9, 15, 17, 18}));
-        EXPECT_EQ(caption("标签4"), QStringLiteral("构造上册你还没有闯关哦！快去闯关吧！"));
-        EXPECT_EQ(caption("标签5"), QStringLiteral("构造下册你还没有闯关哦！快去闯关吧！"));
+        EXPECT_EQ(caption("标签4"), u"构造上册你还没有闯关哦！快去闯关吧！"_s);
+        EXPECT_EQ(caption("标签5"), u"构造下册你还没有闯关哦！快去闯关吧！"_s);
         EXPECT_EQ(caption("标签7"), QString()) << "no page, no version line";
-        EXPECT_EQ(ui.window(kMenu)->title(), QStringLiteral("轮轴书院"));
+        EXPECT_EQ(ui.window(kMenu)->title(), u"轮轴书院"_s);
         EXPECT_EQ(ui.window(kMenu)->size(), QSize(932, 546));
     });
     run(kMenu);
@@ -153,8 +155,7 @@ TEST_F(MainMenu, theBankButtonFollowsTheFlag) {
     levels("1314", "1314", "3");
     ui.check([this] {
         EXPECT_TRUE(ui.control(kMenu, "按钮19").visible);
-        EXPECT_EQ(caption("标签5"),
-                  QStringLiteral("你已经完成了构造下册全部的内容快去完成构造上吧！"));
+        EXPECT_EQ(caption("标签5"), u"你已经完成了构造下册全部的内容快去完成构造上吧！"_s);
         EXPECT_TRUE(ui.messages().empty());
     });
     run(kMenu);
@@ -163,7 +164,7 @@ TEST_F(MainMenu, theBankButtonFollowsTheFlag) {
 
 TEST_F(MainMenu, finishingBothVolumesOpensTheBankFromTheNextMenuOn) {
     levels("1314", "1314", "0");
-    const QString allDone = QStringLiteral("完成本软件全部学习内容，清空数据栏开启");
+    const QString allDone = u"完成本软件全部学习内容，清空数据栏开启"_s;
     ui.expectMessage("全部任务都完成了！开启刷题通道，永久存在", "提示")
         .check([this, allDone] {
             EXPECT_EQ(bytes("测试2.txt"), "3");
@@ -178,8 +179,7 @@ TEST_F(MainMenu, finishingBothVolumesOpensTheBankFromTheNextMenuOn) {
         .expectMessage("注入完成！", "提示")
         .check([this] {
             EXPECT_TRUE(ui.control(kMenu, "按钮19").visible);
-            EXPECT_EQ(caption("标签4"),
-                      QStringLiteral("你已经完成了构造上册全部的内容快去完成构造下吧！"));
+            EXPECT_EQ(caption("标签4"), u"你已经完成了构造上册全部的内容快去完成构造下吧！"_s);
             EXPECT_EQ(ui.messages().size(), 3u) << "no second all-done message";
         });
     run(kMenu);
@@ -195,7 +195,7 @@ TEST_F(MainMenu, aMissingVolume2FileKeepsVolume1sLevel) {
         EXPECT_EQ(bytes("测试.txt"), "5");
         EXPECT_EQ(bytes("测试1.txt"), "0");
         EXPECT_EQ(shownButtons(), (std::set<int>{1, 2, 3, 4, 5, 6, 9, 15, 17, 18}));
-        EXPECT_EQ(caption("标签4"), QStringLiteral("构造上册，当前已经过了5关"));
+        EXPECT_EQ(caption("标签4"), u"构造上册，当前已经过了5关"_s);
     });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
@@ -231,13 +231,13 @@ TEST_F(MainMenu, aMissingStatisticsFileKeepsTheBankFlag) {
 TEST_F(MainMenu, aMissingFlagFileKeepsTheStatistics) {
     put("测试.txt", "0");
     put("测试1.txt", "0");
-    put("测试3.txt", QStringEncoder("GB18030").encode(QStringLiteral(
-                         "累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs")));
+    put("测试3.txt", QStringEncoder("GB18030").encode(
+                         u"累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s));
     ui.check([this] {
         EXPECT_EQ(bytes("测试2.txt"), "0");
         EXPECT_EQ(bytes("测试3.txt"),
-                  QStringEncoder("GB18030").encode(QStringLiteral(
-                      "累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs")));
+                  QStringEncoder("GB18030").encode(
+                      u"累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s));
     });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
@@ -267,10 +267,9 @@ TEST_F(MainMenu, theVersionLineFollowsTheDownload) {
         QByteArray page;
         QString line;
     };
-    for (const Case& c :
-         {Case{"最新版本号3.7这里这里111", QStringLiteral("当前版本3.7\r\n已经是最新版本了！")},
-          Case{"最新版本号3.8这里这里111", QStringLiteral("当前版本3.7\r\n官网最新版本：3.8")},
-          Case{"最新版本号这里这里111", QString()}}) {
+    for (const Case& c : {Case{"最新版本号3.7这里这里111", u"当前版本3.7\r\n已经是最新版本了！"_s},
+                          Case{"最新版本号3.8这里这里111", u"当前版本3.7\r\n官网最新版本：3.8"_s},
+                          Case{"最新版本号这里这里111", QString()}}) {
         test::AppHarness menu;
         menu.put("测试.txt", "0");
         menu.put("测试1.txt", "0");
@@ -335,22 +334,22 @@ TEST_F(MainMenu, theCodeWordOpensTheHintThenTheEditor) {
             ASSERT_TRUE(toolkit.isOpen(screens::HiddenHint));
             EXPECT_TRUE(ui.window(kMenu)->inputBlocked());
             EXPECT_EQ(ui.control(screens::HiddenHint, "标签1").caption,
-                      QStringLiteral("现在按一下更新内容似乎会有什么变化呢"));
-            EXPECT_EQ(ui.control(kMenu, "编辑框1").text, QStringLiteral("春风化雨"));
+                      u"现在按一下更新内容似乎会有什么变化呢"_s);
+            EXPECT_EQ(ui.control(kMenu, "编辑框1").text, u"春风化雨"_s);
             random.ranges.clear();
         })
         .advance(1000)
         .check([this] {
             EXPECT_EQ(random.ranges.size(), 60u) << "the flash goes on behind the hint";
-            EXPECT_EQ(ui.control(kMenu, "按钮17").caption, QStringLiteral("更新内容"));
+            EXPECT_EQ(ui.control(kMenu, "按钮17").caption, u"更新内容"_s);
         })
         .click(screens::HiddenHint, "按钮1")
         .check([this] {
             EXPECT_FALSE(toolkit.isOpen(screens::HiddenHint));
             const auto& box = ui.control(kMenu, "编辑框1");
-            EXPECT_EQ(box.text, QStringLiteral("愿25春季2各位学员考试都能顺利地通过"));
+            EXPECT_EQ(box.text, u"愿25春季2各位学员考试都能顺利地通过"_s);
             EXPECT_TRUE(box.disabled);
-            EXPECT_EQ(ui.control(kMenu, "按钮17").caption, QStringLiteral("载入修改器"));
+            EXPECT_EQ(ui.control(kMenu, "按钮17").caption, u"载入修改器"_s);
             EXPECT_FALSE(toolkit.isOpen(screens::HiddenHint)) << "the phrase opens nothing";
         })
         .click(kMenu, "按钮17")
@@ -365,7 +364,7 @@ TEST_F(MainMenu, closingTheHintByItsTitleBarActsLikeItsButton) {
     levels("0", "0");
     ui.type(kMenu, "编辑框1", "春风化雨").closeWindow(screens::HiddenHint).check([this] {
         EXPECT_TRUE(ui.control(kMenu, "编辑框1").disabled);
-        EXPECT_EQ(ui.control(kMenu, "按钮17").caption, QStringLiteral("载入修改器"));
+        EXPECT_EQ(ui.control(kMenu, "按钮17").caption, u"载入修改器"_s);
     });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
@@ -389,12 +388,10 @@ TEST_F(MainMenu, anyOtherTextShowsTheUpdateNotes) {
         .expectMessage(app::kUpdateNotes, "更新内容");
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
-    EXPECT_TRUE(app::kUpdateNotes.startsWith(
-        QStringLiteral("3.70版本更新内容：\r\n1.完成随机题库的机制\r\n")));
-    EXPECT_TRUE(
-        app::kUpdateNotes.endsWith(QStringLiteral("\r\n2.完成构造下第一课离合器的拆装题目")));
-    EXPECT_EQ(app::kUpdateNotes.count(QStringLiteral("\r\n \r\n")), 2);
-    EXPECT_EQ(app::kUpdateNotes.count(QStringLiteral("版本更新内容")), 13);
+    EXPECT_TRUE(app::kUpdateNotes.startsWith(u"3.70版本更新内容：\r\n1.完成随机题库的机制\r\n"_s));
+    EXPECT_TRUE(app::kUpdateNotes.endsWith(u"\r\n2.完成构造下第一课离合器的拆装题目"_s));
+    EXPECT_EQ(app::kUpdateNotes.count(u"\r\n \r\n"_s), 2);
+    EXPECT_EQ(app::kUpdateNotes.count(u"版本更新内容"_s), 13);
 }
 
 TEST_F(MainMenu, checkingForUpdatesWithoutAPageOffersTheNetworkSettings) {
@@ -418,7 +415,7 @@ TEST_F(MainMenu, checkingForUpdatesWithAPageOpensTheUpdateContent) {
     ui.click(kMenu, "按钮18").check([this] {
         EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::UpdateContent});
         EXPECT_EQ(ui.control(screens::UpdateContent, "标签1").caption,
-                  QStringLiteral("该软件已经是最新版本了！"));
+                  u"该软件已经是最新版本了！"_s);
         EXPECT_EQ(ui.control(screens::UpdateContent, "编辑框1").text, QString());
         EXPECT_TRUE(launcher.started.empty());
     });

@@ -15,6 +15,8 @@
 #include <random>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using lz::platform::DriveFolder;
 using lz::progress::kBankFlagFile;
 using lz::progress::kBankStatsFile;
@@ -35,10 +37,10 @@ protected:
 };
 
 TEST_F(Store, keepsTextsAsGb18030) {
-    const QString text = QStringLiteral("构造上册，当前已经过了 3关😀Ａ　\r\n");
+    const QString text = u"构造上册，当前已经过了 3关😀Ａ　\r\n"_s;
     ASSERT_TRUE(store.write(kVolume1LevelFile, text));
     EXPECT_EQ(store.read(kVolume1LevelFile), text);
-    EXPECT_EQ(dir.bytes(QStringLiteral("测试.txt")), QStringEncoder("GB18030").encode(text));
+    EXPECT_EQ(dir.bytes(u"测试.txt"_s), QStringEncoder("GB18030").encode(text));
 }
 
 TEST_F(Store, aMissingFileIsTheEmptyText) {
@@ -48,77 +50,69 @@ TEST_F(Store, aMissingFileIsTheEmptyText) {
 }
 
 TEST_F(Store, aWriteOverALongerFileLeavesExactlyTheNewBytes) {
-    ASSERT_TRUE(store.write(kBankFlagFile, QStringLiteral("1314")));
-    ASSERT_TRUE(store.write(kBankFlagFile, QStringLiteral("3")));
-    EXPECT_EQ(dir.bytes(QStringLiteral("测试2.txt")), QByteArray("3"));
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("测试2.txt")});
+    ASSERT_TRUE(store.write(kBankFlagFile, u"1314"_s));
+    ASSERT_TRUE(store.write(kBankFlagFile, u"3"_s));
+    EXPECT_EQ(dir.bytes(u"测试2.txt"_s), QByteArray("3"));
+    EXPECT_EQ(entries(), QStringList{u"测试2.txt"_s});
 }
 
 TEST_F(Store, upperAndLowerDriveLettersNameTheSameFile) {
-    ASSERT_TRUE(store.write(QStringLiteral("d:\\测试2.txt"), QStringLiteral("3")));
-    EXPECT_TRUE(store.exists(QStringLiteral("D:\\测试2.txt")));
-    EXPECT_EQ(store.read(QStringLiteral("D:\\测试2.txt")), QStringLiteral("3"));
-    ASSERT_TRUE(store.write(QStringLiteral("D:\\测试2.txt"), QStringLiteral("0")));
-    EXPECT_EQ(store.read(QStringLiteral("d:\\测试2.txt")), QStringLiteral("0"));
+    ASSERT_TRUE(store.write(u"d:\\测试2.txt"_s, u"3"_s));
+    EXPECT_TRUE(store.exists(u"D:\\测试2.txt"_s));
+    EXPECT_EQ(store.read(u"D:\\测试2.txt"_s), u"3"_s);
+    ASSERT_TRUE(store.write(u"D:\\测试2.txt"_s, u"0"_s));
+    EXPECT_EQ(store.read(u"d:\\测试2.txt"_s), u"0"_s);
     EXPECT_EQ(entries().size(), 1);
 }
 
 TEST_F(Store, aZeroByteEndsTheText) {
-    dir.put(QStringLiteral("测试.txt"), QByteArray("12\0 34", 6));
-    EXPECT_EQ(store.read(kVolume1LevelFile), QStringLiteral("12"));
+    dir.put(u"测试.txt"_s, QByteArray("12\0 34", 6));
+    EXPECT_EQ(store.read(kVolume1LevelFile), u"12"_s);
 }
 
 TEST_F(Store, pathsOutsideTheDriveNameNoFile) {
-    const QStringList paths{QStringLiteral("C:\\测试.txt"),
-                            QStringLiteral("D:\\..\\x.txt"),
-                            QStringLiteral("D:\\sub\\x.txt"),
-                            QStringLiteral("D:\\a/b.txt"),
-                            QStringLiteral("D:\\.."),
-                            QStringLiteral("测试.txt"),
-                            QStringLiteral("D:\\")};
+    const QStringList paths{u"C:\\测试.txt"_s, u"D:\\..\\x.txt"_s, u"D:\\sub\\x.txt"_s,
+                            u"D:\\a/b.txt"_s,  u"D:\\.."_s,        u"测试.txt"_s,
+                            u"D:\\"_s};
     for (const QString& path : paths) {
-        EXPECT_FALSE(store.write(path, QStringLiteral("x"))) << path.toStdString();
+        EXPECT_FALSE(store.write(path, u"x"_s)) << path.toStdString();
         EXPECT_FALSE(store.exists(path)) << path.toStdString();
         EXPECT_EQ(store.read(path), QString()) << path.toStdString();
     }
     EXPECT_TRUE(entries().isEmpty());
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("../x.txt"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"../x.txt"_s)));
 }
 
 TEST_F(Store, aWriteCreatesAMissingDataFolder) {
-    const DriveFolder nested(dir.filePath(QStringLiteral("a/b")));
+    const DriveFolder nested(dir.filePath(u"a/b"_s));
     const ProgressStore nestedStore(nested);
-    ASSERT_TRUE(nestedStore.write(kVolume1LevelFile, QStringLiteral("0")));
-    EXPECT_EQ(nestedStore.read(kVolume1LevelFile), QStringLiteral("0"));
+    ASSERT_TRUE(nestedStore.write(kVolume1LevelFile, u"0"_s));
+    EXPECT_EQ(nestedStore.read(kVolume1LevelFile), u"0"_s);
 }
 
 TEST_F(Store, aFolderInPlaceOfTheFileReadsEmptyAndIsNotReplaced) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("测试.txt")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"测试.txt"_s));
     EXPECT_EQ(store.read(kVolume1LevelFile), QString());
-    EXPECT_FALSE(store.write(kVolume1LevelFile, QStringLiteral("0")));
-    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("测试.txt"))).isDir());
+    EXPECT_FALSE(store.write(kVolume1LevelFile, u"0"_s));
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"测试.txt"_s)).isDir());
 }
 
 // A write that fails half-way (here: the file-size limit, as on a full disk) leaves the
 // old content whole.
 TEST_F(Store, aFailedWriteKeepsTheOldContent) {
-    const QString old =
-        QStringLiteral("累计完成的题目ll12ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs");
+    const QString old = u"累计完成的题目ll12ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s;
     ASSERT_TRUE(store.write(kBankStatsFile, old));
     const QString longer = old + QString(4000, QLatin1Char('x'));
     QProcess writer;
-    writer.start(QStringLiteral(STORE_WRITER),
-                 {dir.path(), QStringLiteral("once"), longer, QStringLiteral("100")});
+    writer.start(QStringLiteral(STORE_WRITER), {dir.path(), u"once"_s, longer, u"100"_s});
     ASSERT_TRUE(writer.waitForFinished(30000));
     EXPECT_EQ(writer.exitCode(), 3) << "the write should have failed";
     EXPECT_EQ(store.read(kBankStatsFile), old);
     const QString said = QString::fromUtf8(writer.readAllStandardError());
-    EXPECT_TRUE(said.contains(QStringLiteral("D:\\测试3.txt (")) &&
-                said.contains(QStringLiteral("cannot be saved (")))
+    EXPECT_TRUE(said.contains(u"D:\\测试3.txt ("_s) && said.contains(u"cannot be saved ("_s))
         << said.toStdString();
 
-    writer.start(QStringLiteral(STORE_WRITER),
-                 {dir.path(), QStringLiteral("once"), longer, QStringLiteral("1000000")});
+    writer.start(QStringLiteral(STORE_WRITER), {dir.path(), u"once"_s, longer, u"1000000"_s});
     ASSERT_TRUE(writer.waitForFinished(30000));
     EXPECT_EQ(writer.exitCode(), 0);
     EXPECT_EQ(store.read(kBankStatsFile), longer);
@@ -140,7 +134,7 @@ QProcess* startWriter(const QString& folder, int size, const QString& first,
                       const QString& second) {
     auto* writer = new QProcess;
     writer->start(QStringLiteral(STORE_WRITER),
-                  {folder, QStringLiteral("loop"), QString::number(size), first, second});
+                  {folder, u"loop"_s, QString::number(size), first, second});
     return writer;
 }
 
@@ -148,7 +142,7 @@ QProcess* startWriter(const QString& folder, int size, const QString& first,
 // every file holds its old or its new content, never a mix or nothing.
 TEST_F(Store, aKilledWriterLeavesEveryFileWhole) {
     const int size = 30000;
-    const QString first = QStringLiteral("甲乙丙丁戊"), second = QStringLiteral("子丑寅卯辰");
+    const QString first = u"甲乙丙丁戊"_s, second = u"子丑寅卯辰"_s;
     for (int file = 0; file < 5; ++file) {
         ASSERT_TRUE(store.write(kFiles[file], QString(size, first[file])));
     }
@@ -171,8 +165,7 @@ TEST_F(Store, aKilledWriterLeavesEveryFileWhole) {
 // Two copies writing the same files at once: each file holds one whole content.
 TEST_F(Store, twoWritersAtOnceLeaveEveryFileWhole) {
     const int size = 30000;  // 60,000 bytes of two-byte characters: under the read limit
-    const QStringList sets{QStringLiteral("甲乙丙丁戊"), QStringLiteral("子丑寅卯辰"),
-                           QStringLiteral("ABCDE"), QStringLiteral("vwxyz")};
+    const QStringList sets{u"甲乙丙丁戊"_s, u"子丑寅卯辰"_s, u"ABCDE"_s, u"vwxyz"_s};
     for (int round = 0; round < 20; ++round) {
         std::unique_ptr<QProcess> one(startWriter(dir.path(), size, sets[0], sets[1]));
         std::unique_ptr<QProcess> two(startWriter(dir.path(), size, sets[2], sets[3]));
@@ -193,26 +186,25 @@ TEST_F(Store, twoWritersAtOnceLeaveEveryFileWhole) {
 // A progress file that is a link out of the data folder is neither read nor written.
 TEST_F(Store, aLinkOutOfTheFolderIsNeitherReadNorWritten) {
     QTemporaryDir outside;
-    const QString target = QDir(outside.path()).filePath(QStringLiteral("secret.txt"));
+    const QString target = QDir(outside.path()).filePath(u"secret.txt"_s);
     {
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("1314");
     }
-    ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("测试.txt"))));
+    ASSERT_TRUE(QFile::link(target, dir.filePath(u"测试.txt"_s)));
     EXPECT_EQ(store.read(kVolume1LevelFile), QString());
     EXPECT_FALSE(store.exists(kVolume1LevelFile));
-    EXPECT_FALSE(store.write(kVolume1LevelFile, QStringLiteral("0")));
+    EXPECT_FALSE(store.write(kVolume1LevelFile, u"0"_s));
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("1314"));
 }
 
 TEST_F(Store, aLinkInsideTheFolderIsFollowed) {
-    ASSERT_TRUE(store.write(kBankFlagFile, QStringLiteral("3")));
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("测试2.txt")),
-                            dir.filePath(QStringLiteral("测试4.txt"))));
-    EXPECT_EQ(store.read(lz::progress::kCoinFile), QStringLiteral("3"));
+    ASSERT_TRUE(store.write(kBankFlagFile, u"3"_s));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"测试2.txt"_s), dir.filePath(u"测试4.txt"_s)));
+    EXPECT_EQ(store.read(lz::progress::kCoinFile), u"3"_s);
 }
 
 // What the store says on standard error while a test runs.
@@ -236,45 +228,41 @@ private:
 // A write that fails, and a file that is skipped, are each reported once, naming the file
 // and the reason.
 TEST_F(Store, failedWritesAndSkippedFilesAreReportedOnce) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("测试.txt")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"测试.txt"_s));
     QTemporaryDir outside;
-    ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath(QStringLiteral("x")),
-                            dir.filePath(QStringLiteral("测试1.txt"))));
+    ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath(u"x"_s), dir.filePath(u"测试1.txt"_s)));
     const Warnings warnings;
     for (int round = 0; round < 3; ++round) {
-        EXPECT_FALSE(store.write(kVolume1LevelFile, QStringLiteral("0")));
+        EXPECT_FALSE(store.write(kVolume1LevelFile, u"0"_s));
         EXPECT_EQ(store.read(kVolume1LevelFile), QString());
-        EXPECT_FALSE(store.write(lz::progress::kVolume2LevelFile, QStringLiteral("0")));
+        EXPECT_FALSE(store.write(lz::progress::kVolume2LevelFile, u"0"_s));
     }
     ASSERT_EQ(Warnings::lines().size(), 2) << Warnings::lines().join('\n').toStdString();
-    EXPECT_TRUE(Warnings::lines()[0].contains(QStringLiteral("D:\\测试.txt")));
-    EXPECT_TRUE(Warnings::lines()[0].contains(QStringLiteral("is not a regular file")));
-    EXPECT_TRUE(Warnings::lines()[1].contains(QStringLiteral("D:\\测试1.txt")));
-    EXPECT_TRUE(Warnings::lines()[1].contains(QStringLiteral("leads out of the data folder")));
+    EXPECT_TRUE(Warnings::lines()[0].contains(u"D:\\测试.txt"_s));
+    EXPECT_TRUE(Warnings::lines()[0].contains(u"is not a regular file"_s));
+    EXPECT_TRUE(Warnings::lines()[1].contains(u"D:\\测试1.txt"_s));
+    EXPECT_TRUE(Warnings::lines()[1].contains(u"leads out of the data folder"_s));
 }
 
 // Large files are read as their first part, without reading the rest.
 TEST_F(Store, readsAtMostTheFirst64KiB) {
-    dir.put(QStringLiteral("测试4.txt"), "25" + QByteArray(100000, ' '));
+    dir.put(u"测试4.txt"_s, "25" + QByteArray(100000, ' '));
     const QString text = store.read(lz::progress::kCoinFile);
     EXPECT_EQ(text.size(), 64 * 1024);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("25 ")));
+    EXPECT_TRUE(text.startsWith(u"25 "_s));
 }
 
 // What a save interrupted by a crash leaves next to a progress file goes once it is a minute
 // old; a younger one may be another copy's save in progress, and other files stay.
 TEST_F(Store, removesTheLeftoversOfInterruptedSavesOlderThanAMinute) {
     const QDateTime old = QDateTime::currentDateTime().addSecs(-61);
-    const QStringList oldLeftovers{QStringLiteral("测试3.txt.jldahc"),
-                                   QStringLiteral("测试.txt.PvPwos"),
-                                   QStringLiteral("测试4.txt.A1b2C3")};
-    const QStringList kept{
-        QStringLiteral("测试3.txt"),          QStringLiteral("测试2.txt.Fresh1"),
-        QStringLiteral("测试3.txt.toolong7"), QStringLiteral("测试3.txt.bak"),
-        QStringLiteral("notes.txt.abcdef"),   QStringLiteral("测试5.txt.abcdef")};
+    const QStringList oldLeftovers{u"测试3.txt.jldahc"_s, u"测试.txt.PvPwos"_s,
+                                   u"测试4.txt.A1b2C3"_s};
+    const QStringList kept{u"测试3.txt"_s,     u"测试2.txt.Fresh1"_s, u"测试3.txt.toolong7"_s,
+                           u"测试3.txt.bak"_s, u"notes.txt.abcdef"_s, u"测试5.txt.abcdef"_s};
     for (const QString& name : oldLeftovers + kept) {
         dir.put(name, "x");
-        if (name != QStringLiteral("测试2.txt.Fresh1")) {
+        if (name != u"测试2.txt.Fresh1"_s) {
             QFile file(dir.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
             ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));

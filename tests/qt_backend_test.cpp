@@ -18,6 +18,8 @@
 
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz::ui;
 using lz::test::screenWindow;
 using lz::ui::qt::CaptionButton;
@@ -41,7 +43,7 @@ protected:
     ScreenDefinition& screen(const ScreenId& id, std::vector<ControlSpec> controls) {
         ScreenDefinition& definition = definitions[id];
         definition.layout =
-            ScreenLayout{id + QStringLiteral(" 标题"), {400, 300}, QString(), std::move(controls)};
+            ScreenLayout{id + u" 标题"_s, {400, 300}, QString(), std::move(controls)};
         return definition;
     }
 
@@ -66,7 +68,7 @@ TEST_F(QtScreens, aScreenIsBuiltFromItsLayout) {
 
     QWidget* window = screenWindow("A");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("A 标题"));
+    EXPECT_EQ(window->windowTitle(), u"A 标题"_s);
     EXPECT_EQ(window->size(), QSize(400, 300));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->pos(), QPoint(50, 50));
@@ -74,15 +76,15 @@ TEST_F(QtScreens, aScreenIsBuiltFromItsLayout) {
     auto* label = control<QLabel>("A", "标签1");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->geometry(), QRect(0, 40, 384, 56));
-    EXPECT_EQ(label->text(), QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(label->text(), u"第一行\n第二行"_s);
     auto* button = control<CaptionButton>("A", "按钮1");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->geometry(), QRect(131, 168, 112, 48));
-    EXPECT_EQ(button->caption(), QStringLiteral("进入主软件 & 更多"));
+    EXPECT_EQ(button->caption(), u"进入主软件 & 更多"_s);
     auto* box = control<QLineEdit>("A", "编辑框1");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->geometry(), QRect(10, 100, 200, 30));
-    EXPECT_EQ(box->text(), QStringLiteral("初始"));
+    EXPECT_EQ(box->text(), u"初始"_s);
     EXPECT_EQ(box->font().pixelSize(), 20);
     auto* pictureBox = control<QLabel>("A", "图片框1");
     ASSERT_NE(pictureBox, nullptr);
@@ -110,16 +112,16 @@ TEST_F(QtScreens, propertyChangesShow) {
         });
     toolkit.open("A", Wait::No);
     auto* label = control<QLabel>("A", "标签1");
-    EXPECT_EQ(label->text(), QStringLiteral("已经是最新版本的软件了"));
+    EXPECT_EQ(label->text(), u"已经是最新版本的软件了"_s);
     const QString sheet = label->styleSheet();
     EXPECT_TRUE(sheet.contains("color: #00ff00")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("background-color: #ff0000")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("border: 1px solid #ff8000")) << sheet.toStdString();
     auto* button = control<CaptionButton>("A", "按钮1");
-    EXPECT_EQ(button->caption(), QStringLiteral("载入修改器"));
+    EXPECT_EQ(button->caption(), u"载入修改器"_s);
     EXPECT_FALSE(button->isEnabled());
     auto* box = control<QLineEdit>("A", "编辑框1");
-    EXPECT_EQ(box->text(), QStringLiteral("春风化雨"));
+    EXPECT_EQ(box->text(), u"春风化雨"_s);
     EXPECT_TRUE(box->isHidden());
     auto* timer = screenWindow("A")->findChild<QTimer*>();
     EXPECT_TRUE(timer->isActive());
@@ -138,8 +140,8 @@ TEST_F(QtScreens, aMessageBoxHasOneOkButtonAndTheDefaultTitle) {
         box->accept();
     });
     toolkit.showMessage("第一次使用本软件哦！\r\n好好学习。");
-    EXPECT_EQ(title, QStringLiteral("信息："));
-    EXPECT_EQ(text, QStringLiteral("第一次使用本软件哦！\n好好学习。"));
+    EXPECT_EQ(title, u"信息："_s);
+    EXPECT_EQ(text, u"第一次使用本软件哦！\n好好学习。"_s);
     EXPECT_EQ(buttons, 1);
 }
 

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 
 namespace {
@@ -90,12 +92,12 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBox) {
     MessageCloser closer;
 
     ASSERT_EQ(focused(), lessons::box(1));
-    typeKeys(QStringLiteral("x"));
+    typeKeys(u"x"_s);
     QTest::mouseClick(window->control(lessons::button(1)), Qt::LeftButton);
     EXPECT_EQ(closer.said, QStringList{lesson.question(1)->wrong});
     ASSERT_TRUE(focusIn(lessons::box(1))) << "the focus is on " << focused().toStdString();
-    typeKeys(QStringLiteral("y"));
-    EXPECT_EQ(box(1)->text(), QStringLiteral("xy"));
+    typeKeys(u"y"_s);
+    EXPECT_EQ(box(1)->text(), u"xy"_s);
     QTest::keyClick(box(1), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box(1), Qt::Key_Backspace);
 
@@ -104,19 +106,19 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBox) {
         typeKeys(lesson.question(number)->answers->front());
         pressEnter();
     }
-    ASSERT_TRUE(window->control(QStringLiteral("按钮100"))->isVisible());
+    ASSERT_TRUE(window->control(u"按钮100"_s)->isVisible());
     ASSERT_TRUE(focusIn(lessons::box(22)));
 
-    QTest::mouseClick(window->control(QStringLiteral("按钮100")), Qt::LeftButton);
+    QTest::mouseClick(window->control(u"按钮100"_s), Qt::LeftButton);
     EXPECT_FALSE(box(22)->isEnabled());
     EXPECT_FALSE(qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
         << "a button has the focus during the countdown: " << focused().toStdString();
-    typeKeys(QStringLiteral(" x "));
+    typeKeys(u" x "_s);
     EXPECT_TRUE(window->isVisible()) << "a Space left the lesson";
-    EXPECT_EQ(box(22)->text(), QStringLiteral("9999999"));
+    EXPECT_EQ(box(22)->text(), u"9999999"_s);
 
     // The countdown's ticks, one by one, without waiting for them.
-    QTimer* countdown = window->timer(QStringLiteral("时钟1"));
+    QTimer* countdown = window->timer(u"时钟1"_s);
     for (int tick = 0; tick < 12 && !box(22)->isEnabled(); ++tick) {
         QTimerEvent event(countdown->timerId());
         QApplication::sendEvent(countdown, &event);
@@ -126,8 +128,8 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBox) {
     typeKeys(lesson.question(22)->answers->front());
     EXPECT_EQ(box(22)->text(), lesson.question(22)->answers->front());
     pressEnter();
-    EXPECT_TRUE(closer.said.contains(QStringLiteral("完成本部分全部内容！")));
-    EXPECT_EQ(store.read(progress::kVolume1LevelFile), QStringLiteral("4"));
+    EXPECT_TRUE(closer.said.contains(u"完成本部分全部内容！"_s));
+    EXPECT_EQ(store.read(progress::kVolume1LevelFile), u"4"_s);
     window->close();
 }
 

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 
 // Screen names in test names and messages.
@@ -118,14 +120,14 @@ TEST(InputMethod, preEditTextReachesNoHandler) {
     QWidget* window = test::screenWindow("A");
     QLineEdit* box = window ? window->findChild<QLineEdit*>("编辑框1") : nullptr;
     ASSERT_NE(box, nullptr);
-    QInputMethodEvent composing(QStringLiteral("chunfeng"), {});
+    QInputMethodEvent composing(u"chunfeng"_s, {});
     QApplication::sendEvent(box, &composing);
-    QInputMethodEvent moreComposing(QStringLiteral("春风"), {});
+    QInputMethodEvent moreComposing(u"春风"_s, {});
     QApplication::sendEvent(box, &moreComposing);
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_EQ(box->text(), QString());
     QInputMethodEvent commit;
-    commit.setCommitString(QStringLiteral("春风"));
+    commit.setCommitString(u"春风"_s);
     QApplication::sendEvent(box, &commit);
     EXPECT_EQ(seen, QStringList{"春风"});
 }
@@ -192,15 +194,14 @@ TEST(UpdateContent, theAddressLineStaysOnViewUnderLongNotes) {
     app.toolkit.open(ui::screens::UpdateContent, ui::Wait::No);
     QWidget* window = app.window(ui::screens::UpdateContent);
     ASSERT_NE(window, nullptr);
-    auto* label = window->findChild<QLabel*>(QStringLiteral("标签1"));
+    auto* label = window->findChild<QLabel*>(u"标签1"_s);
     ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(label->text().startsWith(QStringLiteral("更新内容\n第1条")));
-    EXPECT_TRUE(label->text().endsWith(QStringLiteral("\n更新地址为:")))
-        << label->text().toStdString();
+    EXPECT_TRUE(label->text().startsWith(u"更新内容\n第1条"_s));
+    EXPECT_TRUE(label->text().endsWith(u"\n更新地址为:"_s)) << label->text().toStdString();
     const QRect needed = label->fontMetrics().boundingRect(
         label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
     EXPECT_LE(needed.height(), label->contentsRect().height());
-    EXPECT_TRUE(label->toolTip().contains(QStringLiteral("第7条")));
+    EXPECT_TRUE(label->toolTip().contains(u"第7条"_s));
 }
 
 // The long notes of 更新内容 on the main menu: the box fits the screen, its OK button on view.
@@ -226,7 +227,7 @@ TEST(MainMenu, theUpdateNotesBoxFitsTheScreen) {
         checked = true;
         ok->click();
     });
-    menu->findChild<QAbstractButton*>(QStringLiteral("按钮17"))->click();
+    menu->findChild<QAbstractButton*>(u"按钮17"_s)->click();
     EXPECT_TRUE(checked);
 }
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 
 namespace {
@@ -25,9 +27,8 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
     constexpr int kRewards = 10000;
     constexpr int kShopEvery = 100;
     // A folder in memory where there is one, so that the many synced writes stay quick.
-    QTemporaryDir data(QDir(QStringLiteral("/dev/shm")).exists()
-                           ? QStringLiteral("/dev/shm/lunzhou-soak-XXXXXX")
-                           : QString());
+    QTemporaryDir data(QDir(u"/dev/shm"_s).exists() ? u"/dev/shm/lunzhou-soak-XXXXXX"_s
+                                                    : QString());
     platform::DriveFolder drive(data.path());
     progress::ProgressStore store(drive);
     store.write(progress::kBankStatsFile, progress::kDefaultStatsRecord);
@@ -57,7 +58,7 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
                 .closeWindow(ui::screens::Shop);
             ++purchases;
             ui.advance(500).click(screen, "按钮4").dismiss().check([&ui, screen, answer] {
-                ASSERT_EQ(ui.control(screen, "编辑框2").text, answer + QStringLiteral("1"));
+                ASSERT_EQ(ui.control(screen, "编辑框2").text, answer + u"1"_s);
             });
         }
         ui.type(screen, "编辑框2", answer).advance(1000).advance(100);

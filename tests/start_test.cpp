@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 namespace screens = ui::screens;
 
@@ -28,13 +30,13 @@ TEST_F(Start, withoutThePageTheGateSaysSoAndStays) {
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::UpdateGate});
             const auto& label = ui.control(screens::UpdateGate, "标签1");
-            EXPECT_EQ(label.caption, QStringLiteral("无法读取官网版本号，请检测网络！"));
+            EXPECT_EQ(label.caption, u"无法读取官网版本号，请检测网络！"_s);
             EXPECT_EQ(label.place, QRect(0, 40, 384, 56));
             EXPECT_EQ(label.textColour, -1);
             const auto& button = ui.control(screens::UpdateGate, "按钮1");
-            EXPECT_EQ(button.caption, QStringLiteral("进入主软件"));
+            EXPECT_EQ(button.caption, u"进入主软件"_s);
             EXPECT_EQ(button.place, QRect(131, 168, 112, 48));
-            EXPECT_EQ(ui.window(screens::UpdateGate)->title(), QStringLiteral("软件更新本体"));
+            EXPECT_EQ(ui.window(screens::UpdateGate)->title(), u"软件更新本体"_s);
             EXPECT_EQ(ui.window(screens::UpdateGate)->size(), QSize(380, 250));
         })
         .click(screens::UpdateGate, "按钮1")
@@ -54,8 +56,7 @@ TEST_F(Start, upToDateTheGateShowsItInColour) {
     servePage(kPage37);
     ui.check([this] {
         const auto& label = ui.control(screens::UpdateGate, "标签1");
-        EXPECT_EQ(label.caption,
-                  QString(21, QLatin1Char(' ')) + QStringLiteral("已经是最新版本的软件了"));
+        EXPECT_EQ(label.caption, QString(21, QLatin1Char(' ')) + u"已经是最新版本的软件了"_s);
         EXPECT_EQ(label.textColour, 65280);
         EXPECT_EQ(label.backgroundColour, 255);
         EXPECT_EQ(label.borderColour, 33023);
@@ -129,19 +130,19 @@ TEST(Settings, haveTheirBuiltInDefaultsAndTheEnvironmentOverridesThem) {
         qunsetenv(name);
     }
     const app::Settings defaults = app::Settings::fromEnvironment();
-    EXPECT_TRUE(defaults.dataFolder.endsWith(QStringLiteral("/lunzhou")));
-    EXPECT_TRUE(defaults.updatePageAddress.startsWith(QStringLiteral("https://")));
-    EXPECT_EQ(defaults.editorCodeWord, QStringLiteral("春风化雨"));
-    EXPECT_EQ(defaults.editorPhrase, QStringLiteral("愿25春季2各位学员考试都能顺利地通过"));
-    EXPECT_EQ(defaults.developerOnCode, QStringLiteral("802147390"));
-    EXPECT_EQ(defaults.developerOffCode, QStringLiteral("413029"));
+    EXPECT_TRUE(defaults.dataFolder.endsWith(u"/lunzhou"_s));
+    EXPECT_TRUE(defaults.updatePageAddress.startsWith(u"https://"_s));
+    EXPECT_EQ(defaults.editorCodeWord, u"春风化雨"_s);
+    EXPECT_EQ(defaults.editorPhrase, u"愿25春季2各位学员考试都能顺利地通过"_s);
+    EXPECT_EQ(defaults.developerOnCode, u"802147390"_s);
+    EXPECT_EQ(defaults.developerOffCode, u"413029"_s);
     EXPECT_EQ(defaults.problem(), QString());
 
     qputenv("LUNZHOU_DATA_DIR", "/tmp/elsewhere");
     qputenv("LUNZHOU_DEVELOPER_OFF_CODE", "55");
     const app::Settings changed = app::Settings::fromEnvironment();
-    EXPECT_EQ(changed.dataFolder, QStringLiteral("/tmp/elsewhere"));
-    EXPECT_EQ(changed.developerOffCode, QStringLiteral("55"));
+    EXPECT_EQ(changed.dataFolder, u"/tmp/elsewhere"_s);
+    EXPECT_EQ(changed.developerOffCode, u"55"_s);
     qunsetenv("LUNZHOU_DATA_DIR");
     qunsetenv("LUNZHOU_DEVELOPER_OFF_CODE");
 }
@@ -236,8 +237,8 @@ TEST_P(SettingsCheck, refusesCodesThatAreTheSameWithoutShowingThem) {
     ASSERT_EQ(lines.size(), c.named.size()) << problem.toStdString();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         EXPECT_TRUE(lines[i].contains(c.named[i])) << lines[i].toStdString();
-        EXPECT_TRUE(lines[i].contains(QStringLiteral("must differ")));
-        EXPECT_TRUE(lines[i].contains(QStringLiteral("必须不同")));
+        EXPECT_TRUE(lines[i].contains(u"must differ"_s));
+        EXPECT_TRUE(lines[i].contains(u"必须不同"_s));
     }
     for (const char* value : {c.codeWord, c.phrase, c.onCode, c.offCode}) {
         EXPECT_FALSE(problem.contains(QString::fromUtf8(value))) << "shows " << value;

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using lz::text::numberToText;
 using lz::text::textBetween;
 using lz::text::textToInt;
@@ -194,20 +196,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextBetween, doesNotFindAMarkerInsideTwoCharacters) {
     // In GB18030, 啊 is B0 A1 and “ is A1 B0: the bytes of "啊啊" hold “ across the two
     // characters. It must not be found there.
-    const QString text = QStringLiteral("啊啊x中");
+    const QString text = u"啊啊x中"_s;
     QStringEncoder gb18030("GB18030");
     const QByteArray textBytes = gb18030.encode(text);
-    const QByteArray markerBytes = gb18030.encode(QStringLiteral("“"));
+    const QByteArray markerBytes = gb18030.encode(u"“"_s);
     ASSERT_EQ(textBytes.indexOf(markerBytes), 1);
-    EXPECT_EQ(textBetween(text, QStringLiteral("“"), QStringLiteral("中")), QString());
-    EXPECT_EQ(textBetween(QStringLiteral("啊“x中"), QStringLiteral("“"), QStringLiteral("中")),
-              QStringLiteral("x"));
+    EXPECT_EQ(textBetween(text, u"“"_s, u"中"_s), QString());
+    EXPECT_EQ(textBetween(u"啊“x中"_s, u"“"_s, u"中"_s), u"x"_s);
 }
 
 TEST(TextBetween, doesNotFindAMarkerInsideASurrogatePair) {
-    const QString face = QStringLiteral("😀");  // D83D DE00
+    const QString face = u"😀"_s;  // D83D DE00
     const QString lowHalf(face[1]);
-    EXPECT_EQ(textBetween(face + QStringLiteral("x尾"), lowHalf, QStringLiteral("尾")), QString());
+    EXPECT_EQ(textBetween(face + u"x尾"_s, lowHalf, u"尾"_s), QString());
 }
 
 }  // namespace

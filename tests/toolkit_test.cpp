@@ -8,6 +8,8 @@
 
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz::ui;
 using lz::ui::headless::HeadlessBackend;
 using lz::ui::headless::ScriptError;
@@ -33,7 +35,7 @@ protected:
     ScreenDefinition& screen(const ScreenId& id, std::vector<ControlSpec> controls) {
         ScreenDefinition& definition = definitions[id];
         definition.layout =
-            ScreenLayout{id + QStringLiteral(" title"), {300, 200}, QString(), std::move(controls)};
+            ScreenLayout{id + u" title"_s, {300, 200}, QString(), std::move(controls)};
         return definition;
     }
     void log(const QString& entry) { events.push_back(entry); }
@@ -55,15 +57,15 @@ TEST_F(Flow, aTransitionOpensTheTargetBeforeItsOwnScreenCloses) {
     screen("A", {button("go")}).on("go", Event::Clicked, [this](Screen& self) {
         self.toolkit().open("B", Wait::No);
         self.close();
-        log(QStringLiteral("A still open after close: %1").arg(toolkit.isOpen("A")));
+        log(u"A still open after close: %1"_s.arg(toolkit.isOpen("A")));
     });
     screen("B", {}).onCreated(
-        [this](Screen&) { log(QStringLiteral("B created, A open: %1").arg(toolkit.isOpen("A"))); });
+        [this](Screen&) { log(u"B created, A open: %1"_s.arg(toolkit.isOpen("A"))); });
     ui.click("A", "go").check([this] {
         EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"B"});
         EXPECT_EQ(ui.window("A"), nullptr);
         ASSERT_NE(ui.window("B"), nullptr);
-        EXPECT_EQ(ui.window("B")->title(), QStringLiteral("B title"));
+        EXPECT_EQ(ui.window("B")->title(), u"B title"_s);
     });
     toolkit.open("A", Wait::No);
     EXPECT_EQ(toolkit.run(), 0);
@@ -83,7 +85,7 @@ TEST_F(Flow, aCloseTakesEffectInsideAMessageBoxStartedAfterIt) {
             EXPECT_EQ(ui.openMessages().size(), 1u);
             EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"B"});
         })
-        .expectMessage("both were on view", QStringLiteral("信息："));
+        .expectMessage("both were on view", u"信息："_s);
     toolkit.open("A", Wait::No);
     toolkit.run();
     EXPECT_TRUE(ui.scriptDone());
@@ -112,7 +114,7 @@ TEST_F(Flow, aWaitingOpenSuspendsTheOpenerWhileOtherTimersKeepTicking) {
         .click("C", "close")
         .check([this] {
             EXPECT_EQ(events, QStringList{"wait returned"});
-            EXPECT_EQ(caption("A", "after"), QStringLiteral("done"));
+            EXPECT_EQ(caption("A", "after"), u"done"_s);
             EXPECT_FALSE(ui.window("A")->inputBlocked());
         })
         .closeWindow("A");
@@ -192,7 +194,7 @@ TEST_F(Flow, timersKeepTickingBehindAMessageBox) {
 TEST_F(Flow, aScreenClosedUnderItsWaitingHandlerOutlivesIt) {
     screen("A", {button("wait"), label("after")}).on("wait", Event::Clicked, [this](Screen& self) {
         self.toolkit().open("C", Wait::Yes);
-        log(QStringLiteral("resumed, A open: %1").arg(toolkit.isOpen("A")));
+        log(u"resumed, A open: %1"_s.arg(toolkit.isOpen("A")));
         self.setCaption("after", "old copy");
     });
     screen("C", {button("back")})
@@ -286,10 +288,10 @@ TEST_F(Flow, anOpenScreenIsRaisedNotCreatedTwice) {
 
 TEST_F(Flow, theCreatedHandlerRunsBeforeTheScreenShows) {
     screen("A", {label("l")}).onCreated([this](Screen& self) {
-        log(QStringLiteral("shown during created: %1").arg(ui.window("A") != nullptr));
+        log(u"shown during created: %1"_s.arg(ui.window("A") != nullptr));
         self.setCaption("l", "set");
     });
-    ui.check([this] { EXPECT_EQ(caption("A", "l"), QStringLiteral("set")); });
+    ui.check([this] { EXPECT_EQ(caption("A", "l"), u"set"_s); });
     toolkit.open("A", Wait::No);
     toolkit.run();
     EXPECT_EQ(events, QStringList{"shown during created: 0"});
@@ -389,7 +391,7 @@ TEST_F(Flow, keysGoWhereTheFocusIs) {
             self.setFocus("a");
             self.setDisabled("b", true);  // not focused: the focus stays in a
         });
-    ui.check([this] { EXPECT_EQ(ui.window("A")->focus(), QStringLiteral("ok")); })
+    ui.check([this] { EXPECT_EQ(ui.window("A")->focus(), u"ok"_s); })
         .keys("A", "x y")
         .check([&] {
             EXPECT_EQ(pressed, 1) << "the first control in the chain has the focus at first";
@@ -399,7 +401,7 @@ TEST_F(Flow, keysGoWhereTheFocusIs) {
         .keys("A", "2 ")
         .check([&] {
             EXPECT_EQ(pressed, 2);
-            EXPECT_EQ(ui.control("A", "b").text, QStringLiteral("12 "));
+            EXPECT_EQ(ui.control("A", "b").text, u"12 "_s);
         })
         .click("A", "hide")
         .keys("A", " 3")
@@ -410,7 +412,7 @@ TEST_F(Flow, keysGoWhereTheFocusIs) {
         })
         .click("A", "focus")
         .keys("A", "4")
-        .check([this] { EXPECT_EQ(ui.control("A", "a").text, QStringLiteral("4")); })
+        .check([this] { EXPECT_EQ(ui.control("A", "a").text, u"4"_s); })
         .pressEnter("A", "a");
     toolkit.open("A", Wait::No);
     toolkit.run();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 namespace screens = ui::screens;
 
@@ -30,9 +32,9 @@ TEST_F(Tools, theEditorShowsTheLoadedLevelsAndFollowsTheFilesOneTickLate) {
     levels("3", "2");
     toEditor()
         .check([this] {
-            EXPECT_EQ(ui.window(kEditor)->title(), QStringLiteral("内置关卡修改器"));
-            EXPECT_EQ(text("编辑框1"), QStringLiteral("3"));
-            EXPECT_EQ(text("编辑框2"), QStringLiteral("2"));
+            EXPECT_EQ(ui.window(kEditor)->title(), u"内置关卡修改器"_s);
+            EXPECT_EQ(text("编辑框1"), u"3"_s);
+            EXPECT_EQ(text("编辑框2"), u"2"_s);
             EXPECT_EQ(ui.control(kEditor, "时钟1").period, 800);
             EXPECT_EQ(ui.control(kEditor, "标签5").caption, QString(95, QLatin1Char('_')));
             EXPECT_EQ(ui.control(kEditor, "标签3").caption, QString());
@@ -41,23 +43,23 @@ TEST_F(Tools, theEditorShowsTheLoadedLevelsAndFollowsTheFilesOneTickLate) {
         .advance(800)
         .check([this] {
             EXPECT_EQ(ui.control(kEditor, "标签3").caption,
-                      QStringLiteral(
-                          "构造上册，当前已经过了3关编辑框内的关卡为你当前的关卡，输入0~7的整数,"
-                          "点击确让修改即可完成修改"));
+
+                      u"构造上册，当前已经过了3关编辑框内的关卡为你当前的关卡，输入0~7的整数,"
+                      "点击确让修改即可完成修改"_s);
             EXPECT_EQ(ui.control(kEditor, "标签4").caption,
-                      QStringLiteral(
-                          "构造下册，当前已经过了2关编辑框内的关卡为你当前的关卡，输入0~5的整数,"
-                          "点击确让修改即可完成修改"));
+
+                      u"构造下册，当前已经过了2关编辑框内的关卡为你当前的关卡，输入0~5的整数,"
+                      "点击确让修改即可完成修改"_s);
             const ui::Colour colour = ui.control(kEditor, "标签3").textColour;
             EXPECT_GE(colour & 0xFF, 125);
             EXPECT_LE(colour & 0xFF, 130);
             EXPECT_EQ(random.ranges.back(), std::pair(120, 138));
-            EXPECT_EQ(text("编辑框1"), QStringLiteral("3")) << "the tick leaves the boxes alone";
+            EXPECT_EQ(text("编辑框1"), u"3"_s) << "the tick leaves the boxes alone";
         })
         .advance(800)
         .check([this] {
-            EXPECT_TRUE(ui.control(kEditor, "标签3")
-                            .caption.startsWith(QStringLiteral("构造上册，当前已经过了5关")));
+            EXPECT_TRUE(
+                ui.control(kEditor, "标签3").caption.startsWith(u"构造上册，当前已经过了5关"_s));
         })
         .click(kEditor, "按钮3")
         .check([this] { EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu}); });
@@ -134,9 +136,9 @@ TEST_F(Tools, anEditedLevelShowsInTheNextMainMenu) {
         .check([this] {
             EXPECT_EQ(bytes("测试.txt"), "1314");
             EXPECT_EQ(ui.control(kMenu, "标签4").caption,
-                      QStringLiteral("你已经完成了构造上册全部的内容快去完成构造下吧！"));
+                      u"你已经完成了构造上册全部的内容快去完成构造下吧！"_s);
             EXPECT_TRUE(ui.control(kMenu, "按钮8").visible);
-            EXPECT_EQ(ui.control(kMenu, "按钮17").caption, QStringLiteral("更新内容"));
+            EXPECT_EQ(ui.control(kMenu, "按钮17").caption, u"更新内容"_s);
             EXPECT_FALSE(ui.control(kMenu, "编辑框1").disabled);
         });
     run(kMenu);
@@ -154,8 +156,7 @@ TEST_F(Tools, reloadShowsItsMessagesInOrder) {
         .expectMessage("点击返回主菜单完成注入", "提示")
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::ReloadScreen});
-            EXPECT_EQ(ui.control(screens::ReloadScreen, "按钮1").caption,
-                      QStringLiteral("注入数据"));
+            EXPECT_EQ(ui.control(screens::ReloadScreen, "按钮1").caption, u"注入数据"_s);
             put("测试.txt", "5");
         })
         .click(screens::ReloadScreen, "按钮1")
@@ -174,8 +175,7 @@ TEST_F(Tools, resetSetsBothLevelsToZeroAndKeepsTheBank) {
     levels("1314", "1314", "3");
     ui.click(kMenu, "按钮16")
         .check([this] {
-            EXPECT_EQ(ui.window(screens::ResetConfirm)->title(),
-                      QStringLiteral("你真的希望重置吗？"));
+            EXPECT_EQ(ui.window(screens::ResetConfirm)->title(), u"你真的希望重置吗？"_s);
         })
         .click(screens::ResetConfirm, "按钮1")
         .check([this] {

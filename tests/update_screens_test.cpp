@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 namespace screens = ui::screens;
 
@@ -32,22 +34,21 @@ TEST_F(UpdateScreens, theNoticeShowsBothVersionsAndLeadsToTheContentAndBack) {
     ui.check([this] {
           const auto& label = ui.control(screens::UpdateNotice, "标签1");
           EXPECT_EQ(label.caption,
-                    QStringLiteral("当前软件版本号：3.7，本软件最新版本号：3.8，是否要进行更新?"));
+                    u"当前软件版本号：3.7，本软件最新版本号：3.8，是否要进行更新?"_s);
           EXPECT_EQ(label.textColour, 255);
-          EXPECT_EQ(ui.control(screens::UpdateNotice, "按钮1").caption, QStringLiteral("前往更新"));
-          EXPECT_EQ(ui.control(screens::UpdateNotice, "按钮2").caption, QStringLiteral("进入软件"));
+          EXPECT_EQ(ui.control(screens::UpdateNotice, "按钮1").caption, u"前往更新"_s);
+          EXPECT_EQ(ui.control(screens::UpdateNotice, "按钮2").caption, u"进入软件"_s);
       })
         .click(screens::UpdateNotice, "按钮1")
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kContent});
             EXPECT_EQ(ui.control(kContent, "标签2").caption,
-                      QStringLiteral("当前软件版本号：3.7，本软件最新版本号：3.8。"));
+                      u"当前软件版本号：3.7，本软件最新版本号：3.8。"_s);
             EXPECT_EQ(ui.control(kContent, "标签1").caption,
-                      QStringLiteral(
-                          "更新内容\r\n第1条\r\n第2条\r\n第3条\r\n第4条\r\n第5条\r\n第6条\r\n第7条"
-                          "\r\n更新地址为:"));
-            EXPECT_EQ(ui.control(kContent, "编辑框1").text,
-                      QStringLiteral("https://example.test/lunzhou-3.8"));
+
+                      u"更新内容\r\n第1条\r\n第2条\r\n第3条\r\n第4条\r\n第5条\r\n第6条\r\n第7条"
+                      "\r\n更新地址为:"_s);
+            EXPECT_EQ(ui.control(kContent, "编辑框1").text, u"https://example.test/lunzhou-3.8"_s);
             EXPECT_EQ(launcher.started,
                       (std::vector<QStringList>{{"xdg-open", "https://example.test/lunzhou-3.8"}}));
         })
@@ -72,7 +73,7 @@ TEST_F(UpdateScreens, enteringFromTheNoticeLeadsToTheMainMenu) {
 TEST_F(UpdateScreens, missingNotesAreEmptyLines) {
     ui.click(screens::UpdateNotice, "按钮1").check([this] {
         EXPECT_EQ(ui.control(kContent, "标签1").caption,
-                  QStringLiteral("更新内容\r\n第1条\r\n第2条\r\n\r\n\r\n\r\n\r\n\r\n更新地址为:"));
+                  u"更新内容\r\n第1条\r\n第2条\r\n\r\n\r\n\r\n\r\n\r\n更新地址为:"_s);
     });
     startWith(fullPage("3.8", "http://example.test/", 2));
     EXPECT_TRUE(ui.scriptDone());

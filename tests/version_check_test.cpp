@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using lz::platform::CurlWeb;
 using lz::test::LocalHttpServer;
 using namespace lz::update;
@@ -42,7 +44,7 @@ TEST_P(Download, givesTheOutcomeOfThePage) {
     LocalHttpServer server([&page](const QByteArray&) {
         return LocalHttpServer::Response{page.status, page.body};
     });
-    const UpdateState state = checkPage(server.url(QStringLiteral("/update.txt")));
+    const UpdateState state = checkPage(server.url(u"/update.txt"_s));
     EXPECT_EQ(outcome(state), page.outcome) << page.name;
     EXPECT_EQ(state.latestVersion, page.latest) << page.name;
     ASSERT_EQ(server.requests().size(), 1u) << "one request per download";
@@ -87,10 +89,8 @@ TEST(Download, keepsThePageAsText) {
     });
     const UpdateState state = checkPage(server.url());
     EXPECT_TRUE(state.page.startsWith(QChar(QChar::ReplacementCharacter)));
-    EXPECT_EQ(
-        pageField(state.page, QStringLiteral("这里是文件头1"), QStringLiteral("这里是文件尾1")),
-        QStringLiteral("第一条"));
-    EXPECT_EQ(state.latestVersionText, QStringLiteral("3.8"));
+    EXPECT_EQ(pageField(state.page, u"这里是文件头1"_s, u"这里是文件尾1"_s), u"第一条"_s);
+    EXPECT_EQ(state.latestVersionText, u"3.8"_s);
 }
 
 TEST(Download, followsARedirect) {
@@ -100,7 +100,7 @@ TEST(Download, followsARedirect) {
         }
         return LocalHttpServer::Response{200, versionPage("3.8")};
     });
-    EXPECT_EQ(checkPage(server.url(QStringLiteral("/old"))).latestVersion, 3.8f);
+    EXPECT_EQ(checkPage(server.url(u"/old"_s)).latestVersion, 3.8f);
 }
 
 TEST(Download, aRedirectLoopOrARedirectToAFileFails) {
@@ -108,7 +108,7 @@ TEST(Download, aRedirectLoopOrARedirectToAFileFails) {
         LocalHttpServer server([&location](const QByteArray&) {
             return LocalHttpServer::Response{302, {}, "Location: " + location + "\r\n"};
         });
-        const UpdateState state = checkPage(server.url(QStringLiteral("/loop")));
+        const UpdateState state = checkPage(server.url(u"/loop"_s));
         EXPECT_EQ(state.page, QString()) << location.toStdString();
         EXPECT_EQ(outcome(state), Outcome::PageNotRead);
         EXPECT_LE(server.requests().size(), size_t(CurlWeb::kMaxRedirects + 1));

@@ -18,6 +18,8 @@
 #include <random>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace lz;
 using bank::Outcome;
 
@@ -25,8 +27,7 @@ namespace {
 
 // A record in the shape the program writes.
 QString record(qint64 completed, qint64 djdj, qint64 lqcs, qint64 cards) {
-    return QStringLiteral("累计完成的题目ll%1ll这里是题目数djdj%2jdjdlqcs%3cslqdtk%4sycs")
-        .arg(completed)
+    return u"累计完成的题目ll%1ll这里是题目数djdj%2jdjdlqcs%3cslqdtk%4sycs"_s.arg(completed)
         .arg(djdj)
         .arg(lqcs)
         .arg(cards);
@@ -43,7 +44,7 @@ struct WalletCase {
     QString statsAfter;
 };
 
-const QString kNone = QStringLiteral("<none>");
+const QString kNone = u"<none>"_s;
 
 void PrintTo(const WalletCase& c, std::ostream* os) {
     *os << c.name;
@@ -52,9 +53,8 @@ void PrintTo(const WalletCase& c, std::ostream* os) {
 class WalletFiles {
 protected:
     WalletFiles()
-        : data(QDir(QStringLiteral("/dev/shm")).exists()
-                   ? QStringLiteral("/dev/shm/lunzhou-wallet-XXXXXX")
-                   : QDir::tempPath() + QStringLiteral("/lunzhou-wallet-XXXXXX")) {}
+        : data(QDir(u"/dev/shm"_s).exists() ? u"/dev/shm/lunzhou-wallet-XXXXXX"_s
+                                            : QDir::tempPath() + u"/lunzhou-wallet-XXXXXX"_s) {}
 
     void put(const QString& name, const QString& text) {
         if (text == kNone) {
@@ -65,7 +65,7 @@ protected:
     }
     QString file(const QString& name) const {
         const QString path = QDir(data.path()).filePath(name);
-        return QFile::exists(path) ? store.read(QStringLiteral("D:\\") + name) : kNone;
+        return QFile::exists(path) ? store.read(u"D:\\"_s + name) : kNone;
     }
 
     test::DataFolder data;
@@ -78,8 +78,8 @@ class WalletModel : public WalletFiles, public testing::TestWithParam<WalletCase
 
 TEST_P(WalletModel, changesWhatTheFilesHoldNow) {
     const WalletCase& c = GetParam();
-    put(QStringLiteral("测试4.txt"), c.coins);
-    put(QStringLiteral("测试3.txt"), c.stats);
+    put(u"测试4.txt"_s, c.coins);
+    put(u"测试3.txt"_s, c.stats);
     for (const auto& [step, expected] : c.steps) {
         bank::WalletAnswer answer{Outcome::NotSaved, {}};
         switch (step) {
@@ -102,14 +102,14 @@ TEST_P(WalletModel, changesWhatTheFilesHoldNow) {
         EXPECT_EQ(answer.holdings.statistics.record, wallet.statistics().record);
         EXPECT_EQ(answer.holdings.statistics.cards, wallet.statistics().cards);
     }
-    EXPECT_EQ(file(QStringLiteral("测试4.txt")), c.coinsAfter);
-    EXPECT_EQ(file(QStringLiteral("测试3.txt")), c.statsAfter);
-    QStringList expected{QStringLiteral(".lunzhou.lock")};
+    EXPECT_EQ(file(u"测试4.txt"_s), c.coinsAfter);
+    EXPECT_EQ(file(u"测试3.txt"_s), c.statsAfter);
+    QStringList expected{u".lunzhou.lock"_s};
     if (c.statsAfter != kNone) {
-        expected << QStringLiteral("测试3.txt");
+        expected << u"测试3.txt"_s;
     }
     if (c.coinsAfter != kNone) {
-        expected << QStringLiteral("测试4.txt");
+        expected << u"测试4.txt"_s;
     }
     EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected)
         << "nothing else is left in the folder";
@@ -245,25 +245,25 @@ INSTANTIATE_TEST_SUITE_P(
                    kNone,
                    {{Step::Reward, Outcome::Done}},
                    "5",
-                   QStringLiteral("累计完成的题目ll1ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs")},
+                   u"累计完成的题目ll1ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s},
         WalletCase{"rewardMendsLostMarkers",
                    "4",
-                   QStringLiteral("累计完成的题目ll12ll这里是题目数djdj7jdjddtk2sycs"),
+                   u"累计完成的题目ll12ll这里是题目数djdj7jdjddtk2sycs"_s,
                    {{Step::Reward, Outcome::Done}},
                    "5",
-                   QStringLiteral("累计完成的题目ll13ll这里是题目数djdj7jdjdlqcs0cslqdtk2sycs")},
+                   u"累计完成的题目ll13ll这里是题目数djdj7jdjdlqcs0cslqdtk2sycs"_s},
         WalletCase{"purchaseMendsARecordCutShort",
                    "10",
-                   QStringLiteral("累计完成的题目ll5ll"),
+                   u"累计完成的题目ll5ll"_s,
                    {{Step::Buy, Outcome::Done}},
                    "0",
-                   QStringLiteral("累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk1sycs")},
+                   u"累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk1sycs"_s},
         WalletCase{"unreadableCountersCountAsZero",
                    "4",
-                   QStringLiteral("累计完成的题目llabcll这里是题目数djdjxjdjdlqcs3cslqdtk1sycs"),
+                   u"累计完成的题目llabcll这里是题目数djdjxjdjdlqcs3cslqdtk1sycs"_s,
                    {{Step::Use, Outcome::Done}},
                    "4",
-                   QStringLiteral("累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs3cslqdtk0sycs")},
+                   u"累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs3cslqdtk0sycs"_s},
         // Coins and counts read and write with the same arithmetic: nothing lost past 32 bits,
         // nothing wraps at the top of 64 bits.
         WalletCase{"past32BitsBothWays",
@@ -291,8 +291,8 @@ class Wallet : public WalletFiles, public testing::Test {};
 // Another copy holds the lock: the operation gives up after about a second and changes
 // nothing.
 TEST_F(Wallet, aLockHeldElsewhereFailsWithinASecondOrTwo) {
-    put(QStringLiteral("测试4.txt"), QStringLiteral("10"));
-    put(QStringLiteral("测试3.txt"), record(0, 0, 0, 0));
+    put(u"测试4.txt"_s, u"10"_s);
+    put(u"测试3.txt"_s, record(0, 0, 0, 0));
     const auto held = store.lock();
     ASSERT_TRUE(held);
     QElapsedTimer clock;
@@ -300,19 +300,19 @@ TEST_F(Wallet, aLockHeldElsewhereFailsWithinASecondOrTwo) {
     EXPECT_EQ(wallet.buyCard().outcome, Outcome::NotSaved);
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_EQ(wallet.useCard(true).outcome, Outcome::NoCards) << "what needs no write is told";
-    EXPECT_EQ(file(QStringLiteral("测试4.txt")), QStringLiteral("10"));
-    EXPECT_EQ(file(QStringLiteral("测试3.txt")), record(0, 0, 0, 0));
+    EXPECT_EQ(file(u"测试4.txt"_s), u"10"_s);
+    EXPECT_EQ(file(u"测试3.txt"_s), record(0, 0, 0, 0));
 }
 
 // The record cannot be written (a folder stands in its place): the coins taken for the card
 // are put back.
 TEST_F(Wallet, aPurchaseWhoseCardCannotBeSavedKeepsTheCoins) {
-    put(QStringLiteral("测试4.txt"), QStringLiteral("10"));
-    ASSERT_TRUE(QDir(data.path()).mkdir(QStringLiteral("测试3.txt")));
+    put(u"测试4.txt"_s, u"10"_s);
+    ASSERT_TRUE(QDir(data.path()).mkdir(u"测试3.txt"_s));
     const bank::WalletAnswer answer = wallet.buyCard();
     EXPECT_EQ(answer.outcome, Outcome::NotSaved);
     EXPECT_EQ(answer.holdings.coins.balance, 10);
-    EXPECT_EQ(file(QStringLiteral("测试4.txt")), QStringLiteral("10"));
+    EXPECT_EQ(file(u"测试4.txt"_s), u"10"_s);
 }
 
 // Copies of the program in processes of their own, each buying until the coins run out.
@@ -344,24 +344,24 @@ protected:
 
 TEST_F(Copies, twoCopiesBuyingFromTenCoinsGetOneCard) {
     for (int round = 0; round < 10; ++round) {
-        put(QStringLiteral("测试4.txt"), QStringLiteral("10"));
-        put(QStringLiteral("测试3.txt"), record(0, 7, 0, 0));
+        put(u"测试4.txt"_s, u"10"_s);
+        put(u"测试3.txt"_s, record(0, 7, 0, 0));
         const auto [one, two] = buyTogether();
         EXPECT_EQ(one + two, 1) << "round " << round;
-        EXPECT_EQ(file(QStringLiteral("测试4.txt")), QStringLiteral("0"));
-        EXPECT_EQ(file(QStringLiteral("测试3.txt")), record(0, 7, 0, 1));
+        EXPECT_EQ(file(u"测试4.txt"_s), u"0"_s);
+        EXPECT_EQ(file(u"测试3.txt"_s), record(0, 7, 0, 1));
     }
 }
 
 // Long enough for the two to overlap for certain: without the lock, hundreds of cards are
 // given twice.
 TEST_F(Copies, twoCopiesSpendingTenThousandCoinsGetAThousandCards) {
-    put(QStringLiteral("测试4.txt"), QStringLiteral("10000"));
-    put(QStringLiteral("测试3.txt"), record(0, 7, 0, 0));
+    put(u"测试4.txt"_s, u"10000"_s);
+    put(u"测试3.txt"_s, record(0, 7, 0, 0));
     const auto [one, two] = buyTogether();
     EXPECT_EQ(one + two, 1000);
-    EXPECT_EQ(file(QStringLiteral("测试4.txt")), QStringLiteral("0"));
-    EXPECT_EQ(file(QStringLiteral("测试3.txt")), record(0, 7, 0, 1000));
+    EXPECT_EQ(file(u"测试4.txt"_s), u"0"_s);
+    EXPECT_EQ(file(u"测试3.txt"_s), record(0, 7, 0, 1000));
 }
 
 // A copy killed at random moments while it buys: never a card that was not paid for, at most
@@ -370,8 +370,8 @@ TEST_F(Copies, aCopyKilledDuringPurchasesNeverGetsAFreeCard) {
     std::mt19937 random(20261216);
     std::uniform_int_distribution<int> delayMicroseconds(0, 30000);
     for (int round = 0; round < 200; ++round) {
-        put(QStringLiteral("测试4.txt"), QStringLiteral("1000"));
-        put(QStringLiteral("测试3.txt"), record(0, 7, 0, 0));
+        put(u"测试4.txt"_s, u"1000"_s);
+        put(u"测试3.txt"_s, record(0, 7, 0, 0));
         auto client = startClient();
         client->write("go\n");
         client->waitForBytesWritten(30000);

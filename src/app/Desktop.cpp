@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::app {
 
 int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
@@ -24,13 +26,13 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     QApplication application(argc, argv);
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/lunzhou.png").arg(size));
+        icon.addFile(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
     }
     QApplication::setWindowIcon(icon);
     Settings settings = Settings::fromEnvironment();
     if (const QString problem = settings.problem(); !problem.isEmpty()) {
         std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(problem));
-        QMessageBox::critical(nullptr, QStringLiteral("轮轴书院"), problem);
+        QMessageBox::critical(nullptr, u"轮轴书院"_s, problem);
         return 1;
     }
     if (ready) {

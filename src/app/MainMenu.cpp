@@ -7,6 +7,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::app {
 
 using progress::kBankFlagFile;
@@ -20,8 +22,8 @@ using ui::goTo;
 using ui::Screen;
 using ui::Wait;
 
-const QString kUpdateNotes = QStringLiteral(
-    "3.70版本更新内容：\r\n"
+const QString kUpdateNotes =
+    u"3.70版本更新内容：\r\n"
     "1.完成随机题库的机制\r\n"
     "2.完成随机题库50道题目的制作。（工程量有点大后续更新更多）\r\n"
     "\r\n"
@@ -78,12 +80,12 @@ const QString kUpdateNotes = QStringLiteral(
     "\r\n"
     "2.50版本更新内容\r\n"
     "1.全面修改答题机制，把上下册分开\r\n"
-    "2.完成构造下第一课离合器的拆装题目");
+    "2.完成构造下第一课离合器的拆装题目"_s;
 
 namespace {
 
 QString button(int number) {
-    return QStringLiteral("按钮%1").arg(number);
+    return u"按钮%1"_s.arg(number);
 }
 
 // The buttons of the lessons: volume 1's first, then volume 2's.
@@ -98,19 +100,19 @@ ui::ScreenLayout mainMenuLayout() {
                                QString::fromUtf8(caption)};
     };
     layout.controls = {
-        {QStringLiteral("标签2"),
+        {u"标签2"_s,
          ControlKind::Label,
          {0, 0, 920, 40},
-         QStringLiteral("答题规则：如果分开的答案中间请加空格 如问题为：汽车可分为___和___？ "
-                        "那么就在答案框内打：乘用车 商用车 "),
+         u"答题规则：如果分开的答案中间请加空格 如问题为：汽车可分为___和___？ "
+         "那么就在答案框内打：乘用车 商用车 "_s,
          // Small enough for the rule to end before the edit box that stands over the label.
          12},
-        {QStringLiteral("编辑框1"), ControlKind::EditBox, {616, 0, 224, 40}, QString()},
-        {button(17), ControlKind::Button, {840, 0, 88, 40}, QStringLiteral("更新内容")},
-        {button(18), ControlKind::Button, {736, 40, 72, 32}, QStringLiteral("检测更新")},
-        {QStringLiteral("标签7"), ControlKind::Label, {808, 40, 120, 32}, QString()},
-        {QStringLiteral("标签1"), ControlKind::Label, {0, 56, 160, 48}, QStringLiteral("构造上册")},
-        {QStringLiteral("标签4"), ControlKind::Label, {160, 56, 328, 48}, QString()},
+        {u"编辑框1"_s, ControlKind::EditBox, {616, 0, 224, 40}, QString()},
+        {button(17), ControlKind::Button, {840, 0, 88, 40}, u"更新内容"_s},
+        {button(18), ControlKind::Button, {736, 40, 72, 32}, u"检测更新"_s},
+        {u"标签7"_s, ControlKind::Label, {808, 40, 120, 32}, QString()},
+        {u"标签1"_s, ControlKind::Label, {0, 56, 160, 48}, u"构造上册"_s},
+        {u"标签4"_s, ControlKind::Label, {160, 56, 328, 48}, QString()},
         lessonControl(1, {0, 120, 120, 48}, "上 第一课 工量具和仪器的正确选用"),
         lessonControl(2, {160, 120, 120, 48}, "上 第二课 发动机的拆装"),
         lessonControl(3, {312, 120, 120, 48}, "上 第三课 配气机构的拆装"),
@@ -119,29 +121,23 @@ ui::ScreenLayout mainMenuLayout() {
         lessonControl(6, {808, 120, 120, 48}, "上 第六课 冷却系统的拆装"),
         lessonControl(7, {0, 224, 120, 48}, "上 第七课 润滑系统的拆装"),
         lessonControl(8, {160, 224, 120, 48}, "上 第八课 点火系统的拆装"),
-        {QStringLiteral("标签3"),
-         ControlKind::Label,
-         {0, 296, 160, 48},
-         QStringLiteral("构造下册")},
-        {QStringLiteral("标签5"), ControlKind::Label, {160, 296, 336, 48}, QString()},
-        {button(19), ControlKind::Button, {496, 296, 104, 48}, QStringLiteral("前往综合题区")},
+        {u"标签3"_s, ControlKind::Label, {0, 296, 160, 48}, u"构造下册"_s},
+        {u"标签5"_s, ControlKind::Label, {160, 296, 336, 48}, QString()},
+        {button(19), ControlKind::Button, {496, 296, 104, 48}, u"前往综合题区"_s},
         lessonControl(9, {0, 416, 128, 48}, "下 第一课 离合器的拆装"),
         lessonControl(10, {160, 416, 120, 48}, "下 第二课 变速器的拆装"),
         lessonControl(11, {312, 416, 120, 48}, "下 第三课 传动桥的拆装"),
         lessonControl(12, {472, 416, 120, 48}, "下 第四课 制动系统的拆装"),
         lessonControl(13, {632, 416, 120, 48}, "下 第五课 行驶系统的拆装 "),
         lessonControl(14, {808, 416, 120, 48}, "下 第六课 转向系统的拆装"),
-        {QStringLiteral("标签6"),
+        {u"标签6"_s,
          ControlKind::Label,
          {0, 472, 632, 48},
-         QStringLiteral("圆规之所以能画圆是因为脚在走而心不变。\r\n"
-                        "有了梦想如何圆梦？确定自己的初心，踏出不断前进的步伐！！！")},
-        {button(16),
-         ControlKind::Button,
-         {640, 480, 128, 40},
-         QStringLiteral("清空游戏数据从零开始")},
-        {button(15), ControlKind::Button, {776, 480, 152, 40}, QStringLiteral("读取游戏进度")},
-        {QStringLiteral("时钟1"), ControlKind::Timer, {}, QString()},
+         u"圆规之所以能画圆是因为脚在走而心不变。\r\n"
+         "有了梦想如何圆梦？确定自己的初心，踏出不断前进的步伐！！！"_s},
+        {button(16), ControlKind::Button, {640, 480, 128, 40}, u"清空游戏数据从零开始"_s},
+        {button(15), ControlKind::Button, {776, 480, 152, 40}, u"读取游戏进度"_s},
+        {u"时钟1"_s, ControlKind::Timer, {}, QString()},
     };
     return layout;
 }
@@ -149,13 +145,12 @@ ui::ScreenLayout mainMenuLayout() {
 QString progressText(int level, const QString& levelText, const QString& volume,
                      const QString& otherVolume) {
     if (level >= 1 && level <= 9) {
-        return volume + QStringLiteral("，当前已经过了") + levelText + QStringLiteral("关");
+        return volume + u"，当前已经过了"_s + levelText + u"关"_s;
     }
     if (level >= 100) {
-        return QStringLiteral("你已经完成了") + volume + QStringLiteral("全部的内容快去完成") +
-               otherVolume + QStringLiteral("吧！");
+        return u"你已经完成了"_s + volume + u"全部的内容快去完成"_s + otherVolume + u"吧！"_s;
     }
-    return volume + QStringLiteral("你还没有闯关哦！快去闯关吧！");
+    return volume + u"你还没有闯关哦！快去闯关吧！"_s;
 }
 
 void loadProgress(Screen& self, Program& program) {
@@ -171,17 +166,17 @@ void loadProgress(Screen& self, Program& program) {
     if (volume1Exists && volume2Exists) {
         levels.volume1Text = store.read(kVolume1LevelFile);
     } else {
-        self.toolkit().showMessage(QStringLiteral("第一次使用本软件哦！好好学习。"));
+        self.toolkit().showMessage(u"第一次使用本软件哦！好好学习。"_s);
         if (!volume1Exists) {
-            store.write(kVolume1LevelFile, QStringLiteral("0"));
+            store.write(kVolume1LevelFile, u"0"_s);
         }
         if (!volume2Exists) {
-            store.write(kVolume2LevelFile, QStringLiteral("0"));
+            store.write(kVolume2LevelFile, u"0"_s);
         }
         levels.volume1Text = volume1Exists ? store.read(kVolume1LevelFile) : QString();
     }
     if (!flagExists) {
-        store.write(kBankFlagFile, QStringLiteral("0"));
+        store.write(kBankFlagFile, u"0"_s);
     }
     if (!statsExist) {
         store.write(kBankStatsFile, progress::kDefaultStatsRecord);
@@ -189,25 +184,24 @@ void loadProgress(Screen& self, Program& program) {
     levels.volume2Text = store.read(kVolume2LevelFile);
     levels.volume1 = text::textToInt(levels.volume1Text);
     levels.volume2 = text::textToInt(levels.volume2Text);
-    levels.bankFlag = text::textToInt(store.read(QStringLiteral("d:\\测试2.txt")));
+    levels.bankFlag = text::textToInt(store.read(u"d:\\测试2.txt"_s));
 }
 
 void showProgress(Screen& self, Program& program) {
     const progress::Levels& levels = program.levels;
-    const QString volume1 = QStringLiteral("构造上册");
-    const QString volume2 = QStringLiteral("构造下册");
+    const QString volume1 = u"构造上册"_s;
+    const QString volume2 = u"构造下册"_s;
     self.setVisible(button(19), levels.bankFlag != 0);
-    self.setCaption(QStringLiteral("标签4"), progressText(levels.volume1, levels.volume1Text,
-                                                          volume1, QStringLiteral("构造下")));
-    self.setCaption(QStringLiteral("标签5"), progressText(levels.volume2, levels.volume2Text,
-                                                          volume2, QStringLiteral("构造上")));
+    self.setCaption(u"标签4"_s,
+                    progressText(levels.volume1, levels.volume1Text, volume1, u"构造下"_s));
+    self.setCaption(u"标签5"_s,
+                    progressText(levels.volume2, levels.volume2Text, volume2, u"构造上"_s));
     if (levels.volume1 >= 100 && levels.volume2 >= 100 && levels.bankFlag == 0) {
-        program.store.write(kBankFlagFile, QStringLiteral("3"));
-        self.toolkit().showMessage(QStringLiteral("全部任务都完成了！开启刷题通道，永久存在"),
-                                   QStringLiteral("提示"));
-        const QString allDone = QStringLiteral("完成本软件全部学习内容，清空数据栏开启");
-        self.setCaption(QStringLiteral("标签5"), allDone);
-        self.setCaption(QStringLiteral("标签4"), allDone);
+        program.store.write(kBankFlagFile, u"3"_s);
+        self.toolkit().showMessage(u"全部任务都完成了！开启刷题通道，永久存在"_s, u"提示"_s);
+        const QString allDone = u"完成本软件全部学习内容，清空数据栏开启"_s;
+        self.setCaption(u"标签5"_s, allDone);
+        self.setCaption(u"标签4"_s, allDone);
     }
     // Lesson k of a volume is offered once lessons 1 to k-1 are passed.
     for (int lesson = 1; lesson <= ui::lessonCount(1); ++lesson) {
@@ -220,16 +214,16 @@ void showProgress(Screen& self, Program& program) {
 }
 
 QString versionLine(const update::UpdateState& state) {
-    const QString current = QStringLiteral("当前版本") + text::numberToText(state.currentVersion);
+    const QString current = u"当前版本"_s + text::numberToText(state.currentVersion);
     switch (update::outcome(state)) {
         case update::Outcome::PageNotRead:
             return QString();
         case update::Outcome::UpToDate:
-            return current + QStringLiteral("\r\n已经是最新版本了！");
+            return current + u"\r\n已经是最新版本了！"_s;
         case update::Outcome::OtherVersion:
             break;
     }
-    return current + QStringLiteral("\r\n官网最新版本：") + text::numberToText(state.latestVersion);
+    return current + u"\r\n官网最新版本："_s + text::numberToText(state.latestVersion);
 }
 
 }  // namespace
@@ -241,15 +235,15 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
     screen.onCreated([&program, flashCounter](Screen& self) {
         update::downloadAndParse(program.update, program.web, program.settings.updatePageAddress);
         if (const QString line = versionLine(program.update); !line.isEmpty()) {
-            self.setCaption(QStringLiteral("标签7"), line);
+            self.setCaption(u"标签7"_s, line);
         }
         *flashCounter = 100;
-        self.setPeriod(QStringLiteral("时钟1"), 100);
+        self.setPeriod(u"时钟1"_s, 100);
         loadProgress(self, program);
         showProgress(self, program);
     });
 
-    screen.on(QStringLiteral("时钟1"), Event::Tick, [&program, flashCounter](Screen& self) {
+    screen.on(u"时钟1"_s, Event::Tick, [&program, flashCounter](Screen& self) {
         int& counter = *flashCounter;
         --counter;
         auto colour = [&program](int largest) {
@@ -259,31 +253,31 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
             return ui::rgb(red, green, blue);
         };
         if (counter > 60) {
-            self.setColour(QStringLiteral("标签2"), ColourRole::Text, colour(255));
-            self.setColour(QStringLiteral("标签6"), ColourRole::Text, colour(255));
+            self.setColour(u"标签2"_s, ColourRole::Text, colour(255));
+            self.setColour(u"标签6"_s, ColourRole::Text, colour(255));
         } else if (counter >= 1 && counter <= 59) {
-            self.setColour(QStringLiteral("标签6"), ColourRole::Text, colour(1));
-            self.setColour(QStringLiteral("标签2"), ColourRole::Text, colour(1));
+            self.setColour(u"标签6"_s, ColourRole::Text, colour(1));
+            self.setColour(u"标签2"_s, ColourRole::Text, colour(1));
         } else if (counter == 0) {
             counter = 100;
         }
     });
 
-    screen.on(QStringLiteral("编辑框1"), Event::TextChanged, [&program](Screen& self) {
-        if (self.text(QStringLiteral("编辑框1")) != program.settings.editorCodeWord) {
+    screen.on(u"编辑框1"_s, Event::TextChanged, [&program](Screen& self) {
+        if (self.text(u"编辑框1"_s) != program.settings.editorCodeWord) {
             return;
         }
         self.toolkit().open(ui::screens::HiddenHint, Wait::Yes);
-        self.setText(QStringLiteral("编辑框1"), program.settings.editorPhrase);
-        self.setCaption(button(17), QStringLiteral("载入修改器"));
-        self.setDisabled(QStringLiteral("编辑框1"), true);
+        self.setText(u"编辑框1"_s, program.settings.editorPhrase);
+        self.setCaption(button(17), u"载入修改器"_s);
+        self.setDisabled(u"编辑框1"_s, true);
     });
 
     screen.on(button(17), Event::Clicked, [&program](Screen& self) {
-        if (self.text(QStringLiteral("编辑框1")) == program.settings.editorPhrase) {
+        if (self.text(u"编辑框1"_s) == program.settings.editorPhrase) {
             goTo(ui::screens::LevelEditor)(self);
         } else {
-            self.toolkit().showMessage(kUpdateNotes, QStringLiteral("更新内容"));
+            self.toolkit().showMessage(kUpdateNotes, u"更新内容"_s);
         }
     });
 
@@ -292,8 +286,7 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
             goTo(ui::screens::UpdateContent)(self);
             return;
         }
-        self.toolkit().showMessage(QStringLiteral("未搜索到网络，请查看本地网络的连接情况！"),
-                                   QStringLiteral("提示"));
+        self.toolkit().showMessage(u"未搜索到网络，请查看本地网络的连接情况！"_s, u"提示"_s);
         platform::openNetworkSettings(program.launcher);
     });
 

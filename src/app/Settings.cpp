@@ -7,6 +7,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::app {
 
 namespace {
@@ -25,8 +27,8 @@ QString builtIn(const char8_t* text) {
 Settings Settings::fromEnvironment() {
     Settings settings;
     settings.dataFolder = setting(
-        "LUNZHOU_DATA_DIR", QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                QStringLiteral("/lunzhou"));
+        "LUNZHOU_DATA_DIR",
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/lunzhou"_s);
     settings.updatePageAddress = setting("LUNZHOU_UPDATE_URL", builtIn(LUNZHOU_DEFAULT_UPDATE_URL));
     settings.editorCodeWord =
         setting("LUNZHOU_EDITOR_CODE_WORD", builtIn(LUNZHOU_DEFAULT_EDITOR_CODE_WORD));
@@ -54,10 +56,9 @@ QString Settings::problem() const {
     QStringList problems;
     for (const auto& [one, other] : mustDiffer) {
         if (one.value == other.value) {
-            problems << QStringLiteral(
-                            "设置 %1 和 %2 的值相同，必须不同。The settings %1 and %2 are the "
-                            "same; they must differ.")
-                            .arg(QLatin1String(one.name), QLatin1String(other.name));
+            problems << u"设置 %1 和 %2 的值相同，必须不同。The settings %1 and %2 are the "
+                        "same; they must differ."_s.arg(QLatin1String(one.name),
+                                                        QLatin1String(other.name));
         }
     }
     return problems.join(QLatin1Char('\n'));

@@ -6,16 +6,18 @@
 #include <QFile>
 #include <QStringDecoder>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::bank {
 
 namespace {
 
-const QString kMark = QStringLiteral("图");
+const QString kMark = u"图"_s;
 
 }  // namespace
 
 QString loadBankText() {
-    QFile file(assets::resource(QStringLiteral("bank/bank.txt")));
+    QFile file(assets::resource(u"bank/bank.txt"_s));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -43,9 +45,9 @@ QStringList answerPool(const QString& bankText, int number) {
 }
 
 QString poolPanelText(const QStringList& pool) {
-    QString panel = QStringLiteral("1") + pool.value(0);
+    QString panel = u"1"_s + pool.value(0);
     for (int line = 2; line <= 6; ++line) {
-        panel += QStringLiteral("\r\n%1").arg(line) + pool.value(line);
+        panel += u"\r\n%1"_s.arg(line) + pool.value(line);
     }
     return panel;
 }

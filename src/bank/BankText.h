@@ -5,10 +5,12 @@
 
 namespace lz::bank {
 
+using namespace Qt::StringLiterals;
+
 inline constexpr int kQuestionCount = 51;
 inline constexpr int kSlotCount = 7;
 // The text of an answer slot that holds no answer.
-inline const QString kPlaceholder = QStringLiteral("滚滚滚滚滚");
+inline const QString kPlaceholder = u"滚滚滚滚滚"_s;
 
 // The bank's 51 questions as one text (the asset bank/bank.txt, GB18030 with CR LF).
 QString loadBankText();

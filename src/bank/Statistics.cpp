@@ -5,6 +5,8 @@
 #include <array>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::bank {
 
 using text::textBetween;
@@ -12,20 +14,17 @@ using text::textBetween;
 Statistics readStatistics(const QString& record) {
     Statistics statistics;
     statistics.record = record;
-    statistics.cardsText = textBetween(record, QStringLiteral("dtk"), QStringLiteral("sycs"));
-    statistics.tail = textBetween(record, QStringLiteral("ll这里"), QStringLiteral("sycs"));
-    statistics.completed =
-        text::textToInt64(textBetween(record, QStringLiteral("ll"), QStringLiteral("ll")));
-    statistics.djdj =
-        text::textToInt64(textBetween(record, QStringLiteral("djdj"), QStringLiteral("jdjd")));
-    statistics.lqcs =
-        text::textToInt64(textBetween(record, QStringLiteral("lqcs"), QStringLiteral("cslq")));
+    statistics.cardsText = textBetween(record, u"dtk"_s, u"sycs"_s);
+    statistics.tail = textBetween(record, u"ll这里"_s, u"sycs"_s);
+    statistics.completed = text::textToInt64(textBetween(record, u"ll"_s, u"ll"_s));
+    statistics.djdj = text::textToInt64(textBetween(record, u"djdj"_s, u"jdjd"_s));
+    statistics.lqcs = text::textToInt64(textBetween(record, u"lqcs"_s, u"cslq"_s));
     statistics.cards = text::textToInt64(statistics.cardsText);
     return statistics;
 }
 
 QString recordOf(const Statistics& statistics) {
-    return QStringLiteral("累计完成的题目ll%1ll这里是题目数djdj%2jdjdlqcs%3cslqdtk%4sycs")
+    return u"累计完成的题目ll%1ll这里是题目数djdj%2jdjdlqcs%3cslqdtk%4sycs"_s
         .arg(statistics.completed)
         .arg(statistics.djdj)
         .arg(statistics.lqcs)
@@ -53,16 +52,15 @@ std::optional<QString> titleFor(qint64 completed) {
     if (completed <= 0) {
         return std::nullopt;
     }
-    const QString done = QStringLiteral("你累计完成了%1道题目。达成").arg(completed);
+    const QString done = u"你累计完成了%1道题目。达成"_s.arg(completed);
     for (const Rank& rank : kRanks) {
         if (completed < rank.below) {
             return done + QString::fromUtf16(rank.name) +
-                   QStringLiteral("。\r\n距离下一个等级还需要答对%1道题目。")
-                       .arg(rank.below - completed);
+                   u"。\r\n距离下一个等级还需要答对%1道题目。"_s.arg(rank.below - completed);
         }
     }
     // Past the last level the student has reached the top of the ladder.
-    return done + QStringLiteral("登峰造极。\r\n你已经达到最高等级了！");
+    return done + u"登峰造极。\r\n你已经达到最高等级了！"_s;
 }
 
 }  // namespace lz::bank

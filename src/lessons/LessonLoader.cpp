@@ -11,16 +11,18 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::lessons {
 
 QString label(int trio) {
-    return QStringLiteral("标签%1").arg(trio);
+    return u"标签%1"_s.arg(trio);
 }
 QString box(int trio) {
-    return QStringLiteral("编辑框%1").arg(trio);
+    return u"编辑框%1"_s.arg(trio);
 }
 QString button(int trio) {
-    return QStringLiteral("按钮%1").arg(trio);
+    return u"按钮%1"_s.arg(trio);
 }
 
 namespace {
@@ -32,10 +34,8 @@ public:
         : file_(file), path_(std::move(path)), value_(std::move(value)) {}
 
     [[noreturn]] void fail(const QString& problem) const {
-        throw LessonError(
-            QStringLiteral("%1: %2: %3")
-                .arg(file_, path_.isEmpty() ? QStringLiteral("(top)") : path_, problem)
-                .toStdString());
+        throw LessonError(u"%1: %2: %3"_s.arg(file_, path_.isEmpty() ? u"(top)"_s : path_, problem)
+                              .toStdString());
     }
 
     bool has(const QString& key) const { return object().contains(key); }
@@ -46,26 +46,26 @@ public:
                      object().value(key));
     }
     Entry at(qsizetype index) const {
-        return Entry(file_, QStringLiteral("%1[%2]").arg(path_).arg(index), array().at(index));
+        return Entry(file_, u"%1[%2]"_s.arg(path_).arg(index), array().at(index));
     }
     qsizetype size() const { return array().size(); }
     QStringList keys() const { return object().keys(); }
 
     QJsonObject object() const {
         if (!value_.isObject()) {
-            fail(QStringLiteral("an object is needed here"));
+            fail(u"an object is needed here"_s);
         }
         return value_.toObject();
     }
     QJsonArray array() const {
         if (!value_.isArray()) {
-            fail(QStringLiteral("a list is needed here"));
+            fail(u"a list is needed here"_s);
         }
         return value_.toArray();
     }
     QString text() const {
         if (!value_.isString()) {
-            fail(QStringLiteral("a text in double quotes is needed here"));
+            fail(u"a text in double quotes is needed here"_s);
         }
         return value_.toString();
     }
@@ -87,33 +87,31 @@ public:
         // The range comes first: a double beyond int's range must not be converted at all.
         if (!value_.isDouble() || !(value >= least && value <= most) ||
             value != std::floor(value)) {
-            fail(
-                QStringLiteral("a whole number from %1 to %2 is needed here").arg(least).arg(most));
+            fail(u"a whole number from %1 to %2 is needed here"_s.arg(least).arg(most));
         }
         return int(value);
     }
     bool flag() const {
         if (!value_.isBool()) {
-            fail(QStringLiteral("true or false is needed here"));
+            fail(u"true or false is needed here"_s);
         }
         return value_.toBool();
     }
     QRect place() const {
         if (size() != 4) {
-            fail(QStringLiteral("a place is [left, top, width, height]"));
+            fail(u"a place is [left, top, width, height]"_s);
         }
         return QRect(at(0).number(-2000, 2000), at(1).number(-2000, 2000), at(2).number(0, 4000),
                      at(3).number(0, 4000));
     }
     Message message() const {
-        return Message{(*this)[QStringLiteral("title")].textOrNull(),
-                       (*this)[QStringLiteral("text")].text()};
+        return Message{(*this)[u"title"_s].textOrNull(), (*this)[u"text"_s].text()};
     }
     void only(std::initializer_list<const char*> allowed) const {
         for (const QString& key : keys()) {
             if (std::none_of(allowed.begin(), allowed.end(),
                              [&](const char* name) { return key == QLatin1String(name); })) {
-                (*this)[key].fail(QStringLiteral("not a known key"));
+                (*this)[key].fail(u"not a known key"_s);
             }
         }
     }
@@ -135,7 +133,7 @@ ui::ControlKind controlKind(const Entry& entry) {
     if (kind == QLatin1String("box")) {
         return ui::ControlKind::EditBox;
     }
-    entry.fail(QStringLiteral("the kind is \"label\", \"button\" or \"box\""));
+    entry.fail(u"the kind is \"label\", \"button\" or \"box\""_s);
 }
 
 Step readStep(const Entry& entry) {
@@ -149,14 +147,13 @@ Step readStep(const Entry& entry) {
         } else if (name == QLatin1String("startCycle")) {
             step.kind = Step::Kind::StartCycle;
         } else {
-            entry.fail(
-                QStringLiteral("the step is \"next\", \"complete\", \"startCycle\" or an object"));
+            entry.fail(u"the step is \"next\", \"complete\", \"startCycle\" or an object"_s);
         }
         return step;
     }
     const QStringList keys = entry.keys();
     if (keys.size() != 1) {
-        entry.fail(QStringLiteral("a step object has exactly one key"));
+        entry.fail(u"a step object has exactly one key"_s);
     }
     const QString key = keys.front();
     const Entry value = entry[key];
@@ -169,12 +166,12 @@ Step readStep(const Entry& entry) {
     } else if (key == QLatin1String("caption")) {
         step.kind = Step::Kind::Caption;
         if (value.size() != 2) {
-            value.fail(QStringLiteral("a caption step is [label, text]"));
+            value.fail(u"a caption step is [label, text]"_s);
         }
         step.label = value.at(0).text();
         step.text = value.at(1).text();
     } else {
-        entry.fail(QStringLiteral("unknown step \"%1\"").arg(key));
+        entry.fail(u"unknown step \"%1\""_s.arg(key));
     }
     return step;
 }
@@ -182,38 +179,37 @@ Step readStep(const Entry& entry) {
 Question readQuestion(const Entry& entry) {
     entry.only({"prompt", "answers", "wrong", "tip", "typoHint", "cells", "then"});
     Question question;
-    question.prompt = entry[QStringLiteral("prompt")].textOrNull();
-    question.wrong = entry[QStringLiteral("wrong")].text();
-    if (entry.has(QStringLiteral("cells"))) {
-        const Entry cells = entry[QStringLiteral("cells")];
+    question.prompt = entry[u"prompt"_s].textOrNull();
+    question.wrong = entry[u"wrong"_s].text();
+    if (entry.has(u"cells"_s)) {
+        const Entry cells = entry[u"cells"_s];
         for (qsizetype i = 0; i < cells.size(); ++i) {
             cells.at(i).only({"box", "answer"});
-            question.cells.push_back({cells.at(i)[QStringLiteral("box")].text(),
-                                      cells.at(i)[QStringLiteral("answer")].text()});
+            question.cells.push_back(
+                {cells.at(i)[u"box"_s].text(), cells.at(i)[u"answer"_s].text()});
         }
         if (question.cells.empty()) {
-            cells.fail(QStringLiteral("a grid question needs its cells"));
+            cells.fail(u"a grid question needs its cells"_s);
         }
     } else {
-        const Entry answers = entry[QStringLiteral("answers")];
+        const Entry answers = entry[u"answers"_s];
         if (!answers.isNull()) {
             question.answers = answers.texts();
             if (question.answers->isEmpty()) {
-                answers.fail(QStringLiteral(
-                    "at least one accepted answer, or null for a button that does nothing"));
+                answers.fail(
+                    u"at least one accepted answer, or null for a button that does nothing"_s);
             }
         }
     }
-    if (entry.has(QStringLiteral("tip"))) {
-        question.tip = entry[QStringLiteral("tip")].message();
+    if (entry.has(u"tip"_s)) {
+        question.tip = entry[u"tip"_s].message();
     }
-    if (entry.has(QStringLiteral("typoHint"))) {
-        const Entry hint = entry[QStringLiteral("typoHint")];
-        question.typoHint =
-            TypoHint{hint[QStringLiteral("texts")].texts(), hint[QStringLiteral("message")].text()};
+    if (entry.has(u"typoHint"_s)) {
+        const Entry hint = entry[u"typoHint"_s];
+        question.typoHint = TypoHint{hint[u"texts"_s].texts(), hint[u"message"_s].text()};
     }
-    if (entry.has(QStringLiteral("then"))) {
-        const Entry steps = entry[QStringLiteral("then")];
+    if (entry.has(u"then"_s)) {
+        const Entry steps = entry[u"then"_s];
         for (qsizetype i = 0; i < steps.size(); ++i) {
             question.then.push_back(readStep(steps.at(i)));
         }
@@ -251,21 +247,19 @@ void checkNames(const Lesson& lesson, const Entry& root) {
     if (lesson.countdown) {
         names.insert(lesson.countdown->button);
     }
-    const Entry questions = root[QStringLiteral("questions")];
+    const Entry questions = root[u"questions"_s];
     for (int number = 1; number <= int(lesson.questions.size()); ++number) {
         const Question& question = lesson.questions[number - 1];
         const Entry entry = questions.at(number - 1);
         for (const Cell& cell : question.cells) {
             if (!boxes.contains(cell.box)) {
-                entry[QStringLiteral("cells")].fail(
-                    QStringLiteral("no answer box named %1 among the controls").arg(cell.box));
+                entry[u"cells"_s].fail(
+                    u"no answer box named %1 among the controls"_s.arg(cell.box));
             }
         }
         for (size_t i = 0; i < question.then.size(); ++i) {
             const Step& step = question.then[i];
-            const Entry where = entry.has(QStringLiteral("then"))
-                                    ? entry[QStringLiteral("then")].at(qsizetype(i))
-                                    : entry;
+            const Entry where = entry.has(u"then"_s) ? entry[u"then"_s].at(qsizetype(i)) : entry;
             for (const QString& name : step.names) {
                 if (name == QLatin1String("@trios") || name == QLatin1String("@boxes")) {
                     continue;
@@ -274,38 +268,37 @@ void checkNames(const Lesson& lesson, const Entry& root) {
                     bool ok = false;
                     const int trio = name.mid(6).toInt(&ok);
                     if (!ok || trio < 1 || trio > lesson.trioCount()) {
-                        where.fail(QStringLiteral("no trio %1").arg(name.mid(6)));
+                        where.fail(u"no trio %1"_s.arg(name.mid(6)));
                     }
                     continue;
                 }
                 if (!names.contains(name)) {
-                    where.fail(QStringLiteral("no control named %1").arg(name));
+                    where.fail(u"no control named %1"_s.arg(name));
                 }
             }
             if (step.kind == Step::Kind::Prompt &&
                 (step.trio > lesson.labels || !lesson.question(step.trio))) {
-                where.fail(QStringLiteral("no prompt label or question %1").arg(step.trio));
+                where.fail(u"no prompt label or question %1"_s.arg(step.trio));
             }
             if (step.kind == Step::Kind::Caption && !names.contains(step.label)) {
-                where.fail(QStringLiteral("no label named %1").arg(step.label));
+                where.fail(u"no label named %1"_s.arg(step.label));
             }
             if (step.kind == Step::Kind::StartCycle && !lesson.captionCycle) {
-                where.fail(QStringLiteral("the lesson has no caption cycle"));
+                where.fail(u"the lesson has no caption cycle"_s);
             }
         }
     }
     if (lesson.countdown) {
-        const Entry entry = root[QStringLiteral("countdown")];
+        const Entry entry = root[u"countdown"_s];
         for (const QString& name : {lesson.countdown->box, lesson.countdown->questionPicture,
                                     lesson.countdown->answerPicture}) {
             if (!names.contains(name)) {
-                entry.fail(QStringLiteral("no control named %1").arg(name));
+                entry.fail(u"no control named %1"_s.arg(name));
             }
         }
     }
     if (lesson.captionCycle && !names.contains(lesson.captionCycle->label)) {
-        root[QStringLiteral("captionCycle")].fail(
-            QStringLiteral("no label named %1").arg(lesson.captionCycle->label));
+        root[u"captionCycle"_s].fail(u"no label named %1"_s.arg(lesson.captionCycle->label));
     }
 }
 
@@ -316,8 +309,7 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        throw LessonError(QStringLiteral("%1: not valid JSON at character %2: %3")
-                              .arg(file)
+        throw LessonError(u"%1: not valid JSON at character %2: %3"_s.arg(file)
                               .arg(error.offset)
                               .arg(error.errorString())
                               .toStdString());
@@ -328,100 +320,90 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
                "captionCycle", "questions"});
     Lesson lesson;
     lesson.file = file;
-    lesson.volume = root[QStringLiteral("volume")].number(1, 2);
-    lesson.lesson = root[QStringLiteral("lesson")].number(1, ui::lessonCount(lesson.volume));
-    const Entry trios = root[QStringLiteral("trios")];
+    lesson.volume = root[u"volume"_s].number(1, 2);
+    lesson.lesson = root[u"lesson"_s].number(1, ui::lessonCount(lesson.volume));
+    const Entry trios = root[u"trios"_s];
     trios.only({"labels", "boxes", "buttons"});
-    lesson.labels = trios[QStringLiteral("labels")].number(1, 99);
-    lesson.boxes = trios[QStringLiteral("boxes")].number(1, 99);
-    lesson.buttons = trios[QStringLiteral("buttons")].number(1, 99);
-    if (root.has(QStringLiteral("lastTrioWithoutButton"))) {
-        lesson.lastTrioWithoutButton = root[QStringLiteral("lastTrioWithoutButton")].flag();
+    lesson.labels = trios[u"labels"_s].number(1, 99);
+    lesson.boxes = trios[u"boxes"_s].number(1, 99);
+    lesson.buttons = trios[u"buttons"_s].number(1, 99);
+    if (root.has(u"lastTrioWithoutButton"_s)) {
+        lesson.lastTrioWithoutButton = root[u"lastTrioWithoutButton"_s].flag();
     }
-    const Entry places = root[QStringLiteral("trioPlace")];
+    const Entry places = root[u"trioPlace"_s];
     places.only({"label", "box", "button"});
-    lesson.labelPlace = places[QStringLiteral("label")].place();
-    lesson.boxPlace = places[QStringLiteral("box")].place();
-    lesson.buttonPlace = places[QStringLiteral("button")].place();
-    if (root.has(QStringLiteral("placeExceptions"))) {
-        const Entry exceptions = root[QStringLiteral("placeExceptions")];
+    lesson.labelPlace = places[u"label"_s].place();
+    lesson.boxPlace = places[u"box"_s].place();
+    lesson.buttonPlace = places[u"button"_s].place();
+    if (root.has(u"placeExceptions"_s)) {
+        const Entry exceptions = root[u"placeExceptions"_s];
         for (const QString& name : exceptions.keys()) {
             lesson.placeExceptions[name] = exceptions[name].place();
         }
     }
-    lesson.returnButton = root[QStringLiteral("returnButton")].text();
-    if (root.has(QStringLiteral("controls"))) {
-        const Entry controls = root[QStringLiteral("controls")];
+    lesson.returnButton = root[u"returnButton"_s].text();
+    if (root.has(u"controls"_s)) {
+        const Entry controls = root[u"controls"_s];
         for (qsizetype i = 0; i < controls.size(); ++i) {
             const Entry control = controls.at(i);
             control.only({"name", "kind", "place", "caption", "visible"});
-            lesson.controls.push_back({control[QStringLiteral("name")].text(),
-                                       controlKind(control[QStringLiteral("kind")]),
-                                       control[QStringLiteral("place")].place(),
-                                       control[QStringLiteral("caption")].text(),
-                                       control[QStringLiteral("visible")].flag()});
+            lesson.controls.push_back({control[u"name"_s].text(), controlKind(control[u"kind"_s]),
+                                       control[u"place"_s].place(), control[u"caption"_s].text(),
+                                       control[u"visible"_s].flag()});
         }
     }
-    if (root.has(QStringLiteral("pictures"))) {
-        const Entry pictures = root[QStringLiteral("pictures")];
+    if (root.has(u"pictures"_s)) {
+        const Entry pictures = root[u"pictures"_s];
         for (qsizetype i = 0; i < pictures.size(); ++i) {
             const Entry picture = pictures.at(i);
             picture.only({"name", "place", "image", "description"});
-            Picture read{picture[QStringLiteral("name")].text(),
-                         picture[QStringLiteral("place")].place(),
-                         picture[QStringLiteral("image")].text(),
-                         picture[QStringLiteral("description")].text()};
+            Picture read{picture[u"name"_s].text(), picture[u"place"_s].place(),
+                         picture[u"image"_s].text(), picture[u"description"_s].text()};
             if (!pictureExists(read.image)) {
-                picture[QStringLiteral("image")].fail(
-                    QStringLiteral("no picture %1").arg(read.image));
+                picture[u"image"_s].fail(u"no picture %1"_s.arg(read.image));
             }
             lesson.pictures.push_back(read);
         }
     }
-    if (root.has(QStringLiteral("hint"))) {
-        const Entry hint = root[QStringLiteral("hint")];
+    if (root.has(u"hint"_s)) {
+        const Entry hint = root[u"hint"_s];
         hint.only({"button", "caption", "place", "title", "text"});
-        lesson.hint = HintButton{hint[QStringLiteral("button")].text(),
-                                 hint[QStringLiteral("caption")].text(),
-                                 hint[QStringLiteral("place")].place(), hint.message()};
+        lesson.hint = HintButton{hint[u"button"_s].text(), hint[u"caption"_s].text(),
+                                 hint[u"place"_s].place(), hint.message()};
     }
-    if (root.has(QStringLiteral("countdown"))) {
-        const Entry countdown = root[QStringLiteral("countdown")];
+    if (root.has(u"countdown"_s)) {
+        const Entry countdown = root[u"countdown"_s];
         countdown.only({"button", "caption", "place", "timer", "box", "digits", "questionPicture",
                         "answerPicture"});
-        const int digits = countdown[QStringLiteral("digits")].number(7, 8);
-        lesson.countdown = Countdown{countdown[QStringLiteral("button")].text(),
-                                     countdown[QStringLiteral("caption")].text(),
-                                     countdown[QStringLiteral("place")].place(),
-                                     countdown[QStringLiteral("timer")].text(),
-                                     countdown[QStringLiteral("box")].text(),
+        const int digits = countdown[u"digits"_s].number(7, 8);
+        lesson.countdown = Countdown{countdown[u"button"_s].text(),
+                                     countdown[u"caption"_s].text(),
+                                     countdown[u"place"_s].place(),
+                                     countdown[u"timer"_s].text(),
+                                     countdown[u"box"_s].text(),
                                      digits,
-                                     countdown[QStringLiteral("questionPicture")].text(),
-                                     countdown[QStringLiteral("answerPicture")].text()};
+                                     countdown[u"questionPicture"_s].text(),
+                                     countdown[u"answerPicture"_s].text()};
     }
-    const Entry completion = root[QStringLiteral("completion")];
+    const Entry completion = root[u"completion"_s];
     completion.only({"threshold", "levelText", "message", "repeat"});
-    lesson.completion = Completion{completion[QStringLiteral("threshold")].number(1, 1000000),
-                                   completion[QStringLiteral("levelText")].text(),
-                                   completion[QStringLiteral("message")].message(),
-                                   completion[QStringLiteral("repeat")].message()};
-    if (root.has(QStringLiteral("captionCycle"))) {
-        const Entry cycle = root[QStringLiteral("captionCycle")];
+    lesson.completion =
+        Completion{completion[u"threshold"_s].number(1, 1000000), completion[u"levelText"_s].text(),
+                   completion[u"message"_s].message(), completion[u"repeat"_s].message()};
+    if (root.has(u"captionCycle"_s)) {
+        const Entry cycle = root[u"captionCycle"_s];
         cycle.only({"timer", "label", "period", "counter", "lines"});
-        lesson.captionCycle = CaptionCycle{cycle[QStringLiteral("timer")].text(),
-                                           cycle[QStringLiteral("label")].text(),
-                                           cycle[QStringLiteral("period")].number(1, 3600000),
-                                           cycle[QStringLiteral("counter")].number(1, 1000),
-                                           cycle[QStringLiteral("lines")].texts()};
+        lesson.captionCycle =
+            CaptionCycle{cycle[u"timer"_s].text(), cycle[u"label"_s].text(),
+                         cycle[u"period"_s].number(1, 3600000), cycle[u"counter"_s].number(1, 1000),
+                         cycle[u"lines"_s].texts()};
         if (lesson.captionCycle->lines.size() + 1 != lesson.captionCycle->counter) {
-            cycle[QStringLiteral("lines")].fail(
-                QStringLiteral("one line fewer than the counter is needed"));
+            cycle[u"lines"_s].fail(u"one line fewer than the counter is needed"_s);
         }
     }
-    const Entry questions = root[QStringLiteral("questions")];
+    const Entry questions = root[u"questions"_s];
     if (questions.size() == 0 || questions.size() > lesson.trioCount()) {
-        questions.fail(
-            QStringLiteral("from 1 to %1 questions, one for each trio").arg(lesson.trioCount()));
+        questions.fail(u"from 1 to %1 questions, one for each trio"_s.arg(lesson.trioCount()));
     }
     for (qsizetype i = 0; i < questions.size(); ++i) {
         lesson.questions.push_back(readQuestion(questions.at(i)));
@@ -431,11 +413,10 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
 }
 
 Lesson loadLesson(int volume, int lesson) {
-    const QString file =
-        assets::resource(QStringLiteral("lessons/v%1-l%2.json").arg(volume).arg(lesson));
+    const QString file = assets::resource(u"lessons/v%1-l%2.json"_s.arg(volume).arg(lesson));
     QFile data(file);
     if (!data.open(QIODevice::ReadOnly)) {
-        throw LessonError(QStringLiteral("%1: missing").arg(file).toStdString());
+        throw LessonError(u"%1: missing"_s.arg(file).toStdString());
     }
     return parseLesson(data.readAll(), file,
                        [](const QString& image) { return QFile::exists(assets::resource(image)); });

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::lessons {
 
 using ui::ControlKind;
@@ -76,19 +78,19 @@ ui::ScreenLayout Runner::layout() const {
         }
         if (trio <= lesson_.boxes) {
             controls.push_back({box(trio), ControlKind::EditBox, place(box(trio), lesson_.boxPlace),
-                                QString(), kBoxPixels, trio == 1, QStringLiteral("答案输入框")});
+                                QString(), kBoxPixels, trio == 1, u"答案输入框"_s});
         }
     }
     for (int trio = 1; trio <= lesson_.buttons; ++trio) {
         controls.push_back({button(trio), ControlKind::Button,
-                            place(button(trio), lesson_.buttonPlace), QStringLiteral("确认"),
-                            kLabelPixels, trio == 1});
+                            place(button(trio), lesson_.buttonPlace), u"确认"_s, kLabelPixels,
+                            trio == 1});
     }
     for (const ExtraControl& control : lesson_.controls) {
         controls.push_back(
             {control.name, control.kind, control.place, control.caption,
              control.kind == ControlKind::EditBox ? kBoxPixels : kLabelPixels, control.visible,
-             control.kind == ControlKind::EditBox ? QStringLiteral("表格答案输入框") : QString()});
+             control.kind == ControlKind::EditBox ? u"表格答案输入框"_s : QString()});
     }
     if (lesson_.hint) {
         controls.push_back({lesson_.hint->button, ControlKind::Button, lesson_.hint->place,
@@ -97,7 +99,7 @@ ui::ScreenLayout Runner::layout() const {
     if (lesson_.countdown) {
         controls.push_back({lesson_.countdown->button, ControlKind::Button,
                             lesson_.countdown->place, lesson_.countdown->caption, 0, false,
-                            QStringLiteral("查看答案")});
+                            u"查看答案"_s});
         controls.push_back({lesson_.countdown->timer, ControlKind::Timer, {}, QString()});
     }
     if (lesson_.captionCycle) {
@@ -106,7 +108,7 @@ ui::ScreenLayout Runner::layout() const {
     controls.push_back({lesson_.returnButton,
                         ControlKind::Button,
                         {864, 480, 112, 56},
-                        QStringLiteral("返回主菜单"),
+                        u"返回主菜单"_s,
                         kLabelPixels,
                         true});
     return layout;
@@ -159,7 +161,7 @@ QStringList Runner::expand(const QStringList& names) const {
 void Runner::next(Screen& self, int number) const {
     const int following = number + 1;
     const bool underThisButton = lesson_.lastTrioWithoutButton && following == lesson_.trioCount();
-    for (const QString& control : expand({QStringLiteral("@trio:%1").arg(number)})) {
+    for (const QString& control : expand({u"@trio:%1"_s.arg(number)})) {
         if (!(underThisButton && control == button(number))) {
             self.setVisible(control, false);
         }
@@ -167,7 +169,7 @@ void Runner::next(Screen& self, int number) const {
     if (following > lesson_.trioCount()) {
         return;
     }
-    for (const QString& control : expand({QStringLiteral("@trio:%1").arg(following)})) {
+    for (const QString& control : expand({u"@trio:%1"_s.arg(following)})) {
         if (!(underThisButton && control == button(following))) {
             self.setVisible(control, true);
         }
@@ -365,8 +367,7 @@ ui::ScreenDefinition brokenLessonScreen(const ui::ScreenId& id, const QString& p
     ui::ScreenDefinition screen{ui::catalogueLayout(id), {}};
     screen.onCreated([problem](Screen& self) {
         self.toolkit().close(ui::screens::MainMenu);
-        self.toolkit().showMessage(QStringLiteral("这一课的题目文件有误，暂时无法使用：\r\n") +
-                                   problem);
+        self.toolkit().showMessage(u"这一课的题目文件有误，暂时无法使用：\r\n"_s + problem);
         ui::goTo(ui::screens::MainMenu)(self);
     });
     return screen;

@@ -18,18 +18,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::platform {
 
 namespace {
 
-const QString kNotRegular = QStringLiteral("is not a regular file: it is neither read nor written");
+const QString kNotRegular = u"is not a regular file: it is neither read nor written"_s;
 
 }  // namespace
 
 DriveFolder::DriveFolder(QString folder) : folder_(std::move(folder)) {}
 
 QString DriveFolder::localPath(const QString& drivePath) const {
-    static const QString kPrefix = QStringLiteral("D:\\");
+    static const QString kPrefix = u"D:\\"_s;
     if (!drivePath.startsWith(kPrefix, Qt::CaseInsensitive)) {
         return {};
     }
@@ -45,9 +47,8 @@ QString DriveFolder::localPath(const QString& drivePath) const {
         const QString target = file.canonicalFilePath();
         const QString folder = QDir(folder_).canonicalPath();
         if (target.isEmpty() || folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/'))) {
-            warnOnce(
-                drivePath, path,
-                QStringLiteral("leads out of the data folder: it is neither read nor written"));
+            warnOnce(drivePath, path,
+                     u"leads out of the data folder: it is neither read nor written"_s);
             return {};
         }
     }
@@ -69,8 +70,7 @@ void DriveFolder::warnOnce(const QString& drivePath, const QString& path,
         return;
     }
     warned_.insert(path + problem);
-    qWarning().noquote()
-        << QStringLiteral("lunzhou: progress file %1 (%2) %3").arg(drivePath, path, problem);
+    qWarning().noquote() << u"lunzhou: progress file %1 (%2) %3"_s.arg(drivePath, path, problem);
 }
 
 QByteArray DriveFolder::read(const QString& drivePath) const {
@@ -84,8 +84,7 @@ QByteArray DriveFolder::read(const QString& drivePath) const {
     if (descriptor < 0) {
         if (errno != ENOENT) {
             warnOnce(drivePath, path,
-                     QStringLiteral("cannot be read (%1)")
-                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                     u"cannot be read (%1)"_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
         }
         return {};
     }
@@ -118,8 +117,7 @@ bool DriveFolder::write(const QString& drivePath, const QByteArray& bytes) const
         return false;
     }
     if (!QDir().mkpath(folder_)) {
-        warnOnce(drivePath, path,
-                 QStringLiteral("cannot be saved (the data folder cannot be made)"));
+        warnOnce(drivePath, path, u"cannot be saved (the data folder cannot be made)"_s);
         return false;
     }
     QSaveFile file(path);
@@ -133,7 +131,7 @@ bool DriveFolder::write(const QString& drivePath, const QByteArray& bytes) const
             return true;
         }
     }
-    warnOnce(drivePath, path, QStringLiteral("cannot be saved (%1)").arg(file.errorString()));
+    warnOnce(drivePath, path, u"cannot be saved (%1)"_s.arg(file.errorString()));
     return false;
 }
 
@@ -143,7 +141,7 @@ bool DriveFolder::exists(const QString& drivePath) const {
 }
 
 void DriveFolder::removeInterruptedSaves(const QStringList& names) const {
-    static const QRegularExpression kSuffix(QStringLiteral("\\A\\.[A-Za-z0-9]{6}\\z"));
+    static const QRegularExpression kSuffix(u"\\A\\.[A-Za-z0-9]{6}\\z"_s);
     const QDateTime minuteAgo = QDateTime::currentDateTimeUtc().addSecs(-60);
     const QFileInfoList entries = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
@@ -167,8 +165,7 @@ std::unique_ptr<FolderLock> DriveFolder::lock() const {
     }
     // The lock file stays in the folder: removing it would let a copy that waits on the old
     // file and one that creates a new file both hold "the" lock.
-    const QByteArray path =
-        QFile::encodeName(QDir(folder_).filePath(QStringLiteral(".lunzhou.lock")));
+    const QByteArray path = QFile::encodeName(QDir(folder_).filePath(u".lunzhou.lock"_s));
     const int descriptor =
         ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (descriptor < 0) {

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::platform {
 
 bool ProcessLauncher::installed(const QString& program) {
@@ -24,7 +26,7 @@ void openInBrowser(Launcher& launcher, const QString& address) {
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         return;
     }
-    launcher.start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    launcher.start(u"xdg-open"_s, {url.toString(QUrl::FullyEncoded)});
 }
 
 void openNetworkSettings(Launcher& launcher) {

@@ -6,16 +6,18 @@
 
 namespace lz::progress {
 
+using namespace Qt::StringLiterals;
+
 // The five progress files.
-inline const QString kVolume1LevelFile = QStringLiteral("D:\\测试.txt");
-inline const QString kVolume2LevelFile = QStringLiteral("D:\\测试1.txt");
-inline const QString kBankFlagFile = QStringLiteral("D:\\测试2.txt");
-inline const QString kBankStatsFile = QStringLiteral("D:\\测试3.txt");
-inline const QString kCoinFile = QStringLiteral("D:\\测试4.txt");
+inline const QString kVolume1LevelFile = u"D:\\测试.txt"_s;
+inline const QString kVolume2LevelFile = u"D:\\测试1.txt"_s;
+inline const QString kBankFlagFile = u"D:\\测试2.txt"_s;
+inline const QString kBankStatsFile = u"D:\\测试3.txt"_s;
+inline const QString kCoinFile = u"D:\\测试4.txt"_s;
 
 // What a new statistics record holds.
 inline const QString kDefaultStatsRecord =
-    QStringLiteral("累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs");
+    u"累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s;
 
 // The progress that the main menu loaded last; the lessons and the level editor use it.
 struct Levels {

@@ -11,6 +11,8 @@
 
 #include <locale.h>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::text {
 
 namespace {
@@ -68,9 +70,9 @@ bool isDigit(QChar c) {
 }  // namespace
 
 QString textBetween(QStringView text, QString start, QString end, qsizetype from, bool ignoreCase) {
-    static const QString kQuoteName = QStringLiteral("#引号");
-    start.replace(kQuoteName, QStringLiteral("\""));
-    end.replace(kQuoteName, QStringLiteral("\""));
+    static const QString kQuoteName = u"#引号"_s;
+    start.replace(kQuoteName, u"\""_s);
+    end.replace(kQuoteName, u"\""_s);
     const qsizetype at = find(text, start, from > 0 ? from - 1 : 0, ignoreCase);
     if (at < 0) {
         return {};

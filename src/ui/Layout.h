@@ -11,6 +11,8 @@
 
 namespace lz::ui {
 
+using namespace Qt::StringLiterals;
+
 // Screens are named by the program ("MainMenu", "UpdateGate", ...); tests may add their own.
 using ScreenId = QString;
 
@@ -21,7 +23,7 @@ constexpr Colour rgb(int red, int green, int blue) {
     return red + 256 * green + 65536 * blue;
 }
 
-inline const QString kDefaultMessageTitle = QStringLiteral("信息：");
+inline const QString kDefaultMessageTitle = u"信息："_s;
 
 enum class ControlKind { Label, Button, EditBox, Picture, Timer };
 

@@ -7,18 +7,20 @@
 
 namespace lz::ui {
 
+using namespace Qt::StringLiterals;
+
 // The program's screens.
 namespace screens {
-inline const ScreenId UpdateGate = QStringLiteral("UpdateGate");
-inline const ScreenId UpdateNotice = QStringLiteral("UpdateNotice");
-inline const ScreenId UpdateContent = QStringLiteral("UpdateContent");
-inline const ScreenId MainMenu = QStringLiteral("MainMenu");
-inline const ScreenId RandomBank = QStringLiteral("RandomBank");
-inline const ScreenId Shop = QStringLiteral("Shop");
-inline const ScreenId ReloadScreen = QStringLiteral("ReloadScreen");
-inline const ScreenId ResetConfirm = QStringLiteral("ResetConfirm");
-inline const ScreenId LevelEditor = QStringLiteral("LevelEditor");
-inline const ScreenId HiddenHint = QStringLiteral("HiddenHint");
+inline const ScreenId UpdateGate = u"UpdateGate"_s;
+inline const ScreenId UpdateNotice = u"UpdateNotice"_s;
+inline const ScreenId UpdateContent = u"UpdateContent"_s;
+inline const ScreenId MainMenu = u"MainMenu"_s;
+inline const ScreenId RandomBank = u"RandomBank"_s;
+inline const ScreenId Shop = u"Shop"_s;
+inline const ScreenId ReloadScreen = u"ReloadScreen"_s;
+inline const ScreenId ResetConfirm = u"ResetConfirm"_s;
+inline const ScreenId LevelEditor = u"LevelEditor"_s;
+inline const ScreenId HiddenHint = u"HiddenHint"_s;
 }  // namespace screens
 
 // How many lessons a volume (1 or 2) has: 8 and 6.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::ui {
 
 const ControlSpec* ScreenLayout::find(const QString& control) const {
@@ -57,10 +59,8 @@ bool Screen::check(const QString& control, std::initializer_list<ControlKind> ki
     if (spec && std::find(kinds.begin(), kinds.end(), spec->kind) != kinds.end()) {
         return true;
     }
-    toolkit_.backend_.contractViolation(
-        QStringLiteral("%1: %2 has no property %3")
-            .arg(screen_.id, spec ? control : QStringLiteral("no control ") + control,
-                 QString::fromLatin1(property)));
+    toolkit_.backend_.contractViolation(u"%1: %2 has no property %3"_s.arg(
+        screen_.id, spec ? control : u"no control "_s + control, QString::fromLatin1(property)));
     return false;
 }
 

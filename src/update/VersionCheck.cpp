@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::update {
 
 QString pageText(const QByteArray& bytes) {
@@ -21,8 +23,7 @@ QString pageField(const QString& page, const QString& startMarker, const QString
 void downloadAndParse(UpdateState& state, platform::Web& web, const QString& address) {
     state.currentVersion = kCurrentVersion;
     state.page = pageText(web.get(address));
-    state.latestVersionText =
-        pageField(state.page, QStringLiteral("最新版本号"), QStringLiteral("这里这里111"));
+    state.latestVersionText = pageField(state.page, u"最新版本号"_s, u"这里这里111"_s);
     state.latestVersion = text::textToNumber(state.latestVersionText);
 }
 

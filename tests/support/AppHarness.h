@@ -11,6 +11,8 @@
 
 namespace lz::test {
 
+using namespace Qt::StringLiterals;
+
 // The whole program on the headless backend, with a data folder of its own (or the one
 // given) and fake web, launcher and random services.
 struct AppHarness {
@@ -22,11 +24,11 @@ struct AppHarness {
     static app::Settings settingsFor(const QString& folder) {
         app::Settings settings;
         settings.dataFolder = folder;
-        settings.updatePageAddress = QStringLiteral("http://update.test/page");
-        settings.editorCodeWord = QStringLiteral("春风化雨");
-        settings.editorPhrase = QStringLiteral("愿25春季2各位学员考试都能顺利地通过");
-        settings.developerOnCode = QStringLiteral("802147390");
-        settings.developerOffCode = QStringLiteral("413029");
+        settings.updatePageAddress = u"http://update.test/page"_s;
+        settings.editorCodeWord = u"春风化雨"_s;
+        settings.editorPhrase = u"愿25春季2各位学员考试都能顺利地通过"_s;
+        settings.developerOnCode = u"802147390"_s;
+        settings.developerOffCode = u"413029"_s;
         return settings;
     }
 

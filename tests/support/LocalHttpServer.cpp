@@ -11,6 +11,8 @@
 #include <chrono>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::test {
 
 namespace {
@@ -67,7 +69,7 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 QString LocalHttpServer::url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    return u"http://127.0.0.1:%1%2"_s.arg(port_).arg(path);
 }
 
 std::vector<QByteArray> LocalHttpServer::requests() const {
@@ -78,7 +80,7 @@ std::vector<QByteArray> LocalHttpServer::requests() const {
 QString LocalHttpServer::refusedUrl() {
     int port = 0;
     close(listenOnLoopback(port));
-    return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    return u"http://127.0.0.1:%1/"_s.arg(port);
 }
 
 void LocalHttpServer::serve() {

@@ -11,6 +11,8 @@
 
 namespace lz::test {
 
+using namespace Qt::StringLiterals;
+
 // A small HTTP/1.1 server on 127.0.0.1 with a port of its own, answering in a thread.
 class LocalHttpServer {
 public:
@@ -32,7 +34,7 @@ public:
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
-    QString url(const QString& path = QStringLiteral("/")) const;
+    QString url(const QString& path = u"/"_s) const;
     std::vector<QByteArray> requests() const;
 
     // An address on 127.0.0.1 where nothing listens.

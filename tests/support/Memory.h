@@ -4,9 +4,11 @@
 
 namespace lz::test {
 
+using namespace Qt::StringLiterals;
+
 // This process's resident memory in KiB, as the kernel counts it now.
 inline long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }

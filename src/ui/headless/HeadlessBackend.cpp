@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::ui::headless {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 }
 
 QString describe(const Message& message) {
-    return QStringLiteral("[%1] %2").arg(message.title, message.text);
+    return u"[%1] %2"_s.arg(message.title, message.text);
 }
 
 }  // namespace
@@ -146,15 +148,15 @@ HeadlessBackend& HeadlessBackend::add(QString what, std::function<void()> run) {
 
 HeadlessWindow& HeadlessBackend::inputWindow(const ScreenId& screen, const QString& what) {
     if (!dialogs_.empty()) {
-        fail(QStringLiteral("%1: a message box is in the way: %2")
-                 .arg(what, describe(messages_[dialogs_.back().first])));
+        fail(u"%1: a message box is in the way: %2"_s.arg(
+            what, describe(messages_[dialogs_.back().first])));
     }
     auto* window = const_cast<HeadlessWindow*>(this->window(screen));
     if (!window) {
-        fail(QStringLiteral("%1: the screen is not open").arg(what));
+        fail(u"%1: the screen is not open"_s.arg(what));
     }
     if (window->inputBlocked()) {
-        fail(QStringLiteral("%1: the screen takes no input during a waiting open").arg(what));
+        fail(u"%1: the screen takes no input during a waiting open"_s.arg(what));
     }
     return *window;
 }
@@ -164,19 +166,19 @@ ControlState& HeadlessBackend::inputControl(const ScreenId& screen, const QStrin
     HeadlessWindow& window = inputWindow(screen, what);
     auto it = window.controls_.find(control);
     if (it == window.controls_.end() || it->second.kind != kind) {
-        fail(QStringLiteral("%1: no such control").arg(what));
+        fail(u"%1: no such control"_s.arg(what));
     }
     if (!it->second.visible) {
-        fail(QStringLiteral("%1: the control is hidden").arg(what));
+        fail(u"%1: the control is hidden"_s.arg(what));
     }
     if (it->second.disabled) {
-        fail(QStringLiteral("%1: the control is disabled").arg(what));
+        fail(u"%1: the control is disabled"_s.arg(what));
     }
     return it->second;
 }
 
 HeadlessBackend& HeadlessBackend::click(const ScreenId& screen, const QString& button) {
-    const QString what = QStringLiteral("click %1/%2").arg(screen, button);
+    const QString what = u"click %1/%2"_s.arg(screen, button);
     return add(what, [this, screen, button, what] {
         inputControl(screen, button, ControlKind::Button, what);
         window(screen)->events_.clicked(button);
@@ -185,7 +187,7 @@ HeadlessBackend& HeadlessBackend::click(const ScreenId& screen, const QString& b
 
 HeadlessBackend& HeadlessBackend::type(const ScreenId& screen, const QString& box,
                                        const QString& text) {
-    const QString what = QStringLiteral("type \"%3\" into %1/%2").arg(screen, box, text);
+    const QString what = u"type \"%3\" into %1/%2"_s.arg(screen, box, text);
     return add(what, [this, screen, box, text, what] {
         inputControl(screen, box, ControlKind::EditBox, what);
         HeadlessWindow& window = *const_cast<HeadlessWindow*>(this->window(screen));
@@ -195,7 +197,7 @@ HeadlessBackend& HeadlessBackend::type(const ScreenId& screen, const QString& bo
 }
 
 HeadlessBackend& HeadlessBackend::keys(const ScreenId& screen, const QString& text) {
-    const QString what = QStringLiteral("keys \"%2\" on %1").arg(screen, text);
+    const QString what = u"keys \"%2\" on %1"_s.arg(screen, text);
     return add(what, [this, screen, text, what] {
         HeadlessWindow& window = inputWindow(screen, what);
         const QString focus = window.focus_;
@@ -217,52 +219,52 @@ HeadlessBackend& HeadlessBackend::keys(const ScreenId& screen, const QString& te
 }
 
 HeadlessBackend& HeadlessBackend::pressEnter(const ScreenId& screen, const QString& box) {
-    const QString what = QStringLiteral("press Enter in %1/%2").arg(screen, box);
+    const QString what = u"press Enter in %1/%2"_s.arg(screen, box);
     return add(what, [this, screen, box, what] {
         inputControl(screen, box, ControlKind::EditBox, what);
         if (window(screen)->focus() != box) {
-            fail(QStringLiteral("%1: the box does not have the keyboard focus").arg(what));
+            fail(u"%1: the box does not have the keyboard focus"_s.arg(what));
         }
         window(screen)->events_.submitted(box);
     });
 }
 
 HeadlessBackend& HeadlessBackend::closeWindow(const ScreenId& screen) {
-    const QString what = QStringLiteral("close %1 by its title bar").arg(screen);
+    const QString what = u"close %1 by its title bar"_s.arg(screen);
     return add(what, [this, screen, what] {
         HeadlessWindow& window = inputWindow(screen, what);
         if (!window.events_.closeRequested()) {
-            fail(QStringLiteral("%1: the screen refused to close").arg(what));
+            fail(u"%1: the screen refused to close"_s.arg(what));
         }
     });
 }
 
 HeadlessBackend& HeadlessBackend::expectMessage(const QString& text, const QString& title) {
     const Message expected{title, text};
-    const QString what = QStringLiteral("expect message %1").arg(describe(expected));
+    const QString what = u"expect message %1"_s.arg(describe(expected));
     return add(what, [this, expected, what] {
         if (dialogs_.empty()) {
-            fail(QStringLiteral("%1: no message box is open").arg(what));
+            fail(u"%1: no message box is open"_s.arg(what));
         }
         const Message& shown = messages_[dialogs_.back().first];
         if (shown.text != expected.text || shown.title != expected.title) {
-            fail(QStringLiteral("%1: the message box says %2").arg(what, describe(shown)));
+            fail(u"%1: the message box says %2"_s.arg(what, describe(shown)));
         }
         dialogs_.back().second = true;
     });
 }
 
 HeadlessBackend& HeadlessBackend::dismiss() {
-    return add(QStringLiteral("dismiss"), [this] {
+    return add(u"dismiss"_s, [this] {
         if (dialogs_.empty()) {
-            fail(QStringLiteral("dismiss: no message box is open"));
+            fail(u"dismiss: no message box is open"_s);
         }
         dialogs_.back().second = true;
     });
 }
 
 HeadlessBackend& HeadlessBackend::advance(int ms) {
-    return add(QStringLiteral("advance %1 ms").arg(ms), [this, ms] {
+    return add(u"advance %1 ms"_s.arg(ms), [this, ms] {
         const qint64 until = now_ + ms;
         while (fireNextTimer(until)) {
         }
@@ -271,7 +273,7 @@ HeadlessBackend& HeadlessBackend::advance(int ms) {
 }
 
 HeadlessBackend& HeadlessBackend::check(std::function<void()> check) {
-    return add(QStringLiteral("check"), std::move(check));
+    return add(u"check"_s, std::move(check));
 }
 
 const HeadlessWindow* HeadlessBackend::window(const ScreenId& screen) const {
@@ -286,11 +288,11 @@ const HeadlessWindow* HeadlessBackend::window(const ScreenId& screen) const {
 const ControlState& HeadlessBackend::control(const ScreenId& screen, const QString& control) const {
     const HeadlessWindow* window = this->window(screen);
     if (!window) {
-        fail(QStringLiteral("%1 is not open").arg(screen));
+        fail(u"%1 is not open"_s.arg(screen));
     }
     auto it = window->controls().find(control);
     if (it == window->controls().end()) {
-        fail(QStringLiteral("%1 has no control %2").arg(screen, control));
+        fail(u"%1 has no control %2"_s.arg(screen, control));
     }
     return it->second;
 }
@@ -319,9 +321,9 @@ void HeadlessBackend::runUntil(const std::function<bool()>& done, Loop loop) {
             if (loop == Loop::Main) {
                 return;
             }
-            QString waiting = dialogs_.empty() ? QStringLiteral("a waiting open")
-                                               : describe(messages_[dialogs_.back().first]);
-            fail(QStringLiteral("the script ended inside a nested loop: %1").arg(waiting));
+            QString waiting =
+                dialogs_.empty() ? u"a waiting open"_s : describe(messages_[dialogs_.back().first]);
+            fail(u"the script ended inside a nested loop: %1"_s.arg(waiting));
         }
         Action action = std::move(script_.front());
         script_.pop_front();

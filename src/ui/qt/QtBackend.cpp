@@ -18,11 +18,13 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::ui::qt {
 
 QString displayText(const QString& text) {
     QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u"\r\n"_s, u"\n"_s);
     return shown;
 }
 
@@ -35,9 +37,8 @@ QtBackend::QtBackend() {
 QFont screenFont() {
     // The same CJK face on every desktop, so that the fixed layouts look alike everywhere.
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies({u"Noto Sans CJK SC"_s, u"Source Han Sans SC"_s, u"WenQuanYi Micro Hei"_s,
+                      u"WenQuanYi Zen Hei"_s, u"Droid Sans Fallback"_s});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kScreenFontPixels);
     return font;

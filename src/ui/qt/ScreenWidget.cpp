@@ -9,6 +9,8 @@
 #include <QStylePainter>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace lz::ui::qt {
 
 QColor toQColor(Colour colour) {
@@ -43,7 +45,7 @@ QString withMiddleLeftOut(const QFont& font, const QRect& room, int flags, const
     QString shown;
     do {
         lines.removeLast();
-        shown = lines.join(QLatin1Char('\n')) + QStringLiteral("\n…\n") + last;
+        shown = lines.join(QLatin1Char('\n')) + u"\n…\n"_s + last;
     } while (lines.size() > 1 && !fits(font, room, flags, shown));
     return shown;
 }
@@ -173,13 +175,13 @@ void ColourLabel::setColour(ColourRole role, Colour colour) {
 void ColourLabel::restyle() {
     QString sheet;
     if (text_) {
-        sheet += QStringLiteral("color: %1;").arg(toQColor(*text_).name());
+        sheet += u"color: %1;"_s.arg(toQColor(*text_).name());
     }
     if (background_) {
-        sheet += QStringLiteral("background-color: %1;").arg(toQColor(*background_).name());
+        sheet += u"background-color: %1;"_s.arg(toQColor(*background_).name());
     }
     if (border_) {
-        sheet += QStringLiteral("border: 1px solid %1;").arg(toQColor(*border_).name());
+        sheet += u"border: 1px solid %1;"_s.arg(toQColor(*border_).name());
     }
     setStyleSheet(sheet);
 }
@@ -221,10 +223,9 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
             button->setFallbackName(spec.accessibleName);
             button->setCaption(spec.caption);
         } else {
-            control->setAccessibleName(!spec.accessibleName.isEmpty() ? spec.accessibleName
-                                       : spec.kind == ControlKind::EditBox
-                                           ? QStringLiteral("输入框")
-                                           : QStringLiteral("图片"));
+            control->setAccessibleName(!spec.accessibleName.isEmpty()      ? spec.accessibleName
+                                       : spec.kind == ControlKind::EditBox ? u"输入框"_s
+                                                                           : u"图片"_s);
         }
         control->setVisible(spec.visible);
         control->installEventFilter(this);
