@@ -4,8 +4,8 @@
 // changes leave behind.
 //   screen_probe CHANGES PAGE_URL   (LUNZHOU_DATA_DIR holds finished progress)
 #include "app/Program.h"
+#include "course/Catalogue.h"
 #include "support/Memory.h"
-#include "ui/Screens.h"
 #include "ui/qt/QtBackend.h"
 
 #include <QAbstractButton>
@@ -93,20 +93,20 @@ int main(int argc, char* argv[]) {
         // What a real event loop would do when control returns to it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
-    toolkit.open(ui::screens::MainMenu, ui::Wait::No);
-    settle(ui::screens::MainMenu);
+    toolkit.open(course::screens::MainMenu, ui::Wait::No);
+    settle(course::screens::MainMenu);
 
-    const QString lesson = ui::lessonScreen(1, 3);
+    const QString lesson = course::lessonScreen(1, 3);
     struct Change {
         QString from, button, to;
         Times* times;
     };
     Times toLesson, toBank;
     const std::vector<Change> cycle{
-        {ui::screens::MainMenu, "按钮3", lesson, &toLesson},
-        {lesson, "按钮27", ui::screens::MainMenu, &toLesson},
-        {ui::screens::MainMenu, "按钮19", ui::screens::RandomBank, &toBank},
-        {ui::screens::RandomBank, "按钮2", ui::screens::MainMenu, &toBank}};
+        {course::screens::MainMenu, "按钮3", lesson, &toLesson},
+        {lesson, "按钮27", course::screens::MainMenu, &toLesson},
+        {course::screens::MainMenu, "按钮19", course::screens::RandomBank, &toBank},
+        {course::screens::RandomBank, "按钮2", course::screens::MainMenu, &toBank}};
     long residentAfter10 = 0;
     for (int change = 0; change < changes; ++change) {
         const Change& step = cycle[change % cycle.size()];

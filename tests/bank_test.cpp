@@ -3,9 +3,9 @@
 #include "bank/BankScreens.h"
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
+#include "course/Catalogue.h"
 #include "support/DataFolder.h"
 #include "support/Fakes.h"
-#include "ui/Screens.h"
 #include "ui/Toolkit.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -25,8 +25,8 @@ using bank::slotOf;
 
 namespace {
 
-const QString kBank = ui::screens::RandomBank;
-const QString kShop = ui::screens::Shop;
+const QString kBank = course::screens::RandomBank;
+const QString kShop = course::screens::Shop;
 
 // Where each question's block stands in the bank text: [begin, end).
 std::vector<std::pair<qsizetype, qsizetype>> blocks(const QString& text) {
@@ -147,7 +147,7 @@ protected:
             if (id == kShop) {
                 return bank::shopScreen(state, store);
             }
-            return ui::ScreenDefinition{ui::catalogueLayout(id), {}};
+            return ui::ScreenDefinition{course::catalogueLayout(id), {}};
         });
         toolkit.open(kBank, ui::Wait::No);
         toolkit.run();

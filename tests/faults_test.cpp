@@ -1,7 +1,7 @@
 // The program with broken progress files and folders: no crash, the behaviour of unreadable
 // and unwritable files, and nothing written outside the data folder.
+#include "course/Catalogue.h"
 #include "support/AppHarness.h"
-#include "ui/Screens.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -19,7 +19,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = ui::screens;
+namespace screens = course::screens;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The lesson runner on a small lesson of the test's own, and the loader's checks.
+#include "course/Catalogue.h"
 #include "lessons/LessonScreen.h"
-#include "ui/Screens.h"
 #include "ui/Toolkit.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -18,7 +18,7 @@ using ui::headless::HeadlessBackend;
 
 namespace {
 
-const ui::ScreenId kLesson = ui::lessonScreen(1, 1);
+const ui::ScreenId kLesson = course::lessonScreen(1, 1);
 
 // Five trios; question 3 is a picture question with a countdown and completes the lesson.
 const QByteArray kSmallLesson = R"({
@@ -56,7 +56,7 @@ protected:
             parseLesson(json, "small.json", [](const QString&) { return true; });
         ui::Toolkit toolkit(ui, [&](const ui::ScreenId& id) {
             return id == kLesson ? lessons::lessonScreen(lesson, levels, store)
-                                 : ui::ScreenDefinition{ui::catalogueLayout(id), {}};
+                                 : ui::ScreenDefinition{course::catalogueLayout(id), {}};
         });
         toolkit.open(kLesson, ui::Wait::No);
         toolkit.run();

@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = ui::screens;
+namespace screens = course::screens;
 
 namespace {
 

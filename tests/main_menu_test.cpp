@@ -1,8 +1,8 @@
 // The main menu on the headless backend: progress, unlocking, defaults, the colour flash
 // and the hidden path.
 #include "app/MainMenu.h"
+#include "course/Catalogue.h"
 #include "support/AppHarness.h"
-#include "ui/Screens.h"
 
 #include <QStringEncoder>
 
@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = ui::screens;
+namespace screens = course::screens;
 
 namespace {
 
@@ -430,10 +430,10 @@ TEST_F(MainMenu, everyButtonLeadsWhereItShould) {
         bool waits;
     };
     const std::vector<Case> cases{
-        {"按钮1", ui::lessonScreen(1, 1), true},  {"按钮2", ui::lessonScreen(1, 2), true},
-        {"按钮3", ui::lessonScreen(1, 3), false}, {"按钮8", ui::lessonScreen(1, 8), false},
-        {"按钮9", ui::lessonScreen(2, 1), false}, {"按钮14", ui::lessonScreen(2, 6), false},
-        {"按钮19", screens::RandomBank, false},   {"按钮15", screens::ReloadScreen, false},
+        {"按钮1", course::lessonScreen(1, 1), true},  {"按钮2", course::lessonScreen(1, 2), true},
+        {"按钮3", course::lessonScreen(1, 3), false}, {"按钮8", course::lessonScreen(1, 8), false},
+        {"按钮9", course::lessonScreen(2, 1), false}, {"按钮14", course::lessonScreen(2, 6), false},
+        {"按钮19", screens::RandomBank, false},       {"按钮15", screens::ReloadScreen, false},
         {"按钮16", screens::ResetConfirm, false},
     };
     for (const Case& c : cases) {

@@ -40,7 +40,7 @@ void soon(std::function<void()> step) {
 
 class QtScreens : public testing::Test {
 protected:
-    ScreenDefinition& screen(const ScreenId& id, std::vector<ControlSpec> controls) {
+    ScreenDefinition& screen(const ScreenId& id, std::vector<ControlDef> controls) {
         ScreenDefinition& definition = definitions[id];
         definition.layout =
             ScreenLayout{id + u" 标题"_s, {400, 300}, QString(), std::move(controls)};
@@ -58,12 +58,12 @@ TEST_F(QtScreens, aScreenIsBuiltFromItsLayout) {
     QPixmap picture(30, 20);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(picturePath));
-    screen("A", {{"标签1", ControlKind::Label, {0, 40, 384, 56}, "第一行\r\n第二行"},
-                 {"按钮1", ControlKind::Button, {131, 168, 112, 48}, "进入主软件 & 更多"},
-                 {"编辑框1", ControlKind::EditBox, {10, 100, 200, 30}, "初始", 20},
-                 {"图片框1", ControlKind::Picture, {220, 100, 60, 40}, picturePath},
-                 {"隐藏", ControlKind::Label, {0, 0, 10, 10}, "x", 0, false},
-                 {"时钟1", ControlKind::Timer, {}, {}}});
+    screen("A", {{LabelName(u"标签1"_s), {0, 40, 384, 56}, "第一行\r\n第二行"},
+                 {ButtonName(u"按钮1"_s), {131, 168, 112, 48}, "进入主软件 & 更多"},
+                 {EditBoxName(u"编辑框1"_s), {10, 100, 200, 30}, "初始", 20},
+                 {PictureName(u"图片框1"_s), {220, 100, 60, 40}, picturePath},
+                 {LabelName(u"隐藏"_s), {0, 0, 10, 10}, "x", 0, false},
+                 {TimerName(u"时钟1"_s), {}, {}}});
     toolkit.open("A", Wait::No);
 
     QWidget* window = screenWindow("A");
@@ -95,20 +95,20 @@ TEST_F(QtScreens, aScreenIsBuiltFromItsLayout) {
 }
 
 TEST_F(QtScreens, propertyChangesShow) {
-    screen("A", {{"标签1", ControlKind::Label, {0, 0, 100, 30}, ""},
-                 {"按钮1", ControlKind::Button, {0, 40, 100, 30}, "旧"},
-                 {"编辑框1", ControlKind::EditBox, {0, 80, 100, 30}, ""},
-                 {"时钟1", ControlKind::Timer, {}, {}}})
+    screen("A", {{LabelName(u"标签1"_s), {0, 0, 100, 30}, ""},
+                 {ButtonName(u"按钮1"_s), {0, 40, 100, 30}, "旧"},
+                 {EditBoxName(u"编辑框1"_s), {0, 80, 100, 30}, ""},
+                 {TimerName(u"时钟1"_s), {}, {}}})
         .onCreated([](Screen& self) {
-            self.setCaption("标签1", "已经是最新版本的软件了");
-            self.setColour("标签1", ColourRole::Text, 65280);
-            self.setColour("标签1", ColourRole::Background, 255);
-            self.setColour("标签1", ColourRole::Border, 33023);
-            self.setCaption("按钮1", "载入修改器");
-            self.setDisabled("按钮1", true);
-            self.setText("编辑框1", "春风化雨");
-            self.setVisible("编辑框1", false);
-            self.setPeriod("时钟1", 900);
+            self.setCaption(LabelName(u"标签1"_s), "已经是最新版本的软件了");
+            self.setColour(LabelName(u"标签1"_s), ColourRole::Text, 65280);
+            self.setColour(LabelName(u"标签1"_s), ColourRole::Background, 255);
+            self.setColour(LabelName(u"标签1"_s), ColourRole::Border, 33023);
+            self.setCaption(ButtonName(u"按钮1"_s), "载入修改器");
+            self.setDisabled(ButtonName(u"按钮1"_s), true);
+            self.setText(EditBoxName(u"编辑框1"_s), "春风化雨");
+            self.setVisible(EditBoxName(u"编辑框1"_s), false);
+            self.setPeriod(TimerName(u"时钟1"_s), 900);
         });
     toolkit.open("A", Wait::No);
     auto* label = control<QLabel>("A", "标签1");
@@ -146,8 +146,8 @@ TEST_F(QtScreens, aMessageBoxHasOneOkButtonAndTheDefaultTitle) {
 }
 
 TEST_F(QtScreens, aClickedTransitionClosesTheOpenerWhenEventsFlowAndTheLastCloseEndsTheRun) {
-    screen("A", {{"按钮1", ControlKind::Button, {0, 0, 100, 30}, "go"}})
-        .on("按钮1", Event::Clicked, [](Screen& self) {
+    screen("A", {{ButtonName(u"按钮1"_s), {0, 0, 100, 30}, "go"}})
+        .onClicked(ButtonName(u"按钮1"_s), [](Screen& self) {
             self.toolkit().open("B", Wait::No);
             self.close();
         });
@@ -168,10 +168,10 @@ TEST_F(QtScreens, aClickedTransitionClosesTheOpenerWhenEventsFlowAndTheLastClose
 
 TEST_F(QtScreens, screensBelowAWaitingOpenIgnoreClicks) {
     int clicks = 0;
-    screen("A", {{"wait", ControlKind::Button, {0, 0, 100, 30}, "wait"},
-                 {"other", ControlKind::Button, {0, 40, 100, 30}, "other"}})
-        .on("wait", Event::Clicked, [](Screen& self) { self.toolkit().open("C", Wait::Yes); })
-        .on("other", Event::Clicked, [&clicks](Screen&) { ++clicks; });
+    screen("A", {{ButtonName(u"wait"_s), {0, 0, 100, 30}, "wait"},
+                 {ButtonName(u"other"_s), {0, 40, 100, 30}, "other"}})
+        .onClicked(ButtonName(u"wait"_s), [](Screen& self) { self.toolkit().open("C", Wait::Yes); })
+        .onClicked(ButtonName(u"other"_s), [&clicks](Screen&) { ++clicks; });
     screen("C", {});
     toolkit.open("A", Wait::No);
     soon([] {

@@ -1,9 +1,9 @@
 // A lesson in the Qt backend, offscreen, played with real key and mouse events sent to
 // whatever has the keyboard focus: a wrong answer by mouse, right answers by Enter, the
 // view-answer countdown and the answer after it.
+#include "course/Catalogue.h"
 #include "lessons/LessonScreen.h"
 #include "support/QtWindows.h"
-#include "ui/Screens.h"
 #include "ui/Toolkit.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/ScreenWidget.h"
@@ -66,11 +66,11 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBox) {
     const progress::ProgressStore store(drive);
     progress::Levels levels;
     const lessons::Lesson lesson = lessons::loadLesson(1, 4);
-    const ui::ScreenId id = ui::lessonScreen(1, 4);
+    const ui::ScreenId id = course::lessonScreen(1, 4);
     ui::qt::QtBackend backend;
     ui::Toolkit toolkit(backend, [&](const ui::ScreenId& screen) {
         return screen == id ? lessons::lessonScreen(lesson, levels, store)
-                            : ui::ScreenDefinition{ui::catalogueLayout(screen), {}};
+                            : ui::ScreenDefinition{course::catalogueLayout(screen), {}};
     });
     toolkit.open(id, ui::Wait::No);
     auto* window = qobject_cast<ui::qt::ScreenWidget*>(test::screenWindow(id));

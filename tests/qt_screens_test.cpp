@@ -1,9 +1,9 @@
 // Every screen of the program built by the Qt backend, offscreen: accessible names, text
 // that fits, and the same arrangement at every scale (QT_SCALE_FACTOR is set by CTest).
 #include "app/Program.h"
+#include "course/Catalogue.h"
 #include "support/Fakes.h"
 #include "support/QtWindows.h"
-#include "ui/Screens.h"
 #include "ui/Toolkit.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/ScreenWidget.h"
@@ -43,7 +43,7 @@ struct NoEvents final : ui::WindowEvents {
 
 std::vector<ui::ScreenId> allScreens() {
     std::vector<ui::ScreenId> ids;
-    for (const ui::CatalogueEntry& entry : ui::catalogue()) {
+    for (const course::CatalogueEntry& entry : course::catalogue()) {
         ids.push_back(entry.id);
     }
     return ids;
@@ -74,24 +74,24 @@ TEST_P(EveryScreen, namesItsControlsFitsItsTextsAndScalesAsAWhole) {
     EXPECT_EQ(screen->size(), definition.layout.size) << "the layout keeps its own pixels";
     EXPECT_EQ(screen->grab().size(), definition.layout.size * scale);
 
-    for (const ui::ControlSpec& spec : definition.layout.controls) {
-        if (spec.kind == ui::ControlKind::Timer) {
+    for (const ui::ControlDef& def : definition.layout.controls) {
+        if (def.kind == ui::ControlKind::Timer) {
             continue;
         }
-        QWidget* control = screen->findChild<QWidget*>(spec.name);
-        ASSERT_NE(control, nullptr) << spec.name.toStdString();
-        EXPECT_EQ(control->geometry(), spec.place) << spec.name.toStdString();
-        if (spec.kind != ui::ControlKind::Label) {
-            EXPECT_FALSE(control->accessibleName().isEmpty()) << spec.name.toStdString();
+        QWidget* control = screen->findChild<QWidget*>(def.name);
+        ASSERT_NE(control, nullptr) << def.name.toStdString();
+        EXPECT_EQ(control->geometry(), def.place) << def.name.toStdString();
+        if (def.kind != ui::ControlKind::Label) {
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << def.name.toStdString();
         }
         // A text that the layout gives room must show whole (captions that do not fit the
         // screen itself are cut by design).
         const QRect inside = QRect(QPoint(), definition.layout.size);
         if (auto* label = qobject_cast<QLabel*>(control);
-            label && spec.kind == ui::ControlKind::Label && inside.contains(spec.place)) {
+            label && def.kind == ui::ControlKind::Label && inside.contains(def.place)) {
             const QRect needed = label->fontMetrics().boundingRect(
                 label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
-            EXPECT_LE(needed.height(), label->contentsRect().height()) << spec.name.toStdString();
+            EXPECT_LE(needed.height(), label->contentsRect().height()) << def.name.toStdString();
         }
     }
 }
@@ -107,14 +107,14 @@ TEST(InputMethod, preEditTextReachesNoHandler) {
     ui::qt::QtBackend backend;
     QStringList seen;
     ui::ScreenDefinition definition{
-        ui::ScreenLayout{"输入",
-                         {300, 100},
-                         QString(),
-                         {{"编辑框1", ui::ControlKind::EditBox, {0, 0, 300, 40}, ""}}},
+        ui::ScreenLayout{
+            "输入", {300, 100}, QString(), {{ui::EditBoxName(u"编辑框1"_s), {0, 0, 300, 40}, ""}}},
         {}};
-    definition.on("编辑框1", ui::Event::TextChanged,
-                  [&seen](ui::Screen& self) { seen << self.text("编辑框1"); });
-    definition.on("编辑框1", ui::Event::Submitted, [&seen](ui::Screen&) { seen << "Enter"; });
+    definition.onTextChanged(ui::EditBoxName(u"编辑框1"_s), [&seen](ui::Screen& self) {
+        seen << self.text(ui::EditBoxName(u"编辑框1"_s));
+    });
+    definition.onSubmitted(ui::EditBoxName(u"编辑框1"_s),
+                           [&seen](ui::Screen&) { seen << "Enter"; });
     ui::Toolkit toolkit(backend, [&definition](const ui::ScreenId&) { return definition; });
     toolkit.open("A", ui::Wait::No);
     QWidget* window = test::screenWindow("A");
@@ -150,10 +150,10 @@ TEST(HostilePage, aHugeNoteShowsInBoundedTime) {
         backend, [&program](const ui::ScreenId& id) { return app::defineScreen(program, id); });
     QElapsedTimer clock;
     clock.start();
-    toolkit.open(ui::screens::UpdateContent, ui::Wait::No);
+    toolkit.open(course::screens::UpdateContent, ui::Wait::No);
     QCoreApplication::processEvents();
     EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_TRUE(toolkit.isOpen(ui::screens::UpdateContent));
+    EXPECT_TRUE(toolkit.isOpen(course::screens::UpdateContent));
 }
 
 // The program on the Qt backend with a data folder of its own and the given update page.
@@ -191,8 +191,8 @@ TEST(UpdateContent, theAddressLineStaysOnViewUnderLongNotes) {
     }
     QtProgram app(page + "这里是更新头https://example.test/3.8这里是更新尾");
     update::downloadAndParse(app.program.update, app.web, app.program.settings.updatePageAddress);
-    app.toolkit.open(ui::screens::UpdateContent, ui::Wait::No);
-    QWidget* window = app.window(ui::screens::UpdateContent);
+    app.toolkit.open(course::screens::UpdateContent, ui::Wait::No);
+    QWidget* window = app.window(course::screens::UpdateContent);
     ASSERT_NE(window, nullptr);
     auto* label = window->findChild<QLabel*>(u"标签1"_s);
     ASSERT_NE(label, nullptr);
@@ -207,8 +207,8 @@ TEST(UpdateContent, theAddressLineStaysOnViewUnderLongNotes) {
 // The long notes of 更新内容 on the main menu: the box fits the screen, its OK button on view.
 TEST(MainMenu, theUpdateNotesBoxFitsTheScreen) {
     QtProgram app("最新版本号3.7这里这里111");
-    app.toolkit.open(ui::screens::MainMenu, ui::Wait::No);
-    QWidget* menu = app.window(ui::screens::MainMenu);
+    app.toolkit.open(course::screens::MainMenu, ui::Wait::No);
+    QWidget* menu = app.window(course::screens::MainMenu);
     ASSERT_NE(menu, nullptr);
     bool checked = false;
     QTimer::singleShot(0, [&checked] {

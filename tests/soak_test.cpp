@@ -4,10 +4,10 @@
 #include "bank/BankScreens.h"
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
+#include "course/Catalogue.h"
 #include "support/Fakes.h"
 #include "support/Memory.h"
 #include "text/Text.h"
-#include "ui/Screens.h"
 #include "ui/Toolkit.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -37,11 +37,11 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
     bank::BankState state;
     ui::headless::HeadlessBackend ui;
     ui::Toolkit toolkit(ui, [&](const ui::ScreenId& id) {
-        return id == ui::screens::Shop
+        return id == course::screens::Shop
                    ? bank::shopScreen(state, store)
                    : bank::randomBankScreen(state, store, random, {"802147390", "413029"});
     });
-    const QString screen = ui::screens::RandomBank;
+    const QString screen = course::screens::RandomBank;
 
     int purchases = 0;
     long residentEarly = 0;
@@ -53,9 +53,9 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
         if (question > 0 && question % kShopEvery == 0) {
             // Buy a card, then spend it on this question: it fills in the answer plus a "1".
             ui.click(screen, "按钮5")
-                .click(ui::screens::Shop, "按钮1")
+                .click(course::screens::Shop, "按钮1")
                 .dismiss()
-                .closeWindow(ui::screens::Shop);
+                .closeWindow(course::screens::Shop);
             ++purchases;
             ui.advance(500).click(screen, "按钮4").dismiss().check([&ui, screen, answer] {
                 ASSERT_EQ(ui.control(screen, "编辑框2").text, answer + u"1"_s);

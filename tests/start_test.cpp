@@ -1,6 +1,6 @@
 // The start routine and the screen catalogue, played on the headless backend.
+#include "course/Catalogue.h"
 #include "support/AppHarness.h"
-#include "ui/Screens.h"
 
 #include <QDateTime>
 
@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = ui::screens;
+namespace screens = course::screens;
 
 namespace {
 
@@ -104,16 +104,16 @@ TEST(Catalogue, namesEveryScreenWithItsTitleAndSize) {
         {screens::ResetConfirm, "你真的希望重置吗？", {253, 230}},
         {screens::LevelEditor, "内置关卡修改器", {572, 339}},
         {screens::HiddenHint, "隐藏窗口", {250, 250}},
-        {ui::lessonScreen(1, 1), "构造上 <第一课> 工量具和仪器的正确选用", {979, 565}},
-        {ui::lessonScreen(1, 4), "构造上 <第四课> 曲柄连杆机构的拆装 ", {979, 565}},
-        {ui::lessonScreen(1, 8), "构造上 <第八课> 点火系统的拆装", {979, 565}},
-        {ui::lessonScreen(2, 1), "构造下 <第一课> 离合器的拆装", {979, 565}},
-        {ui::lessonScreen(2, 5), "构造下 <第五课> 行驶系统的拆装 ", {979, 565}},
-        {ui::lessonScreen(2, 6), "构造下 <第六课> 转向系统的拆装", {979, 565}},
+        {course::lessonScreen(1, 1), "构造上 <第一课> 工量具和仪器的正确选用", {979, 565}},
+        {course::lessonScreen(1, 4), "构造上 <第四课> 曲柄连杆机构的拆装 ", {979, 565}},
+        {course::lessonScreen(1, 8), "构造上 <第八课> 点火系统的拆装", {979, 565}},
+        {course::lessonScreen(2, 1), "构造下 <第一课> 离合器的拆装", {979, 565}},
+        {course::lessonScreen(2, 5), "构造下 <第五课> 行驶系统的拆装 ", {979, 565}},
+        {course::lessonScreen(2, 6), "构造下 <第六课> 转向系统的拆装", {979, 565}},
     };
-    EXPECT_EQ(ui::catalogue().size(), 24u);
+    EXPECT_EQ(course::catalogue().size(), 24u);
     for (const Entry& entry : expected) {
-        const ui::ScreenLayout layout = ui::catalogueLayout(entry.id);
+        const ui::ScreenLayout layout = course::catalogueLayout(entry.id);
         EXPECT_EQ(layout.title, QString::fromUtf8(entry.title)) << entry.id.toStdString();
         EXPECT_EQ(layout.size, entry.size) << entry.id.toStdString();
     }
@@ -185,7 +185,7 @@ TEST_P(Handlers, nameControlsOfTheirScreenOfTheRightKind) {
         }
         const auto spec = std::find_if(
             screen.layout.controls.begin(), screen.layout.controls.end(),
-            [&control](const ui::ControlSpec& candidate) { return candidate.name == control; });
+            [&control](const ui::ControlDef& candidate) { return candidate.name == control; });
         ASSERT_NE(spec, screen.layout.controls.end())
             << "no control " << control.toStdString() << " on " << GetParam().toStdString();
         EXPECT_EQ(spec->kind, senders.at(event)) << control.toStdString();
@@ -195,7 +195,7 @@ TEST_P(Handlers, nameControlsOfTheirScreenOfTheRightKind) {
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, Handlers, testing::ValuesIn([] {
         std::vector<ui::ScreenId> ids;
-        for (const ui::CatalogueEntry& entry : ui::catalogue()) {
+        for (const course::CatalogueEntry& entry : course::catalogue()) {
             ids.push_back(entry.id);
         }
         return ids;

@@ -16,23 +16,23 @@ using lz::ui::headless::ScriptError;
 
 namespace {
 
-ControlSpec button(const QString& name, int x = 0) {
-    return {name, ControlKind::Button, {x, 0, 80, 30}, name};
+ControlDef button(const QString& name, int x = 0) {
+    return {ButtonName(name), {x, 0, 80, 30}, name};
 }
-ControlSpec label(const QString& name) {
-    return {name, ControlKind::Label, {0, 40, 200, 30}, QString()};
+ControlDef label(const QString& name) {
+    return {LabelName(name), {0, 40, 200, 30}};
 }
-ControlSpec box(const QString& name) {
-    return {name, ControlKind::EditBox, {0, 80, 200, 30}, QString()};
+ControlDef box(const QString& name) {
+    return {EditBoxName(name), {0, 80, 200, 30}};
 }
-ControlSpec timer(const QString& name) {
-    return {name, ControlKind::Timer, {}, QString()};
+ControlDef timer(const QString& name) {
+    return {TimerName(name)};
 }
 
 class Flow : public testing::Test {
 protected:
     // Each screen: a title, a size, and handlers added by the test.
-    ScreenDefinition& screen(const ScreenId& id, std::vector<ControlSpec> controls) {
+    ScreenDefinition& screen(const ScreenId& id, std::vector<ControlDef> controls) {
         ScreenDefinition& definition = definitions[id];
         definition.layout =
             ScreenLayout{id + u" title"_s, {300, 200}, QString(), std::move(controls)};
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(Flow, aTransitionOpensTheTargetBeforeItsOwnScreenCloses) {
-    screen("A", {button("go")}).on("go", Event::Clicked, [this](Screen& self) {
+    screen("A", {button("go")}).onClicked(ButtonName(u"go"_s), [this](Screen& self) {
         self.toolkit().open("B", Wait::No);
         self.close();
         log(u"A still open after close: %1"_s.arg(toolkit.isOpen("A")));
@@ -74,7 +74,7 @@ TEST_F(Flow, aTransitionOpensTheTargetBeforeItsOwnScreenCloses) {
 }
 
 TEST_F(Flow, aCloseTakesEffectInsideAMessageBoxStartedAfterIt) {
-    screen("A", {button("go")}).on("go", Event::Clicked, [](Screen& self) {
+    screen("A", {button("go")}).onClicked(ButtonName(u"go"_s), [](Screen& self) {
         self.toolkit().open("B", Wait::No);
         self.close();
         self.toolkit().showMessage("both were on view");
@@ -94,14 +94,16 @@ TEST_F(Flow, aCloseTakesEffectInsideAMessageBoxStartedAfterIt) {
 TEST_F(Flow, aWaitingOpenSuspendsTheOpenerWhileOtherTimersKeepTicking) {
     int ticks = 0;
     screen("A", {button("wait"), label("after"), timer("flash")})
-        .onCreated([](Screen& self) { self.setPeriod("flash", 100); })
-        .on("flash", Event::Tick, [&ticks](Screen&) { ++ticks; })
-        .on("wait", Event::Clicked, [this](Screen& self) {
+        .onCreated([](Screen& self) { self.setPeriod(TimerName(u"flash"_s), 100); })
+        .onTick(TimerName(u"flash"_s), [&ticks](Screen&) { ++ticks; })
+        .onClicked(ButtonName(u"wait"_s), [this](Screen& self) {
             self.toolkit().open("C", Wait::Yes);
             log("wait returned");
-            self.setCaption("after", "done");
+            self.setCaption(LabelName(u"after"_s), "done");
         });
-    screen("C", {button("close")}).on("close", Event::Clicked, [](Screen& self) { self.close(); });
+    screen("C", {button("close")}).onClicked(ButtonName(u"close"_s), [](Screen& self) {
+        self.close();
+    });
     ui.click("A", "wait")
         .check([this, &ticks] {
             EXPECT_TRUE(ui.window("A")->inputBlocked());
@@ -125,7 +127,8 @@ TEST_F(Flow, aWaitingOpenSuspendsTheOpenerWhileOtherTimersKeepTicking) {
 
 TEST_F(Flow, theScreensBelowAWaitingOpenTakeNoInput) {
     screen("A", {button("wait"), button("other", 100)})
-        .on("wait", Event::Clicked, [](Screen& self) { self.toolkit().open("C", Wait::Yes); });
+        .onClicked(ButtonName(u"wait"_s),
+                   [](Screen& self) { self.toolkit().open("C", Wait::Yes); });
     screen("C", {});
     ui.click("A", "wait").click("A", "other");
     toolkit.open("A", Wait::No);
@@ -133,7 +136,7 @@ TEST_F(Flow, theScreensBelowAWaitingOpenTakeNoInput) {
 }
 
 TEST_F(Flow, theScreensBelowAWaitingOpenCannotBeClosed) {
-    screen("A", {button("wait")}).on("wait", Event::Clicked, [](Screen& self) {
+    screen("A", {button("wait")}).onClicked(ButtonName(u"wait"_s), [](Screen& self) {
         self.toolkit().open("C", Wait::Yes);
     });
     screen("C", {});
@@ -145,18 +148,21 @@ TEST_F(Flow, theScreensBelowAWaitingOpenCannotBeClosed) {
 // A screen opened while a wait is on (here by the waited screen as it hands over) belongs
 // to the level below once the wait ends, so the next waiting open blocks it.
 TEST_F(Flow, aScreenOpenedDuringAWaitIsBlockedByTheNextOne) {
-    screen("A", {button("wait")}).on("wait", Event::Clicked, [](Screen& self) {
+    screen("A", {button("wait")}).onClicked(ButtonName(u"wait"_s), [](Screen& self) {
         self.toolkit().open("B", Wait::Yes);
     });
     screen("B", {button("back")})
         .onCreated([](Screen& self) { self.toolkit().close("A"); })
-        .on("back", Event::Clicked, [](Screen& self) {
+        .onClicked(ButtonName(u"back"_s), [](Screen& self) {
             self.toolkit().open("C", Wait::No);
             self.close();
         });
     screen("C", {button("wait"), button("other", 100)})
-        .on("wait", Event::Clicked, [](Screen& self) { self.toolkit().open("D", Wait::Yes); });
-    screen("D", {button("close")}).on("close", Event::Clicked, [](Screen& self) { self.close(); });
+        .onClicked(ButtonName(u"wait"_s),
+                   [](Screen& self) { self.toolkit().open("D", Wait::Yes); });
+    screen("D", {button("close")}).onClicked(ButtonName(u"close"_s), [](Screen& self) {
+        self.close();
+    });
     ui.click("A", "wait")
         .click("B", "back")
         .check([this] {
@@ -173,9 +179,10 @@ TEST_F(Flow, aScreenOpenedDuringAWaitIsBlockedByTheNextOne) {
 TEST_F(Flow, timersKeepTickingBehindAMessageBox) {
     int ticks = 0;
     screen("A", {button("say"), timer("t")})
-        .onCreated([](Screen& self) { self.setPeriod("t", 100); })
-        .on("t", Event::Tick, [&ticks](Screen&) { ++ticks; })
-        .on("say", Event::Clicked, [](Screen& self) { self.toolkit().showMessage("hi", "T"); });
+        .onCreated([](Screen& self) { self.setPeriod(TimerName(u"t"_s), 100); })
+        .onTick(TimerName(u"t"_s), [&ticks](Screen&) { ++ticks; })
+        .onClicked(ButtonName(u"say"_s),
+                   [](Screen& self) { self.toolkit().showMessage("hi", "T"); });
     ui.click("A", "say")
         .check([&ticks] { ticks = 0; })
         .advance(450)
@@ -192,14 +199,15 @@ TEST_F(Flow, timersKeepTickingBehindAMessageBox) {
 // menu that opened it): its objects must live on until that handler returns, and what the
 // handler does then must not reach a new copy of the screen.
 TEST_F(Flow, aScreenClosedUnderItsWaitingHandlerOutlivesIt) {
-    screen("A", {button("wait"), label("after")}).on("wait", Event::Clicked, [this](Screen& self) {
-        self.toolkit().open("C", Wait::Yes);
-        log(u"resumed, A open: %1"_s.arg(toolkit.isOpen("A")));
-        self.setCaption("after", "old copy");
-    });
+    screen("A", {button("wait"), label("after")})
+        .onClicked(ButtonName(u"wait"_s), [this](Screen& self) {
+            self.toolkit().open("C", Wait::Yes);
+            log(u"resumed, A open: %1"_s.arg(toolkit.isOpen("A")));
+            self.setCaption(LabelName(u"after"_s), "old copy");
+        });
     screen("C", {button("back")})
         .onCreated([](Screen& self) { self.toolkit().close("A"); })
-        .on("back", Event::Clicked, [](Screen& self) {
+        .onClicked(ButtonName(u"back"_s), [](Screen& self) {
             self.toolkit().open("A", Wait::No);
             self.close();
         });
@@ -220,7 +228,7 @@ TEST_F(Flow, aScreenClosedUnderItsWaitingHandlerOutlivesIt) {
 
 TEST_F(Flow, theTitleBarCloseOfTheOnlyScreenEndsTheRun) {
     int handled = 0;
-    screen("A", {button("b")}).on("b", Event::Clicked, [&handled](Screen&) { ++handled; });
+    screen("A", {button("b")}).onClicked(ButtonName(u"b"_s), [&handled](Screen&) { ++handled; });
     ui.closeWindow("A").click("A", "b");
     toolkit.open("A", Wait::No);
     EXPECT_EQ(toolkit.run(), 0);
@@ -230,7 +238,7 @@ TEST_F(Flow, theTitleBarCloseOfTheOnlyScreenEndsTheRun) {
 }
 
 TEST_F(Flow, theTitleBarCloseOfAWaitedScreenResumesItsOpener) {
-    screen("A", {button("wait")}).on("wait", Event::Clicked, [this](Screen& self) {
+    screen("A", {button("wait")}).onClicked(ButtonName(u"wait"_s), [this](Screen& self) {
         self.toolkit().open("C", Wait::Yes);
         log("resumed");
     });
@@ -245,7 +253,7 @@ TEST_F(Flow, theTitleBarCloseOfAWaitedScreenResumesItsOpener) {
 }
 
 TEST_F(Flow, theTitleBarCloseOfAWaitedScreenWhoseOpenerClosedEndsTheRun) {
-    screen("A", {button("wait")}).on("wait", Event::Clicked, [this](Screen& self) {
+    screen("A", {button("wait")}).onClicked(ButtonName(u"wait"_s), [this](Screen& self) {
         self.toolkit().open("C", Wait::Yes);
         log("resumed");
     });
@@ -258,10 +266,10 @@ TEST_F(Flow, theTitleBarCloseOfAWaitedScreenWhoseOpenerClosedEndsTheRun) {
 }
 
 TEST_F(Flow, theLastCloseByAHandlerEndsTheRun) {
-    screen("A", {button("wait")}).on("wait", Event::Clicked, [](Screen& self) {
+    screen("A", {button("wait")}).onClicked(ButtonName(u"wait"_s), [](Screen& self) {
         self.toolkit().open("C", Wait::Yes);
     });
-    screen("C", {button("close")}).on("close", Event::Clicked, [](Screen& self) {
+    screen("C", {button("close")}).onClicked(ButtonName(u"close"_s), [](Screen& self) {
         self.toolkit().close("A");
         self.close();
     });
@@ -275,7 +283,8 @@ TEST_F(Flow, anOpenScreenIsRaisedNotCreatedTwice) {
     int createdEvents = 0;
     screen("A", {button("again")})
         .onCreated([&createdEvents](Screen&) { ++createdEvents; })
-        .on("again", Event::Clicked, [](Screen& self) { self.toolkit().open("A", Wait::No); });
+        .onClicked(ButtonName(u"again"_s),
+                   [](Screen& self) { self.toolkit().open("A", Wait::No); });
     ui.click("A", "again").check([this] {
         EXPECT_EQ(ui.window("A")->raised(), 1);
         EXPECT_EQ(toolkit.openScreens().size(), 1u);
@@ -289,7 +298,7 @@ TEST_F(Flow, anOpenScreenIsRaisedNotCreatedTwice) {
 TEST_F(Flow, theCreatedHandlerRunsBeforeTheScreenShows) {
     screen("A", {label("l")}).onCreated([this](Screen& self) {
         log(u"shown during created: %1"_s.arg(ui.window("A") != nullptr));
-        self.setCaption("l", "set");
+        self.setCaption(LabelName(u"l"_s), "set");
     });
     ui.check([this] { EXPECT_EQ(caption("A", "l"), u"set"_s); });
     toolkit.open("A", Wait::No);
@@ -300,13 +309,15 @@ TEST_F(Flow, theCreatedHandlerRunsBeforeTheScreenShows) {
 TEST_F(Flow, timerPeriodsStartStopAndKeepTheirPhase) {
     int ticks = 0;
     screen("A", {button("same"), button("stop", 100), button("negative", 200), timer("t")})
-        .onCreated([](Screen& self) { self.setPeriod("t", 100); })
-        .on("t", Event::Tick, [&ticks](Screen&) { ++ticks; })
-        .on("same", Event::Clicked, [](Screen& self) { self.setPeriod("t", 100); })
-        .on("stop", Event::Clicked, [](Screen& self) { self.setPeriod("t", 0); })
-        .on("negative", Event::Clicked, [](Screen& self) {
-            self.setPeriod("t", 100);
-            self.setPeriod("t", -5);
+        .onCreated([](Screen& self) { self.setPeriod(TimerName(u"t"_s), 100); })
+        .onTick(TimerName(u"t"_s), [&ticks](Screen&) { ++ticks; })
+        .onClicked(ButtonName(u"same"_s),
+                   [](Screen& self) { self.setPeriod(TimerName(u"t"_s), 100); })
+        .onClicked(ButtonName(u"stop"_s),
+                   [](Screen& self) { self.setPeriod(TimerName(u"t"_s), 0); })
+        .onClicked(ButtonName(u"negative"_s), [](Screen& self) {
+            self.setPeriod(TimerName(u"t"_s), 100);
+            self.setPeriod(TimerName(u"t"_s), -5);
         });
     ui.advance(50)
         .click("A", "same")  // setting the period it runs with changes nothing
@@ -329,9 +340,9 @@ TEST_F(Flow, timerPeriodsStartStopAndKeepTheirPhase) {
 TEST_F(Flow, ticksThatFallDueDuringAPauseAreNotMadeUp) {
     int ticks = 0;
     screen("A", {button("pause"), timer("t")})
-        .onCreated([](Screen& self) { self.setPeriod("t", 100); })
-        .on("t", Event::Tick, [&ticks](Screen&) { ++ticks; })
-        .on("pause", Event::Clicked, [](Screen& self) { self.toolkit().pause(1000); });
+        .onCreated([](Screen& self) { self.setPeriod(TimerName(u"t"_s), 100); })
+        .onTick(TimerName(u"t"_s), [&ticks](Screen&) { ++ticks; })
+        .onClicked(ButtonName(u"pause"_s), [](Screen& self) { self.toolkit().pause(1000); });
     ui.click("A", "pause")
         .check([&] {
             EXPECT_EQ(ticks, 1) << "the overdue timer fires once when events flow again";
@@ -349,14 +360,17 @@ TEST_F(Flow, ticksThatFallDueDuringAPauseAreNotMadeUp) {
 
 TEST_F(Flow, textChangesComeFromTypingAndFromTheProgram) {
     screen("A", {box("in"), box("mirror"), button("same")})
-        .on("in", Event::TextChanged,
-            [this](Screen& self) {
-                log("in: " + self.text("in"));
-                self.setText("mirror", self.text("in"));
-            })
-        .on("mirror", Event::TextChanged,
-            [this](Screen& self) { log("mirror: " + self.text("mirror")); })
-        .on("same", Event::Clicked, [](Screen& self) { self.setText("in", self.text("in")); });
+        .onTextChanged(EditBoxName(u"in"_s),
+                       [this](Screen& self) {
+                           log("in: " + self.text(EditBoxName(u"in"_s)));
+                           self.setText(EditBoxName(u"mirror"_s), self.text(EditBoxName(u"in"_s)));
+                       })
+        .onTextChanged(
+            EditBoxName(u"mirror"_s),
+            [this](Screen& self) { log("mirror: " + self.text(EditBoxName(u"mirror"_s))); })
+        .onClicked(ButtonName(u"same"_s), [](Screen& self) {
+            self.setText(EditBoxName(u"in"_s), self.text(EditBoxName(u"in"_s)));
+        });
     ui.type("A", "in", "春风").click("A", "same").type("A", "in", "春风化雨");
     toolkit.open("A", Wait::No);
     toolkit.run();
@@ -366,8 +380,8 @@ TEST_F(Flow, textChangesComeFromTypingAndFromTheProgram) {
 
 TEST_F(Flow, aStudentCannotUseHiddenOrDisabledControls) {
     screen("A", {button("hidden"), box("off")}).onCreated([](Screen& self) {
-        self.setVisible("hidden", false);
-        self.setDisabled("off", true);
+        self.setVisible(ButtonName(u"hidden"_s), false);
+        self.setDisabled(EditBoxName(u"off"_s), true);
     });
     for (auto step : {+[](HeadlessBackend& ui) { ui.click("A", "hidden"); },
                       +[](HeadlessBackend& ui) { ui.type("A", "off", "x"); }}) {
@@ -385,11 +399,12 @@ TEST_F(Flow, aStudentCannotUseHiddenOrDisabledControls) {
 TEST_F(Flow, keysGoWhereTheFocusIs) {
     int pressed = 0;
     screen("A", {button("ok"), box("a"), box("b"), button("hide", 100), button("focus", 200)})
-        .on("ok", Event::Clicked, [&pressed](Screen&) { ++pressed; })
-        .on("hide", Event::Clicked, [](Screen& self) { self.setVisible("b", false); })
-        .on("focus", Event::Clicked, [](Screen& self) {
-            self.setFocus("a");
-            self.setDisabled("b", true);  // not focused: the focus stays in a
+        .onClicked(ButtonName(u"ok"_s), [&pressed](Screen&) { ++pressed; })
+        .onClicked(ButtonName(u"hide"_s),
+                   [](Screen& self) { self.setVisible(EditBoxName(u"b"_s), false); })
+        .onClicked(ButtonName(u"focus"_s), [](Screen& self) {
+            self.setFocus(EditBoxName(u"a"_s));
+            self.setDisabled(EditBoxName(u"b"_s), true);  // not focused: the focus stays in a
         });
     ui.check([this] { EXPECT_EQ(ui.window("A")->focus(), u"ok"_s); })
         .keys("A", "x y")
@@ -428,10 +443,12 @@ TEST_F(Flow, enterInABoxWithoutTheFocusIsNotPossible) {
 
 TEST_F(Flow, aControlThatDoesNotFitThePropertyIsAFault) {
     screen("A", {button("b"), label("l")}).onCreated([](Screen& self) {
-        self.setCaption("missing", "x");
+        self.setCaption(LabelName(u"missing"_s), "x");
     });
     EXPECT_THROW(toolkit.open("A", Wait::No), ScriptError);
-    screen("B", {label("l")}).onCreated([](Screen& self) { self.setText("l", "x"); });
+    screen("B", {label("l")}).onCreated([](Screen& self) {
+        self.setText(EditBoxName(u"l"_s), "x");
+    });
     EXPECT_THROW(toolkit.open("B", Wait::No), ScriptError);
 }
 

@@ -1,13 +1,13 @@
 // The level editor, the reload and the reset screens on the headless backend.
+#include "course/Catalogue.h"
 #include "support/AppHarness.h"
-#include "ui/Screens.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = ui::screens;
+namespace screens = course::screens;
 
 namespace {
 
@@ -224,7 +224,7 @@ TEST(HiddenHint, aMenuReachedFromLessonOneIsBlockedBehindIt) {
         test::AppHarness app;
         app.putProgress("0", "0", "0", "x");
         app.ui.click(kMenu, "按钮1")
-            .click(ui::lessonScreen(1, 1), "按钮26")
+            .click(course::lessonScreen(1, 1), "按钮26")
             .type(kMenu, "编辑框1", "春风化雨")
             .check([&app] {
                 EXPECT_TRUE(app.toolkit.isOpen(screens::HiddenHint));

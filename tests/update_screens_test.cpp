@@ -1,13 +1,13 @@
 // The update notice and the update content screens on the headless backend.
+#include "course/Catalogue.h"
 #include "support/AppHarness.h"
-#include "ui/Screens.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = ui::screens;
+namespace screens = course::screens;
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "app/MainMenu.h"
 
+#include "app/MainMenuControls.h"
 #include "app/Program.h"
+#include "course/Catalogue.h"
+#include "course/Course.h"
 #include "text/Text.h"
-#include "ui/Screens.h"
 #include "ui/Toolkit.h"
 
 #include <memory>
@@ -16,11 +18,10 @@ using progress::kBankStatsFile;
 using progress::kVolume1LevelFile;
 using progress::kVolume2LevelFile;
 using ui::ColourRole;
-using ui::ControlKind;
-using ui::Event;
 using ui::goTo;
 using ui::Screen;
 using ui::Wait;
+using namespace mainmenu;
 
 const QString kUpdateNotes =
     u"3.70版本更新内容：\r\n"
@@ -84,71 +85,61 @@ const QString kUpdateNotes =
 
 namespace {
 
-QString button(int number) {
-    return u"按钮%1"_s.arg(number);
-}
-
-// The buttons of the lessons: volume 1's first, then volume 2's.
-QString lessonButton(int volume, int lesson) {
-    return button(volume == 1 ? lesson : ui::lessonCount(1) + lesson);
-}
-
 ui::ScreenLayout mainMenuLayout() {
-    ui::ScreenLayout layout = ui::catalogueLayout(ui::screens::MainMenu);
-    auto lessonControl = [](int number, QRect place, const char* caption) {
-        return ui::ControlSpec{button(number), ControlKind::Button, place,
-                               QString::fromUtf8(caption)};
+    ui::ScreenLayout layout = course::catalogueLayout(course::screens::MainMenu);
+    auto lessonControl = [](int volume, int lesson, QRect place, const char* caption) {
+        return ui::ControlDef(lessonButton(volume, lesson), place, QString::fromUtf8(caption));
     };
     layout.controls = {
-        {u"标签2"_s,
-         ControlKind::Label,
+        {kRules,
          {0, 0, 920, 40},
          u"答题规则：如果分开的答案中间请加空格 如问题为：汽车可分为___和___？ "
          "那么就在答案框内打：乘用车 商用车 "_s,
          // Small enough for the rule to end before the edit box that stands over the label.
          12},
-        {u"编辑框1"_s, ControlKind::EditBox, {616, 0, 224, 40}, QString()},
-        {button(17), ControlKind::Button, {840, 0, 88, 40}, u"更新内容"_s},
-        {button(18), ControlKind::Button, {736, 40, 72, 32}, u"检测更新"_s},
-        {u"标签7"_s, ControlKind::Label, {808, 40, 120, 32}, QString()},
-        {u"标签1"_s, ControlKind::Label, {0, 56, 160, 48}, u"构造上册"_s},
-        {u"标签4"_s, ControlKind::Label, {160, 56, 328, 48}, QString()},
-        lessonControl(1, {0, 120, 120, 48}, "上 第一课 工量具和仪器的正确选用"),
-        lessonControl(2, {160, 120, 120, 48}, "上 第二课 发动机的拆装"),
-        lessonControl(3, {312, 120, 120, 48}, "上 第三课 配气机构的拆装"),
-        lessonControl(4, {472, 120, 120, 48}, "上 第四课 曲柄连杆机构的拆装 "),
-        lessonControl(5, {640, 120, 120, 48}, "上 第五课 供给系统的拆装"),
-        lessonControl(6, {808, 120, 120, 48}, "上 第六课 冷却系统的拆装"),
-        lessonControl(7, {0, 224, 120, 48}, "上 第七课 润滑系统的拆装"),
-        lessonControl(8, {160, 224, 120, 48}, "上 第八课 点火系统的拆装"),
-        {u"标签3"_s, ControlKind::Label, {0, 296, 160, 48}, u"构造下册"_s},
-        {u"标签5"_s, ControlKind::Label, {160, 296, 336, 48}, QString()},
-        {button(19), ControlKind::Button, {496, 296, 104, 48}, u"前往综合题区"_s},
-        lessonControl(9, {0, 416, 128, 48}, "下 第一课 离合器的拆装"),
-        lessonControl(10, {160, 416, 120, 48}, "下 第二课 变速器的拆装"),
-        lessonControl(11, {312, 416, 120, 48}, "下 第三课 传动桥的拆装"),
-        lessonControl(12, {472, 416, 120, 48}, "下 第四课 制动系统的拆装"),
-        lessonControl(13, {632, 416, 120, 48}, "下 第五课 行驶系统的拆装 "),
-        lessonControl(14, {808, 416, 120, 48}, "下 第六课 转向系统的拆装"),
-        {u"标签6"_s,
-         ControlKind::Label,
+        {kCodeWord, {616, 0, 224, 40}},
+        {kNotes, {840, 0, 88, 40}, u"更新内容"_s},
+        {kCheckUpdate, {736, 40, 72, 32}, u"检测更新"_s},
+        {kVersionLine, {808, 40, 120, 32}},
+        {kVolume1Heading, {0, 56, 160, 48}, u"构造上册"_s},
+        {kVolume1Level, {160, 56, 328, 48}},
+        lessonControl(1, 1, {0, 120, 120, 48}, "上 第一课 工量具和仪器的正确选用"),
+        lessonControl(1, 2, {160, 120, 120, 48}, "上 第二课 发动机的拆装"),
+        lessonControl(1, 3, {312, 120, 120, 48}, "上 第三课 配气机构的拆装"),
+        lessonControl(1, 4, {472, 120, 120, 48}, "上 第四课 曲柄连杆机构的拆装 "),
+        lessonControl(1, 5, {640, 120, 120, 48}, "上 第五课 供给系统的拆装"),
+        lessonControl(1, 6, {808, 120, 120, 48}, "上 第六课 冷却系统的拆装"),
+        lessonControl(1, 7, {0, 224, 120, 48}, "上 第七课 润滑系统的拆装"),
+        lessonControl(1, 8, {160, 224, 120, 48}, "上 第八课 点火系统的拆装"),
+        {kVolume2Heading, {0, 296, 160, 48}, u"构造下册"_s},
+        {kVolume2Level, {160, 296, 336, 48}},
+        {kRandomBank, {496, 296, 104, 48}, u"前往综合题区"_s},
+        lessonControl(2, 1, {0, 416, 128, 48}, "下 第一课 离合器的拆装"),
+        lessonControl(2, 2, {160, 416, 120, 48}, "下 第二课 变速器的拆装"),
+        lessonControl(2, 3, {312, 416, 120, 48}, "下 第三课 传动桥的拆装"),
+        lessonControl(2, 4, {472, 416, 120, 48}, "下 第四课 制动系统的拆装"),
+        lessonControl(2, 5, {632, 416, 120, 48}, "下 第五课 行驶系统的拆装 "),
+        lessonControl(2, 6, {808, 416, 120, 48}, "下 第六课 转向系统的拆装"),
+        {kMotto,
          {0, 472, 632, 48},
          u"圆规之所以能画圆是因为脚在走而心不变。\r\n"
          "有了梦想如何圆梦？确定自己的初心，踏出不断前进的步伐！！！"_s},
-        {button(16), ControlKind::Button, {640, 480, 128, 40}, u"清空游戏数据从零开始"_s},
-        {button(15), ControlKind::Button, {776, 480, 152, 40}, u"读取游戏进度"_s},
-        {u"时钟1"_s, ControlKind::Timer, {}, QString()},
+        {kReset, {640, 480, 128, 40}, u"清空游戏数据从零开始"_s},
+        {kReload, {776, 480, 152, 40}, u"读取游戏进度"_s},
+        {kFlash},
     };
     return layout;
 }
 
 QString progressText(int level, const QString& levelText, const QString& volume,
                      const QString& otherVolume) {
-    if (level >= 1 && level <= 9) {
-        return volume + u"，当前已经过了"_s + levelText + u"关"_s;
-    }
-    if (level >= 100) {
-        return u"你已经完成了"_s + volume + u"全部的内容快去完成"_s + otherVolume + u"吧！"_s;
+    switch (course::standing(level)) {
+        case course::Standing::Passing:
+            return volume + u"，当前已经过了"_s + levelText + u"关"_s;
+        case course::Standing::Done:
+            return u"你已经完成了"_s + volume + u"全部的内容快去完成"_s + otherVolume + u"吧！"_s;
+        case course::Standing::NotStarted:
+            break;
     }
     return volume + u"你还没有闯关哦！快去闯关吧！"_s;
 }
@@ -191,26 +182,25 @@ void showProgress(Screen& self, Program& program) {
     const progress::Levels& levels = program.levels;
     const QString volume1 = u"构造上册"_s;
     const QString volume2 = u"构造下册"_s;
-    self.setVisible(button(19), levels.bankFlag != 0);
-    self.setCaption(u"标签4"_s,
+    self.setVisible(kRandomBank, levels.bankFlag != 0);
+    self.setCaption(kVolume1Level,
                     progressText(levels.volume1, levels.volume1Text, volume1, u"构造下"_s));
-    self.setCaption(u"标签5"_s,
+    self.setCaption(kVolume2Level,
                     progressText(levels.volume2, levels.volume2Text, volume2, u"构造上"_s));
-    if (levels.volume1 >= 100 && levels.volume2 >= 100 && levels.bankFlag == 0) {
+    if (course::bankOpens(levels.volume1, levels.volume2, levels.bankFlag)) {
         program.store.write(kBankFlagFile, u"3"_s);
         self.toolkit().showMessage(u"全部任务都完成了！开启刷题通道，永久存在"_s, u"提示"_s);
         const QString allDone = u"完成本软件全部学习内容，清空数据栏开启"_s;
-        self.setCaption(u"标签5"_s, allDone);
-        self.setCaption(u"标签4"_s, allDone);
+        self.setCaption(kVolume2Level, allDone);
+        self.setCaption(kVolume1Level, allDone);
     }
-    // Lesson k of a volume is offered once lessons 1 to k-1 are passed.
-    for (int lesson = 1; lesson <= ui::lessonCount(1); ++lesson) {
-        self.setVisible(lessonButton(1, lesson), levels.volume1 >= lesson - 1);
+    for (int volume = 1; volume <= course::kVolumes; ++volume) {
+        const int level = volume == 1 ? levels.volume1 : levels.volume2;
+        for (int lesson = 1; lesson <= course::lessonCount(volume); ++lesson) {
+            self.setVisible(lessonButton(volume, lesson), course::lessonOffered(level, lesson));
+        }
     }
-    for (int lesson = 1; lesson <= ui::lessonCount(2); ++lesson) {
-        self.setVisible(lessonButton(2, lesson), levels.volume2 >= lesson - 1);
-    }
-    self.setVisible(button(16), levels.volume1 >= 8 && levels.volume2 >= 4);
+    self.setVisible(kReset, course::resetOffered(levels.volume1, levels.volume2));
 }
 
 QString versionLine(const update::UpdateState& state) {
@@ -228,6 +218,11 @@ QString versionLine(const update::UpdateState& state) {
 
 }  // namespace
 
+ui::ButtonName mainmenu::lessonButton(int volume, int lesson) {
+    const int number = volume == 1 ? lesson : course::lessonCount(1) + lesson;
+    return ui::ButtonName(u"按钮%1"_s.arg(number));
+}
+
 ui::ScreenDefinition mainMenuScreen(Program& program) {
     ui::ScreenDefinition screen{mainMenuLayout(), {}};
     auto flashCounter = std::make_shared<int>(100);
@@ -235,15 +230,15 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
     screen.onCreated([&program, flashCounter](Screen& self) {
         update::downloadAndParse(program.update, program.web, program.settings.updatePageAddress);
         if (const QString line = versionLine(program.update); !line.isEmpty()) {
-            self.setCaption(u"标签7"_s, line);
+            self.setCaption(kVersionLine, line);
         }
         *flashCounter = 100;
-        self.setPeriod(u"时钟1"_s, 100);
+        self.setPeriod(kFlash, 100);
         loadProgress(self, program);
         showProgress(self, program);
     });
 
-    screen.on(u"时钟1"_s, Event::Tick, [&program, flashCounter](Screen& self) {
+    screen.onTick(kFlash, [&program, flashCounter](Screen& self) {
         int& counter = *flashCounter;
         --counter;
         auto colour = [&program](int largest) {
@@ -253,58 +248,58 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
             return ui::rgb(red, green, blue);
         };
         if (counter > 60) {
-            self.setColour(u"标签2"_s, ColourRole::Text, colour(255));
-            self.setColour(u"标签6"_s, ColourRole::Text, colour(255));
+            self.setColour(kRules, ColourRole::Text, colour(255));
+            self.setColour(kMotto, ColourRole::Text, colour(255));
         } else if (counter >= 1 && counter <= 59) {
-            self.setColour(u"标签6"_s, ColourRole::Text, colour(1));
-            self.setColour(u"标签2"_s, ColourRole::Text, colour(1));
+            self.setColour(kMotto, ColourRole::Text, colour(1));
+            self.setColour(kRules, ColourRole::Text, colour(1));
         } else if (counter == 0) {
             counter = 100;
         }
     });
 
-    screen.on(u"编辑框1"_s, Event::TextChanged, [&program](Screen& self) {
-        if (self.text(u"编辑框1"_s) != program.settings.editorCodeWord) {
+    screen.onTextChanged(kCodeWord, [&program](Screen& self) {
+        if (self.text(kCodeWord) != program.settings.editorCodeWord) {
             return;
         }
-        self.toolkit().open(ui::screens::HiddenHint, Wait::Yes);
-        self.setText(u"编辑框1"_s, program.settings.editorPhrase);
-        self.setCaption(button(17), u"载入修改器"_s);
-        self.setDisabled(u"编辑框1"_s, true);
+        self.toolkit().open(course::screens::HiddenHint, Wait::Yes);
+        self.setText(kCodeWord, program.settings.editorPhrase);
+        self.setCaption(kNotes, u"载入修改器"_s);
+        self.setDisabled(kCodeWord, true);
     });
 
-    screen.on(button(17), Event::Clicked, [&program](Screen& self) {
-        if (self.text(u"编辑框1"_s) == program.settings.editorPhrase) {
-            goTo(ui::screens::LevelEditor)(self);
+    screen.onClicked(kNotes, [&program](Screen& self) {
+        if (self.text(kCodeWord) == program.settings.editorPhrase) {
+            goTo(course::screens::LevelEditor)(self);
         } else {
             self.toolkit().showMessage(kUpdateNotes, u"更新内容"_s);
         }
     });
 
-    screen.on(button(18), Event::Clicked, [&program](Screen& self) {
+    screen.onClicked(kCheckUpdate, [&program](Screen& self) {
         if (update::outcome(program.update) != update::Outcome::PageNotRead) {
-            goTo(ui::screens::UpdateContent)(self);
+            goTo(course::screens::UpdateContent)(self);
             return;
         }
         self.toolkit().showMessage(u"未搜索到网络，请查看本地网络的连接情况！"_s, u"提示"_s);
         platform::openNetworkSettings(program.launcher);
     });
 
-    screen.on(button(19), Event::Clicked, goTo(ui::screens::RandomBank));
-    screen.on(button(15), Event::Clicked, goTo(ui::screens::ReloadScreen));
-    screen.on(button(16), Event::Clicked, goTo(ui::screens::ResetConfirm));
+    screen.onClicked(kRandomBank, goTo(course::screens::RandomBank));
+    screen.onClicked(kReload, goTo(course::screens::ReloadScreen));
+    screen.onClicked(kReset, goTo(course::screens::ResetConfirm));
 
     // Lessons 1 and 2 of volume 1 are opened with a waiting open; the lesson closes the
-    // main menu itself, so the student sees no difference.
-    // Volume 1 lessons 1 and 2 are opened waiting; every other lesson replaces the menu.
-    for (int volume = 1; volume <= 2; ++volume) {
-        for (int lesson = 1; lesson <= ui::lessonCount(volume); ++lesson) {
-            const ui::ScreenId target = ui::lessonScreen(volume, lesson);
+    // main menu itself, so the student sees no difference. Every other lesson replaces it.
+    for (int volume = 1; volume <= course::kVolumes; ++volume) {
+        for (int lesson = 1; lesson <= course::lessonCount(volume); ++lesson) {
+            const ui::ScreenId target = course::lessonScreen(volume, lesson);
             if (volume == 1 && lesson <= 2) {
-                screen.on(lessonButton(volume, lesson), Event::Clicked,
-                          [target](Screen& self) { self.toolkit().open(target, Wait::Yes); });
+                screen.onClicked(lessonButton(volume, lesson), [target](Screen& self) {
+                    self.toolkit().open(target, Wait::Yes);
+                });
             } else {
-                screen.on(lessonButton(volume, lesson), Event::Clicked, goTo(target));
+                screen.onClicked(lessonButton(volume, lesson), goTo(target));
             }
         }
     }

@@ -1,15 +1,15 @@
 #include "app/Program.h"
 
 #include "app/MainMenu.h"
+#include "course/Catalogue.h"
 #include "lessons/LessonScreen.h"
 #include "tools/ToolScreens.h"
-#include "ui/Screens.h"
 #include "update/UpdateScreens.h"
 
 namespace lz::app {
 
 ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
-    namespace screens = ui::screens;
+    namespace screens = course::screens;
     if (id == screens::UpdateGate) {
         return update::updateGateScreen(program.update, program.web,
                                         program.settings.updatePageAddress);
@@ -43,7 +43,7 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
     if (id == screens::Shop) {
         return bank::shopScreen(program.bank, program.store);
     }
-    if (const auto number = ui::lessonOf(id)) {
+    if (const auto number = course::lessonOf(id)) {
         try {
             return lessons::lessonScreen(lessons::loadLesson(number->volume, number->lesson),
                                          program.levels, program.store);
@@ -51,11 +51,11 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
             return lessons::brokenLessonScreen(id, QString::fromStdString(error.what()));
         }
     }
-    return ui::ScreenDefinition{ui::catalogueLayout(id), {}};
+    return ui::ScreenDefinition{course::catalogueLayout(id), {}};
 }
 
 int start(ui::Toolkit& toolkit) {
-    toolkit.open(ui::screens::UpdateGate, ui::Wait::No);
+    toolkit.open(course::screens::UpdateGate, ui::Wait::No);
     return toolkit.run();
 }
 

@@ -25,7 +25,7 @@ struct TypoHint {
 };
 
 struct Cell {
-    QString box;
+    ui::EditBoxName box;
     QString answer;
 };
 
@@ -35,7 +35,7 @@ struct Step {
     Kind kind = Kind::Next;
     QStringList names;  // Show, Hide: control names, "@trio:k", "@trios", "@boxes"
     int trio = 0;       // Prompt
-    QString label;      // Caption
+    QString label;      // Caption: a label or a button
     QString text;       // Caption
 };
 
@@ -60,28 +60,28 @@ struct ExtraControl {
 };
 
 struct Picture {
-    QString name;
+    ui::PictureName name;
     QRect place;
     QString image;        // under the assets, e.g. "pictures/v1-l4-question.jpg"
     QString description;  // what it shows, for screen readers
 };
 
 struct HintButton {
-    QString button;
+    ui::ButtonName button;
     QString caption;
     QRect place;
     Message message;
 };
 
 struct Countdown {
-    QString button;
+    ui::ButtonName button;
     QString caption;
     QRect place;
-    QString timer;
-    QString box;
+    ui::TimerName timer;
+    ui::EditBoxName box;
     int digits = 7;  // 7: 9999999, button disabled, restores below 0; 8: 99999999, hidden, at 0
-    QString questionPicture;
-    QString answerPicture;
+    ui::PictureName questionPicture;
+    ui::PictureName answerPicture;
 };
 
 struct Completion {
@@ -92,8 +92,8 @@ struct Completion {
 };
 
 struct CaptionCycle {
-    QString timer;
-    QString label;
+    ui::TimerName timer;
+    ui::LabelName label;
     int period = 0;
     int counter = 0;
     QStringList lines;
@@ -109,7 +109,7 @@ struct Lesson {
     bool lastTrioWithoutButton = false;
     QRect labelPlace, boxPlace, buttonPlace;
     std::map<QString, QRect> placeExceptions;
-    QString returnButton;
+    ui::ButtonName returnButton;
     std::vector<ExtraControl> controls;
     std::vector<Picture> pictures;
     std::optional<HintButton> hint;
@@ -137,8 +137,9 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
 // The lesson shipped with the program (":/lessons/v<volume>-l<lesson>.json").
 Lesson loadLesson(int volume, int lesson);
 
-QString label(int trio);
-QString box(int trio);
-QString button(int trio);
+// The controls of trio k: its prompt label, its answer box and its confirm button.
+ui::LabelName label(int trio);
+ui::EditBoxName box(int trio);
+ui::ButtonName button(int trio);
 
 }  // namespace lz::lessons

@@ -1,28 +1,30 @@
+#include "course/Course.h"
 #include "lessons/Lesson.h"
-#include "ui/Screens.h"
 
 #include "assets/Assets.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace lz::lessons {
 
-QString label(int trio) {
-    return u"标签%1"_s.arg(trio);
+ui::LabelName label(int trio) {
+    return ui::LabelName(u"标签%1"_s.arg(trio));
 }
-QString box(int trio) {
-    return u"编辑框%1"_s.arg(trio);
+ui::EditBoxName box(int trio) {
+    return ui::EditBoxName(u"编辑框%1"_s.arg(trio));
 }
-QString button(int trio) {
-    return u"按钮%1"_s.arg(trio);
+ui::ButtonName button(int trio) {
+    return ui::ButtonName(u"按钮%1"_s.arg(trio));
 }
 
 namespace {
@@ -186,7 +188,7 @@ Question readQuestion(const Entry& entry) {
         for (qsizetype i = 0; i < cells.size(); ++i) {
             cells.at(i).only({"box", "answer"});
             question.cells.push_back(
-                {cells.at(i)[u"box"_s].text(), cells.at(i)[u"answer"_s].text()});
+                {ui::EditBoxName(cells.at(i)[u"box"_s].text()), cells.at(i)[u"answer"_s].text()});
         }
         if (question.cells.empty()) {
             cells.fail(u"a grid question needs its cells"_s);
@@ -219,43 +221,49 @@ Question readQuestion(const Entry& entry) {
     return question;
 }
 
-// Every name a lesson's data uses must be a control of its screen.
+// Every name a lesson's data uses must be a control of its screen, of a kind that fits
+// what the data does with it.
 void checkNames(const Lesson& lesson, const Entry& root) {
-    QSet<QString> names;
+    using ui::ControlKind;
+    QHash<QString, ControlKind> kinds;
     for (int trio = 1; trio <= lesson.labels; ++trio) {
-        names.insert(label(trio));
+        kinds.insert(label(trio), ControlKind::Label);
     }
     for (int trio = 1; trio <= lesson.boxes; ++trio) {
-        names.insert(box(trio));
+        kinds.insert(box(trio), ControlKind::EditBox);
     }
     for (int trio = 1; trio <= lesson.buttons; ++trio) {
-        names.insert(button(trio));
+        kinds.insert(button(trio), ControlKind::Button);
     }
-    QSet<QString> boxes;
     for (const ExtraControl& control : lesson.controls) {
-        names.insert(control.name);
-        if (control.kind == ui::ControlKind::EditBox) {
-            boxes.insert(control.name);
-        }
+        kinds.insert(control.name, control.kind);
     }
     for (const Picture& picture : lesson.pictures) {
-        names.insert(picture.name);
+        kinds.insert(picture.name, ControlKind::Picture);
     }
     if (lesson.hint) {
-        names.insert(lesson.hint->button);
+        kinds.insert(lesson.hint->button, ControlKind::Button);
     }
     if (lesson.countdown) {
-        names.insert(lesson.countdown->button);
+        kinds.insert(lesson.countdown->button, ControlKind::Button);
     }
+    auto need = [&kinds](const Entry& where, const QString& name,
+                         std::initializer_list<ControlKind> fitting, const QString& fault) {
+        const auto it = kinds.constFind(name);
+        if (it == kinds.constEnd() ||
+            std::find(fitting.begin(), fitting.end(), *it) == fitting.end()) {
+            where.fail(fault.arg(name));
+        }
+    };
+    const std::initializer_list<ControlKind> showable{ControlKind::Label, ControlKind::Button,
+                                                      ControlKind::EditBox, ControlKind::Picture};
     const Entry questions = root[u"questions"_s];
     for (int number = 1; number <= int(lesson.questions.size()); ++number) {
         const Question& question = lesson.questions[number - 1];
         const Entry entry = questions.at(number - 1);
         for (const Cell& cell : question.cells) {
-            if (!boxes.contains(cell.box)) {
-                entry[u"cells"_s].fail(
-                    u"no answer box named %1 among the controls"_s.arg(cell.box));
-            }
+            need(entry[u"cells"_s], cell.box, {ControlKind::EditBox},
+                 u"no answer box named %1 among the controls"_s);
         }
         for (size_t i = 0; i < question.then.size(); ++i) {
             const Step& step = question.then[i];
@@ -272,16 +280,15 @@ void checkNames(const Lesson& lesson, const Entry& root) {
                     }
                     continue;
                 }
-                if (!names.contains(name)) {
-                    where.fail(u"no control named %1"_s.arg(name));
-                }
+                need(where, name, showable, u"no control named %1"_s);
             }
             if (step.kind == Step::Kind::Prompt &&
                 (step.trio > lesson.labels || !lesson.question(step.trio))) {
                 where.fail(u"no prompt label or question %1"_s.arg(step.trio));
             }
-            if (step.kind == Step::Kind::Caption && !names.contains(step.label)) {
-                where.fail(u"no label named %1"_s.arg(step.label));
+            if (step.kind == Step::Kind::Caption) {
+                need(where, step.label, {ControlKind::Label, ControlKind::Button},
+                     u"no label named %1"_s);
             }
             if (step.kind == Step::Kind::StartCycle && !lesson.captionCycle) {
                 where.fail(u"the lesson has no caption cycle"_s);
@@ -290,15 +297,15 @@ void checkNames(const Lesson& lesson, const Entry& root) {
     }
     if (lesson.countdown) {
         const Entry entry = root[u"countdown"_s];
-        for (const QString& name : {lesson.countdown->box, lesson.countdown->questionPicture,
-                                    lesson.countdown->answerPicture}) {
-            if (!names.contains(name)) {
-                entry.fail(u"no control named %1"_s.arg(name));
-            }
-        }
+        need(entry, lesson.countdown->box, {ControlKind::EditBox}, u"no answer box named %1"_s);
+        need(entry, lesson.countdown->questionPicture, {ControlKind::Picture},
+             u"no picture named %1"_s);
+        need(entry, lesson.countdown->answerPicture, {ControlKind::Picture},
+             u"no picture named %1"_s);
     }
-    if (lesson.captionCycle && !names.contains(lesson.captionCycle->label)) {
-        root[u"captionCycle"_s].fail(u"no label named %1"_s.arg(lesson.captionCycle->label));
+    if (lesson.captionCycle) {
+        need(root[u"captionCycle"_s], lesson.captionCycle->label, {ControlKind::Label},
+             u"no label named %1"_s);
     }
 }
 
@@ -320,8 +327,8 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
                "captionCycle", "questions"});
     Lesson lesson;
     lesson.file = file;
-    lesson.volume = root[u"volume"_s].number(1, 2);
-    lesson.lesson = root[u"lesson"_s].number(1, ui::lessonCount(lesson.volume));
+    lesson.volume = root[u"volume"_s].number(1, course::kVolumes);
+    lesson.lesson = root[u"lesson"_s].number(1, course::lessonCount(lesson.volume));
     const Entry trios = root[u"trios"_s];
     trios.only({"labels", "boxes", "buttons"});
     lesson.labels = trios[u"labels"_s].number(1, 99);
@@ -341,7 +348,7 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
             lesson.placeExceptions[name] = exceptions[name].place();
         }
     }
-    lesson.returnButton = root[u"returnButton"_s].text();
+    lesson.returnButton = ui::ButtonName(root[u"returnButton"_s].text());
     if (root.has(u"controls"_s)) {
         const Entry controls = root[u"controls"_s];
         for (qsizetype i = 0; i < controls.size(); ++i) {
@@ -357,7 +364,7 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
         for (qsizetype i = 0; i < pictures.size(); ++i) {
             const Entry picture = pictures.at(i);
             picture.only({"name", "place", "image", "description"});
-            Picture read{picture[u"name"_s].text(), picture[u"place"_s].place(),
+            Picture read{ui::PictureName(picture[u"name"_s].text()), picture[u"place"_s].place(),
                          picture[u"image"_s].text(), picture[u"description"_s].text()};
             if (!pictureExists(read.image)) {
                 picture[u"image"_s].fail(u"no picture %1"_s.arg(read.image));
@@ -368,22 +375,23 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
     if (root.has(u"hint"_s)) {
         const Entry hint = root[u"hint"_s];
         hint.only({"button", "caption", "place", "title", "text"});
-        lesson.hint = HintButton{hint[u"button"_s].text(), hint[u"caption"_s].text(),
-                                 hint[u"place"_s].place(), hint.message()};
+        lesson.hint =
+            HintButton{ui::ButtonName(hint[u"button"_s].text()), hint[u"caption"_s].text(),
+                       hint[u"place"_s].place(), hint.message()};
     }
     if (root.has(u"countdown"_s)) {
         const Entry countdown = root[u"countdown"_s];
         countdown.only({"button", "caption", "place", "timer", "box", "digits", "questionPicture",
                         "answerPicture"});
         const int digits = countdown[u"digits"_s].number(7, 8);
-        lesson.countdown = Countdown{countdown[u"button"_s].text(),
+        lesson.countdown = Countdown{ui::ButtonName(countdown[u"button"_s].text()),
                                      countdown[u"caption"_s].text(),
                                      countdown[u"place"_s].place(),
-                                     countdown[u"timer"_s].text(),
-                                     countdown[u"box"_s].text(),
+                                     ui::TimerName(countdown[u"timer"_s].text()),
+                                     ui::EditBoxName(countdown[u"box"_s].text()),
                                      digits,
-                                     countdown[u"questionPicture"_s].text(),
-                                     countdown[u"answerPicture"_s].text()};
+                                     ui::PictureName(countdown[u"questionPicture"_s].text()),
+                                     ui::PictureName(countdown[u"answerPicture"_s].text())};
     }
     const Entry completion = root[u"completion"_s];
     completion.only({"threshold", "levelText", "message", "repeat"});
@@ -393,10 +401,10 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
     if (root.has(u"captionCycle"_s)) {
         const Entry cycle = root[u"captionCycle"_s];
         cycle.only({"timer", "label", "period", "counter", "lines"});
-        lesson.captionCycle =
-            CaptionCycle{cycle[u"timer"_s].text(), cycle[u"label"_s].text(),
-                         cycle[u"period"_s].number(1, 3600000), cycle[u"counter"_s].number(1, 1000),
-                         cycle[u"lines"_s].texts()};
+        lesson.captionCycle = CaptionCycle{
+            ui::TimerName(cycle[u"timer"_s].text()), ui::LabelName(cycle[u"label"_s].text()),
+            cycle[u"period"_s].number(1, 3600000), cycle[u"counter"_s].number(1, 1000),
+            cycle[u"lines"_s].texts()};
         if (lesson.captionCycle->lines.size() + 1 != lesson.captionCycle->counter) {
             cycle[u"lines"_s].fail(u"one line fewer than the counter is needed"_s);
         }

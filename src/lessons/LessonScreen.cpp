@@ -1,8 +1,9 @@
 #include "lessons/LessonScreen.h"
 
 #include "assets/Assets.h"
+#include "course/Catalogue.h"
+#include "course/Course.h"
 #include "text/Text.h"
-#include "ui/Screens.h"
 #include "ui/Toolkit.h"
 
 #include <memory>
@@ -12,7 +13,6 @@ using namespace Qt::StringLiterals;
 namespace lz::lessons {
 
 using ui::ControlKind;
-using ui::Event;
 using ui::Screen;
 
 namespace {
@@ -29,7 +29,11 @@ struct Visit {
 class Runner {
 public:
     Runner(Lesson lesson, const progress::Levels& levels, const progress::ProgressStore& store)
-        : lesson_(std::move(lesson)), levels_(levels), store_(store) {}
+        : lesson_(std::move(lesson)), levels_(levels), store_(store) {
+        for (const ui::ControlDef& control : layout().controls) {
+            kinds_[control.name] = control.kind;
+        }
+    }
 
     ui::ScreenLayout layout() const;
     void created(Screen& self) const;
@@ -46,7 +50,13 @@ private:
         auto it = lesson_.placeExceptions.find(name);
         return it == lesson_.placeExceptions.end() ? usual : it->second;
     }
-    QStringList expand(const QStringList& names) const;
+    // The controls that step names stand for; the loader has checked that each can be shown.
+    std::vector<ui::Showable> expand(const QStringList& names) const;
+    template <typename Control>
+    std::optional<Control> named(const QString& name) const {
+        const auto it = kinds_.find(name);
+        return it == kinds_.end() ? std::nullopt : Control::named(name, it->second);
+    }
     void setPrompt(Screen& self, int number) const;
     void next(Screen& self, int number) const;
     void complete(Screen& self) const;
@@ -55,36 +65,36 @@ private:
     const Lesson lesson_;
     const progress::Levels& levels_;
     const progress::ProgressStore& store_;
+    std::map<QString, ControlKind> kinds_;  // every control of the layout
 
 public:
     std::shared_ptr<Visit> visit = std::make_shared<Visit>();
 };
 
 ui::ScreenLayout Runner::layout() const {
-    ui::ScreenLayout layout = ui::catalogueLayout(ui::lessonScreen(lesson_.volume, lesson_.lesson));
+    ui::ScreenLayout layout =
+        course::catalogueLayout(course::lessonScreen(lesson_.volume, lesson_.lesson));
     layout.panelledLabels = true;
     auto& controls = layout.controls;
     // Later controls stand above earlier ones: pictures first, then the trios, the extra
     // controls and the buttons.
     for (const Picture& picture : lesson_.pictures) {
-        controls.push_back({picture.name, ControlKind::Picture, picture.place,
-                            assets::resource(picture.image), 0, false, picture.description});
+        controls.push_back({picture.name, picture.place, assets::resource(picture.image), 0, false,
+                            picture.description});
     }
     for (int trio = 1; trio <= lesson_.trioCount(); ++trio) {
         if (trio <= lesson_.labels) {
-            controls.push_back({label(trio), ControlKind::Label,
-                                place(label(trio), lesson_.labelPlace), QString(), kLabelPixels,
-                                trio == 1});
+            controls.push_back({label(trio), place(label(trio), lesson_.labelPlace), QString(),
+                                kLabelPixels, trio == 1});
         }
         if (trio <= lesson_.boxes) {
-            controls.push_back({box(trio), ControlKind::EditBox, place(box(trio), lesson_.boxPlace),
-                                QString(), kBoxPixels, trio == 1, u"答案输入框"_s});
+            controls.push_back({box(trio), place(box(trio), lesson_.boxPlace), QString(),
+                                kBoxPixels, trio == 1, u"答案输入框"_s});
         }
     }
     for (int trio = 1; trio <= lesson_.buttons; ++trio) {
-        controls.push_back({button(trio), ControlKind::Button,
-                            place(button(trio), lesson_.buttonPlace), u"确认"_s, kLabelPixels,
-                            trio == 1});
+        controls.push_back({button(trio), place(button(trio), lesson_.buttonPlace), u"确认"_s,
+                            kLabelPixels, trio == 1});
     }
     for (const ExtraControl& control : lesson_.controls) {
         controls.push_back(
@@ -93,29 +103,23 @@ ui::ScreenLayout Runner::layout() const {
              control.kind == ControlKind::EditBox ? u"表格答案输入框"_s : QString()});
     }
     if (lesson_.hint) {
-        controls.push_back({lesson_.hint->button, ControlKind::Button, lesson_.hint->place,
-                            lesson_.hint->caption, 0, false});
+        controls.push_back(
+            {lesson_.hint->button, lesson_.hint->place, lesson_.hint->caption, 0, false});
     }
     if (lesson_.countdown) {
-        controls.push_back({lesson_.countdown->button, ControlKind::Button,
-                            lesson_.countdown->place, lesson_.countdown->caption, 0, false,
-                            u"查看答案"_s});
-        controls.push_back({lesson_.countdown->timer, ControlKind::Timer, {}, QString()});
+        controls.push_back({lesson_.countdown->button, lesson_.countdown->place,
+                            lesson_.countdown->caption, 0, false, u"查看答案"_s});
+        controls.push_back({lesson_.countdown->timer});
     }
     if (lesson_.captionCycle) {
-        controls.push_back({lesson_.captionCycle->timer, ControlKind::Timer, {}, QString()});
+        controls.push_back({lesson_.captionCycle->timer});
     }
-    controls.push_back({lesson_.returnButton,
-                        ControlKind::Button,
-                        {864, 480, 112, 56},
-                        u"返回主菜单"_s,
-                        kLabelPixels,
-                        true});
+    controls.push_back({lesson_.returnButton, {864, 480, 112, 56}, u"返回主菜单"_s, kLabelPixels});
     return layout;
 }
 
 void Runner::created(Screen& self) const {
-    self.toolkit().close(ui::screens::MainMenu);
+    self.toolkit().close(course::screens::MainMenu);
     setPrompt(self, 1);
     focusAnswerBox(self);
 }
@@ -127,8 +131,8 @@ void Runner::setPrompt(Screen& self, int number) const {
     }
 }
 
-QStringList Runner::expand(const QStringList& names) const {
-    QStringList controls;
+std::vector<ui::Showable> Runner::expand(const QStringList& names) const {
+    std::vector<ui::Showable> controls;
     auto addTrio = [&](int trio) {
         if (trio <= lesson_.labels) {
             controls.push_back(label(trio));
@@ -151,8 +155,8 @@ QStringList Runner::expand(const QStringList& names) const {
             }
         } else if (name.startsWith(QLatin1String("@trio:"))) {
             addTrio(name.mid(6).toInt());
-        } else {
-            controls.push_back(name);
+        } else if (const auto control = named<ui::Showable>(name)) {
+            controls.push_back(*control);
         }
     }
     return controls;
@@ -161,16 +165,16 @@ QStringList Runner::expand(const QStringList& names) const {
 void Runner::next(Screen& self, int number) const {
     const int following = number + 1;
     const bool underThisButton = lesson_.lastTrioWithoutButton && following == lesson_.trioCount();
-    for (const QString& control : expand({u"@trio:%1"_s.arg(number)})) {
-        if (!(underThisButton && control == button(number))) {
+    for (const ui::Showable& control : expand({u"@trio:%1"_s.arg(number)})) {
+        if (!(underThisButton && control.name() == button(number).name())) {
             self.setVisible(control, false);
         }
     }
     if (following > lesson_.trioCount()) {
         return;
     }
-    for (const QString& control : expand({u"@trio:%1"_s.arg(following)})) {
-        if (!(underThisButton && control == button(following))) {
+    for (const ui::Showable& control : expand({u"@trio:%1"_s.arg(following)})) {
+        if (!(underThisButton && control.name() == button(following).name())) {
             self.setVisible(control, true);
         }
     }
@@ -189,7 +193,7 @@ void Runner::complete(Screen& self) const {
     const Completion& completion = lesson_.completion;
     message(self, completion.message);
     const int level = lesson_.volume == 1 ? levels_.volume1 : levels_.volume2;
-    if (level >= completion.threshold) {
+    if (!course::completionWrites(level, completion.threshold)) {
         message(self, completion.repeat);
     } else {
         store_.write(
@@ -230,7 +234,7 @@ void Runner::confirm(Screen& self, int number) {
                 break;
             case Step::Kind::Show:
             case Step::Kind::Hide:
-                for (const QString& control : expand(step.names)) {
+                for (const ui::Showable& control : expand(step.names)) {
                     self.setVisible(control, step.kind == Step::Kind::Show);
                 }
                 break;
@@ -238,7 +242,9 @@ void Runner::confirm(Screen& self, int number) {
                 setPrompt(self, step.trio);
                 break;
             case Step::Kind::Caption:
-                self.setCaption(step.label, step.text);
+                if (const auto label = named<ui::Captioned>(step.label)) {
+                    self.setCaption(*label, step.text);
+                }
                 break;
             case Step::Kind::Complete:
                 complete(self);
@@ -271,8 +277,9 @@ void Runner::focusAnswerBox(Screen& self) const {
         }
     }
     for (const ExtraControl& control : lesson_.controls) {
-        if (control.kind == ControlKind::EditBox && self.isVisible(control.name)) {
-            self.setFocus(control.name);
+        const ui::EditBoxName box(control.name);
+        if (control.kind == ControlKind::EditBox && self.isVisible(box)) {
+            self.setFocus(box);
             return;
         }
     }
@@ -332,43 +339,43 @@ ui::ScreenDefinition lessonScreen(const Lesson& lesson, const progress::Levels& 
     ui::ScreenDefinition screen{runner->layout(), {}};
     screen.onCreated([runner](Screen& self) { runner->created(self); });
     for (int trio = 1; trio <= lesson.buttons; ++trio) {
-        screen.on(button(trio), Event::Clicked,
-                  [runner, trio](Screen& self) { runner->confirm(self, trio); });
+        screen.onClicked(button(trio),
+                         [runner, trio](Screen& self) { runner->confirm(self, trio); });
     }
-    for (const ui::ControlSpec& control : screen.layout.controls) {
+    for (const ui::ControlDef& control : screen.layout.controls) {
         if (control.kind == ControlKind::EditBox) {
-            screen.on(control.name, Event::Submitted,
-                      [runner](Screen& self) { runner->enter(self); });
+            screen.onSubmitted(ui::EditBoxName(control.name),
+                               [runner](Screen& self) { runner->enter(self); });
         }
     }
     if (lesson.hint) {
         const HintButton hint = *lesson.hint;
-        screen.on(hint.button, Event::Clicked, [runner, hint](Screen& self) {
+        screen.onClicked(hint.button, [runner, hint](Screen& self) {
             self.toolkit().showMessage(hint.message.text,
                                        hint.message.title.value_or(ui::kDefaultMessageTitle));
             runner->focusAnswerBox(self);
         });
     }
     if (lesson.countdown) {
-        screen.on(lesson.countdown->button, Event::Clicked,
-                  [runner](Screen& self) { runner->startCountdown(self); });
-        screen.on(lesson.countdown->timer, Event::Tick,
-                  [runner](Screen& self) { runner->countdownTick(self); });
+        screen.onClicked(lesson.countdown->button,
+                         [runner](Screen& self) { runner->startCountdown(self); });
+        screen.onTick(lesson.countdown->timer,
+                      [runner](Screen& self) { runner->countdownTick(self); });
     }
     if (lesson.captionCycle) {
-        screen.on(lesson.captionCycle->timer, Event::Tick,
-                  [runner](Screen& self) { runner->cycleTick(self); });
+        screen.onTick(lesson.captionCycle->timer,
+                      [runner](Screen& self) { runner->cycleTick(self); });
     }
-    screen.on(lesson.returnButton, Event::Clicked, ui::goTo(ui::screens::MainMenu));
+    screen.onClicked(lesson.returnButton, ui::goTo(course::screens::MainMenu));
     return screen;
 }
 
 ui::ScreenDefinition brokenLessonScreen(const ui::ScreenId& id, const QString& problem) {
-    ui::ScreenDefinition screen{ui::catalogueLayout(id), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(id), {}};
     screen.onCreated([problem](Screen& self) {
-        self.toolkit().close(ui::screens::MainMenu);
+        self.toolkit().close(course::screens::MainMenu);
         self.toolkit().showMessage(u"这一课的题目文件有误，暂时无法使用：\r\n"_s + problem);
-        ui::goTo(ui::screens::MainMenu)(self);
+        ui::goTo(course::screens::MainMenu)(self);
     });
     return screen;
 }

@@ -1,7 +1,9 @@
 #include "tools/ToolScreens.h"
 
+#include "course/Catalogue.h"
+#include "course/Course.h"
 #include "text/Text.h"
-#include "ui/Screens.h"
+#include "tools/ToolControls.h"
 #include "ui/Toolkit.h"
 
 using namespace Qt::StringLiterals;
@@ -9,21 +11,16 @@ using namespace Qt::StringLiterals;
 namespace lz::tools {
 
 using ui::ColourRole;
-using ui::ControlKind;
-using ui::Event;
 using ui::goTo;
 using ui::Screen;
 
 ui::ScreenDefinition hiddenHintScreen() {
-    ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::HiddenHint), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::HiddenHint), {}};
     screen.layout.controls = {
-        {u"标签1"_s,
-         ControlKind::Label,
-         {0, 0, 376, 48},
-         u"现在按一下更新内容似乎会有什么变化呢"_s},
-        {u"按钮1"_s, ControlKind::Button, {63, 168, 97, 48}, u"关闭当前窗口"_s},
+        {hint::kHint, {0, 0, 376, 48}, u"现在按一下更新内容似乎会有什么变化呢"_s},
+        {hint::kClose, {63, 168, 97, 48}, u"关闭当前窗口"_s},
     };
-    screen.on(u"按钮1"_s, Event::Clicked, [](Screen& self) { self.close(); });
+    screen.onClicked(hint::kClose, [](Screen& self) { self.close(); });
     return screen;
 }
 
@@ -31,8 +28,8 @@ namespace {
 
 // One volume's confirm button of the level editor.
 struct VolumeEdit {
-    QString box;
-    int largest;  // this value writes "1314"; above it is refused
+    int volume;
+    ui::EditBoxName box;
     QString file;
     bool refreshesBoxes;
 };
@@ -40,22 +37,26 @@ struct VolumeEdit {
 void confirmLevel(Screen& self, const VolumeEdit& edit, progress::Levels& levels,
                   const progress::ProgressStore& store) {
     const QString typed = self.text(edit.box);
-    const int level = text::textToInt(typed);
-    if (level > edit.largest) {
-        self.toolkit().showMessage(u"你输入的关卡数太大了为："_s + typed + u"，请重新输入！"_s);
-    } else if (level == edit.largest) {
-        store.write(edit.file, u"1314"_s);
-        self.toolkit().showMessage(u"修改完成！你修改的关卡数为：%1"_s.arg(edit.largest),
-                                   u"修改完成"_s);
-    } else {
-        self.toolkit().showMessage(u"修改完成！你修改的关卡数为："_s + typed, u"修改完成"_s);
-        store.write(edit.file, typed);
-        levels.volume1Text = store.read(progress::kVolume1LevelFile);
-        levels.volume2Text = store.read(progress::kVolume2LevelFile);
+    switch (course::edit(edit.volume, text::textToInt(typed))) {
+        case course::Edit::TooLarge:
+            self.toolkit().showMessage(u"你输入的关卡数太大了为："_s + typed + u"，请重新输入！"_s);
+            break;
+        case course::Edit::Finish:
+            store.write(edit.file, QString::fromUtf16(course::kFinishedLevelText));
+            self.toolkit().showMessage(
+                u"修改完成！你修改的关卡数为：%1"_s.arg(course::lastEditableLevel(edit.volume)),
+                u"修改完成"_s);
+            break;
+        case course::Edit::Write:
+            self.toolkit().showMessage(u"修改完成！你修改的关卡数为："_s + typed, u"修改完成"_s);
+            store.write(edit.file, typed);
+            levels.volume1Text = store.read(progress::kVolume1LevelFile);
+            levels.volume2Text = store.read(progress::kVolume2LevelFile);
+            break;
     }
     if (edit.refreshesBoxes) {
-        self.setText(u"编辑框1"_s, levels.volume1Text);
-        self.setText(u"编辑框2"_s, levels.volume2Text);
+        self.setText(editor::kVolume1Level, levels.volume1Text);
+        self.setText(editor::kVolume2Level, levels.volume2Text);
     }
 }
 
@@ -64,46 +65,34 @@ void confirmLevel(Screen& self, const VolumeEdit& edit, progress::Levels& levels
 ui::ScreenDefinition levelEditorScreen(progress::Levels& levels,
                                        const progress::ProgressStore& store,
                                        platform::Random& random) {
-    ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::LevelEditor), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::LevelEditor), {}};
     screen.layout.controls = {
-        {u"标签3"_s, ControlKind::Label, {0, 0, 568, 40}, QString()},
-        {u"标签1"_s, ControlKind::Label, {0, 40, 88, 40}, u"构造上关卡"_s},
-        {u"编辑框1"_s,
-         ControlKind::EditBox,
-         {88, 40, 480, 40},
-         QString(),
-         0,
-         true,
-         u"构造上关卡"_s},
-        {u"标签4"_s, ControlKind::Label, {0, 80, 568, 40}, QString()},
-        {u"标签2"_s, ControlKind::Label, {0, 120, 88, 40}, u"构造下关卡"_s},
-        {u"编辑框2"_s,
-         ControlKind::EditBox,
-         {88, 120, 480, 40},
-         QString(),
-         0,
-         true,
-         u"构造下关卡"_s},
+        {editor::kVolume1Help, {0, 0, 568, 40}},
+        {editor::kVolume1Name, {0, 40, 88, 40}, u"构造上关卡"_s},
+        {editor::kVolume1Level, {88, 40, 480, 40}, QString(), 0, true, u"构造上关卡"_s},
+        {editor::kVolume2Help, {0, 80, 568, 40}},
+        {editor::kVolume2Name, {0, 120, 88, 40}, u"构造下关卡"_s},
+        {editor::kVolume2Level, {88, 120, 480, 40}, QString(), 0, true, u"构造下关卡"_s},
         // Declared before the buttons, which stand inside its area and above it.
-        {u"标签5"_s, ControlKind::Label, {0, 160, 568, 160}, QString(95, QLatin1Char('_'))},
-        {u"按钮3"_s, ControlKind::Button, {103, 264, 88, 48}, u"返回主菜单"_s},
-        {u"按钮4"_s, ControlKind::Button, {360, 264, 80, 48}, u"确认修改\r\n(上册)"_s},
-        {u"按钮1"_s, ControlKind::Button, {440, 264, 80, 48}, u"确认修改\r\n(下册)"_s},
-        {u"时钟1"_s, ControlKind::Timer, {}, QString()},
+        {editor::kRule, {0, 160, 568, 160}, QString(95, QLatin1Char('_'))},
+        {editor::kBack, {103, 264, 88, 48}, u"返回主菜单"_s},
+        {editor::kConfirmVolume1, {360, 264, 80, 48}, u"确认修改\r\n(上册)"_s},
+        {editor::kConfirmVolume2, {440, 264, 80, 48}, u"确认修改\r\n(下册)"_s},
+        {editor::kRefresh},
     };
     screen.onCreated([&levels](Screen& self) {
-        self.setPeriod(u"时钟1"_s, 800);
-        self.setText(u"编辑框1"_s, levels.volume1Text);
-        self.setText(u"编辑框2"_s, levels.volume2Text);
+        self.setPeriod(editor::kRefresh, 800);
+        self.setText(editor::kVolume1Level, levels.volume1Text);
+        self.setText(editor::kVolume2Level, levels.volume2Text);
     });
-    screen.on(u"时钟1"_s, Event::Tick, [&levels, &store, &random](Screen& self) {
-        self.setCaption(u"标签3"_s, u"构造上册，当前已经过了"_s + levels.volume1Text +
-                                        u"关编辑框内的关卡为你当前的关卡，输入0~7的整数,"
-                                        "点击确让修改即可完成修改"_s);
-        self.setCaption(u"标签4"_s, u"构造下册，当前已经过了"_s + levels.volume2Text +
-                                        u"关编辑框内的关卡为你当前的关卡，输入0~5的整数,"
-                                        "点击确让修改即可完成修改"_s);
-        for (const QString& label : {u"标签3"_s, u"标签4"_s}) {
+    screen.onTick(editor::kRefresh, [&levels, &store, &random](Screen& self) {
+        self.setCaption(editor::kVolume1Help, u"构造上册，当前已经过了"_s + levels.volume1Text +
+                                                  u"关编辑框内的关卡为你当前的关卡，输入0~7的整数,"
+                                                  "点击确让修改即可完成修改"_s);
+        self.setCaption(editor::kVolume2Help, u"构造下册，当前已经过了"_s + levels.volume2Text +
+                                                  u"关编辑框内的关卡为你当前的关卡，输入0~5的整数,"
+                                                  "点击确让修改即可完成修改"_s);
+        for (const ui::LabelName& label : {editor::kVolume1Help, editor::kVolume2Help}) {
             const int red = random.between(125, 130);
             const int green = random.between(5, 8);
             const int blue = random.between(120, 138);
@@ -112,27 +101,27 @@ ui::ScreenDefinition levelEditorScreen(progress::Levels& levels,
         levels.volume1Text = store.read(progress::kVolume1LevelFile);
         levels.volume2Text = store.read(progress::kVolume2LevelFile);
     });
-    const VolumeEdit volume1{u"编辑框1"_s, 7, progress::kVolume1LevelFile, true};
-    const VolumeEdit volume2{u"编辑框2"_s, 5, progress::kVolume2LevelFile, false};
-    screen.on(u"按钮4"_s, Event::Clicked, [&levels, &store, volume1](Screen& self) {
+    const VolumeEdit volume1{1, editor::kVolume1Level, progress::kVolume1LevelFile, true};
+    const VolumeEdit volume2{2, editor::kVolume2Level, progress::kVolume2LevelFile, false};
+    screen.onClicked(editor::kConfirmVolume1, [&levels, &store, volume1](Screen& self) {
         confirmLevel(self, volume1, levels, store);
     });
-    screen.on(u"按钮1"_s, Event::Clicked, [&levels, &store, volume2](Screen& self) {
+    screen.onClicked(editor::kConfirmVolume2, [&levels, &store, volume2](Screen& self) {
         confirmLevel(self, volume2, levels, store);
     });
-    screen.on(u"按钮3"_s, Event::Clicked, goTo(ui::screens::MainMenu));
+    screen.onClicked(editor::kBack, goTo(course::screens::MainMenu));
     return screen;
 }
 
 ui::ScreenDefinition reloadScreen() {
-    ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::ReloadScreen), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::ReloadScreen), {}};
     screen.layout.controls = {
-        {u"按钮1"_s, ControlKind::Button, {112, 168, 160, 56}, u"注入数据"_s},
+        {reload::kInject, {112, 168, 160, 56}, u"注入数据"_s},
     };
     screen.onCreated(
         [](Screen& self) { self.toolkit().showMessage(u"点击返回主菜单完成注入"_s, u"提示"_s); });
-    screen.on(u"按钮1"_s, Event::Clicked, [](Screen& self) {
-        self.toolkit().open(ui::screens::MainMenu, ui::Wait::No);
+    screen.onClicked(reload::kInject, [](Screen& self) {
+        self.toolkit().open(course::screens::MainMenu, ui::Wait::No);
         self.toolkit().showMessage(u"注入完成！"_s, u"提示"_s);
         self.close();
     });
@@ -140,19 +129,19 @@ ui::ScreenDefinition reloadScreen() {
 }
 
 ui::ScreenDefinition resetConfirmScreen(const progress::ProgressStore& store) {
-    ui::ScreenDefinition screen{ui::catalogueLayout(ui::screens::ResetConfirm), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::ResetConfirm), {}};
     screen.layout.controls = {
-        {u"按钮1"_s, ControlKind::Button, {16, 160, 88, 24}, u"确认"_s},
-        {u"按钮2"_s, ControlKind::Button, {136, 160, 88, 24}, u"取消"_s},
+        {reset::kConfirm, {16, 160, 88, 24}, u"确认"_s},
+        {reset::kCancel, {136, 160, 88, 24}, u"取消"_s},
     };
-    screen.on(u"按钮1"_s, Event::Clicked, [&store](Screen& self) {
+    screen.onClicked(reset::kConfirm, [&store](Screen& self) {
         store.write(progress::kVolume1LevelFile, u"0"_s);
         store.write(progress::kVolume2LevelFile, u"0"_s);
-        self.toolkit().open(ui::screens::MainMenu, ui::Wait::No);
+        self.toolkit().open(course::screens::MainMenu, ui::Wait::No);
         self.close();
         self.toolkit().showMessage(u"游戏重置完成！"_s, u"提示"_s);
     });
-    screen.on(u"按钮2"_s, Event::Clicked, goTo(ui::screens::MainMenu));
+    screen.onClicked(reset::kCancel, goTo(course::screens::MainMenu));
     return screen;
 }
 

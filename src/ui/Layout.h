@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,72 @@ enum class ControlKind { Label, Button, EditBox, Picture, Timer };
 
 enum class ColourRole { Text, Background, Border };
 
-struct ControlSpec {
+// A control's name with its kind. Screens name their controls with these, so a call that
+// does not fit the control (a caption for an edit box, a period for a label) does not compile.
+template <ControlKind Kind>
+class ControlName {
+public:
+    ControlName() = default;
+    explicit ControlName(QString name) : name_(std::move(name)) {}
+    const QString& name() const { return name_; }
+    operator const QString&() const { return name_; }  // for the tests' harness
+    bool operator==(const ControlName&) const = default;
+
+private:
+    QString name_;
+};
+
+using LabelName = ControlName<ControlKind::Label>;
+using ButtonName = ControlName<ControlKind::Button>;
+using EditBoxName = ControlName<ControlKind::EditBox>;
+using PictureName = ControlName<ControlKind::Picture>;
+using TimerName = ControlName<ControlKind::Timer>;
+
+// A control of one of several kinds, for what several kinds share (a caption, visibility).
+template <ControlKind... Kinds>
+class AnyOf {
+public:
+    template <ControlKind Kind>
+    requires((Kind == Kinds) || ...) AnyOf(const ControlName<Kind>& control)
+        : name_(control.name()), kind_(Kind) {}
+    // For a name read from a lesson file: none when the kind does not fit.
+    static std::optional<AnyOf> named(QString name, ControlKind kind) {
+        if (!((kind == Kinds) || ...)) {
+            return std::nullopt;
+        }
+        return AnyOf(std::move(name), kind);
+    }
+    const QString& name() const { return name_; }
+    ControlKind kind() const { return kind_; }
+
+private:
+    AnyOf(QString name, ControlKind kind) : name_(std::move(name)), kind_(kind) {}
+    QString name_;
+    ControlKind kind_;
+};
+
+using Showable =
+    AnyOf<ControlKind::Label, ControlKind::Button, ControlKind::EditBox, ControlKind::Picture>;
+using Focusable = AnyOf<ControlKind::Button, ControlKind::EditBox>;
+using Captioned = AnyOf<ControlKind::Label, ControlKind::Button>;
+
+struct ControlDef {
+    template <ControlKind Kind>
+    ControlDef(const ControlName<Kind>& control, QRect place = {}, QString caption = {},
+               int fontPixels = 0, bool visible = true, QString accessibleName = {})
+        : ControlDef(control.name(), Kind, place, std::move(caption), fontPixels, visible,
+                     std::move(accessibleName)) {}
+    // For controls whose kind is read from a lesson file.
+    ControlDef(QString name, ControlKind kind, QRect place, QString caption, int fontPixels,
+               bool visible, QString accessibleName)
+        : name(std::move(name)),
+          kind(kind),
+          place(place),
+          caption(std::move(caption)),
+          fontPixels(fontPixels),
+          visible(visible),
+          accessibleName(std::move(accessibleName)) {}
+
     QString name;
     ControlKind kind;
     QRect place;         // left, top, width, height; unused for timers
@@ -38,18 +104,18 @@ struct ControlSpec {
     bool visible = true;
     // What a screen reader calls the control; without it a button is called by its caption,
     // an edit box "输入框" and a picture "图片".
-    QString accessibleName = {};
+    QString accessibleName;
 };
 
 struct ScreenLayout {
     QString title;
     QSize size;
     QString background;  // picture resource that fills the screen, or empty
-    std::vector<ControlSpec> controls;
+    std::vector<ControlDef> controls;
     // Labels with text get a light backing panel, for screens whose background is busy.
     bool panelledLabels = false;
 
-    const ControlSpec* find(const QString& control) const;
+    const ControlDef* find(const QString& control) const;
 };
 
 // Submitted: Enter pressed in an edit box (never while an input method is still composing).
@@ -64,10 +130,14 @@ struct ScreenDefinition {
     ScreenLayout layout;
     std::map<std::pair<QString, Event>, Handler> handlers;
 
+    ScreenDefinition& onCreated(Handler handler);
+    ScreenDefinition& onClicked(const ButtonName& button, Handler handler);
+    ScreenDefinition& onTextChanged(const EditBoxName& box, Handler handler);
+    ScreenDefinition& onSubmitted(const EditBoxName& box, Handler handler);
+    ScreenDefinition& onTick(const TimerName& timer, Handler handler);
+
+private:
     ScreenDefinition& on(const QString& control, Event event, Handler handler);
-    ScreenDefinition& onCreated(Handler handler) {
-        return on(QString(), Event::Created, std::move(handler));
-    }
 };
 
 // Builds a fresh definition (with fresh handler state) each time a screen opens.

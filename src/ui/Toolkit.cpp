@@ -7,15 +7,35 @@ using namespace Qt::StringLiterals;
 
 namespace lz::ui {
 
-const ControlSpec* ScreenLayout::find(const QString& control) const {
+const ControlDef* ScreenLayout::find(const QString& control) const {
     auto it = std::find_if(controls.begin(), controls.end(),
-                           [&](const ControlSpec& spec) { return spec.name == control; });
+                           [&](const ControlDef& def) { return def.name == control; });
     return it == controls.end() ? nullptr : &*it;
 }
 
 ScreenDefinition& ScreenDefinition::on(const QString& control, Event event, Handler handler) {
     handlers[{control, event}] = std::move(handler);
     return *this;
+}
+
+ScreenDefinition& ScreenDefinition::onCreated(Handler handler) {
+    return on(QString(), Event::Created, std::move(handler));
+}
+
+ScreenDefinition& ScreenDefinition::onClicked(const ButtonName& button, Handler handler) {
+    return on(button, Event::Clicked, std::move(handler));
+}
+
+ScreenDefinition& ScreenDefinition::onTextChanged(const EditBoxName& box, Handler handler) {
+    return on(box, Event::TextChanged, std::move(handler));
+}
+
+ScreenDefinition& ScreenDefinition::onSubmitted(const EditBoxName& box, Handler handler) {
+    return on(box, Event::Submitted, std::move(handler));
+}
+
+ScreenDefinition& ScreenDefinition::onTick(const TimerName& timer, Handler handler) {
+    return on(timer, Event::Tick, std::move(handler));
 }
 
 // One open screen. It outlives its close for as long as one of its handlers still runs,
@@ -53,70 +73,62 @@ const ScreenId& Screen::id() const {
     return screen_.id;
 }
 
-bool Screen::check(const QString& control, std::initializer_list<ControlKind> kinds,
-                   const char* property) const {
-    const ControlSpec* spec = screen_.definition.layout.find(control);
-    if (spec && std::find(kinds.begin(), kinds.end(), spec->kind) != kinds.end()) {
+bool Screen::has(const QString& control, ControlKind kind) const {
+    const ControlDef* def = screen_.definition.layout.find(control);
+    if (def && def->kind == kind) {
         return true;
     }
-    toolkit_.backend_.contractViolation(u"%1: %2 has no property %3"_s.arg(
-        screen_.id, spec ? control : u"no control "_s + control, QString::fromLatin1(property)));
+    toolkit_.backend_.contractViolation(u"%1: %2"_s.arg(
+        screen_.id, def ? control + u" is of another kind"_s : u"no control "_s + control));
     return false;
 }
 
-void Screen::setVisible(const QString& control, bool visible) {
-    if (check(control,
-              {ControlKind::Label, ControlKind::Button, ControlKind::EditBox, ControlKind::Picture},
-              "visible")) {
-        screen_.window->setVisible(control, visible);
+void Screen::setVisible(const Showable& control, bool visible) {
+    if (has(control.name(), control.kind())) {
+        screen_.window->setVisible(control.name(), visible);
     }
 }
 
-bool Screen::isVisible(const QString& control) const {
-    return check(control,
-                 {ControlKind::Label, ControlKind::Button, ControlKind::EditBox,
-                  ControlKind::Picture},
-                 "visible") &&
-           screen_.window->visible(control);
+bool Screen::isVisible(const Showable& control) const {
+    return has(control.name(), control.kind()) && screen_.window->visible(control.name());
 }
 
-void Screen::setFocus(const QString& control) {
-    if (check(control, {ControlKind::Button, ControlKind::EditBox}, "focus")) {
-        screen_.window->setFocus(control);
+void Screen::setFocus(const Focusable& control) {
+    if (has(control.name(), control.kind())) {
+        screen_.window->setFocus(control.name());
     }
 }
 
-void Screen::setDisabled(const QString& control, bool disabled) {
-    if (check(control, {ControlKind::Button, ControlKind::EditBox}, "disabled")) {
-        screen_.window->setDisabled(control, disabled);
+void Screen::setDisabled(const Focusable& control, bool disabled) {
+    if (has(control.name(), control.kind())) {
+        screen_.window->setDisabled(control.name(), disabled);
     }
 }
 
-void Screen::setCaption(const QString& control, const QString& caption) {
-    if (check(control, {ControlKind::Label, ControlKind::Button}, "caption")) {
-        screen_.window->setCaption(control, caption);
+void Screen::setCaption(const Captioned& control, const QString& caption) {
+    if (has(control.name(), control.kind())) {
+        screen_.window->setCaption(control.name(), caption);
     }
 }
 
-void Screen::setText(const QString& control, const QString& text) {
-    if (check(control, {ControlKind::EditBox}, "text")) {
-        screen_.window->setText(control, text);
+void Screen::setText(const EditBoxName& box, const QString& text) {
+    if (has(box, ControlKind::EditBox)) {
+        screen_.window->setText(box, text);
     }
 }
 
-QString Screen::text(const QString& control) const {
-    return check(control, {ControlKind::EditBox}, "text") ? screen_.window->text(control)
-                                                          : QString();
+QString Screen::text(const EditBoxName& box) const {
+    return has(box, ControlKind::EditBox) ? screen_.window->text(box) : QString();
 }
 
-void Screen::setColour(const QString& control, ColourRole role, Colour colour) {
-    if (check(control, {ControlKind::Label}, "colour")) {
-        screen_.window->setColour(control, role, colour);
+void Screen::setColour(const LabelName& label, ColourRole role, Colour colour) {
+    if (has(label, ControlKind::Label)) {
+        screen_.window->setColour(label, role, colour);
     }
 }
 
-void Screen::setPeriod(const QString& timer, int periodMs) {
-    if (!check(timer, {ControlKind::Timer}, "period")) {
+void Screen::setPeriod(const TimerName& timer, int periodMs) {
+    if (!has(timer, ControlKind::Timer)) {
         return;
     }
     int& current = screen_.periods[timer];
@@ -191,7 +203,7 @@ void Toolkit::open(const ScreenId& id, Wait wait) {
         screen->window->raise();
     } else {
         screen = std::make_shared<OpenScreen>(*this, id, resolver_(id), waitDepth_);
-        for (const ControlSpec& control : screen->definition.layout.controls) {
+        for (const ControlDef& control : screen->definition.layout.controls) {
             if (control.kind == ControlKind::Timer) {
                 screen->periods[control.name] = 0;
             }

@@ -19,17 +19,17 @@ public:
     const ScreenId& id() const;
     Toolkit& toolkit() { return toolkit_; }
 
-    void setVisible(const QString& control, bool visible);
-    bool isVisible(const QString& control) const;
+    void setVisible(const Showable& control, bool visible);
+    bool isVisible(const Showable& control) const;
     // Keyboard focus, e.g. to the answer box of the question on view.
-    void setFocus(const QString& control);
-    void setDisabled(const QString& control, bool disabled);
-    void setCaption(const QString& control, const QString& caption);
-    void setText(const QString& control, const QString& text);
-    QString text(const QString& control) const;
-    void setColour(const QString& control, ColourRole role, Colour colour);
+    void setFocus(const Focusable& control);
+    void setDisabled(const Focusable& control, bool disabled);
+    void setCaption(const Captioned& control, const QString& caption);
+    void setText(const EditBoxName& box, const QString& text);
+    QString text(const EditBoxName& box) const;
+    void setColour(const LabelName& label, ColourRole role, Colour colour);
     // 0 or less stops the timer; the period it already runs with changes nothing.
-    void setPeriod(const QString& timer, int periodMs);
+    void setPeriod(const TimerName& timer, int periodMs);
 
     // Closes this screen the next time events are delivered.
     void close();
@@ -37,8 +37,8 @@ public:
 private:
     friend class Toolkit;
     Screen(Toolkit& toolkit, OpenScreen& screen) : toolkit_(toolkit), screen_(screen) {}
-    bool check(const QString& control, std::initializer_list<ControlKind> kinds,
-               const char* property) const;
+    // Whether this screen has the control with that kind; says so to the backend if not.
+    bool has(const QString& control, ControlKind kind) const;
 
     Toolkit& toolkit_;
     OpenScreen& screen_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lessons/Lesson.h"
-#include "ui/Screens.h"
+#include "course/Catalogue.h"
 #include "ui/headless/HeadlessBackend.h"
 
 namespace lz::test {
@@ -12,7 +12,7 @@ struct LessonPlayer {
     LessonPlayer(ui::headless::HeadlessBackend& ui, int volume, int lesson)
         : ui(ui),
           lesson(lessons::loadLesson(volume, lesson)),
-          screen(ui::lessonScreen(volume, lesson)) {}
+          screen(course::lessonScreen(volume, lesson)) {}
 
     // Types the question's answer and presses its confirm button (no message expected).
     ui::headless::HeadlessBackend& answer(int number, const QString& typed) {

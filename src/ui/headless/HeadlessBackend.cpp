@@ -25,19 +25,19 @@ HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, ScreenId id, const Scre
       title_(layout.title),
       size_(layout.size),
       events_(events) {
-    for (const ControlSpec& spec : layout.controls) {
+    for (const ControlDef& def : layout.controls) {
         ControlState state;
-        state.kind = spec.kind;
-        state.place = spec.place;
-        state.fontPixels = spec.fontPixels;
-        state.visible = spec.visible;
-        if (spec.kind == ControlKind::EditBox) {
-            state.text = spec.caption;
+        state.kind = def.kind;
+        state.place = def.place;
+        state.fontPixels = def.fontPixels;
+        state.visible = def.visible;
+        if (def.kind == ControlKind::EditBox) {
+            state.text = def.caption;
         } else {
-            state.caption = spec.caption;
+            state.caption = def.caption;
         }
-        controls_.emplace(spec.name, std::move(state));
-        order_.push_back(spec.name);
+        controls_.emplace(def.name, std::move(state));
+        order_.push_back(def.name);
     }
     backend_.windows_.push_back(this);
 }

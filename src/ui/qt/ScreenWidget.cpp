@@ -196,51 +196,51 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
         background_.load(layout.background);
     }
     installEventFilter(this);
-    for (const ControlSpec& spec : layout.controls) {
-        if (spec.kind == ControlKind::Timer) {
+    for (const ControlDef& def : layout.controls) {
+        if (def.kind == ControlKind::Timer) {
             auto* timer = new QTimer(this);
             timer->setTimerType(Qt::PreciseTimer);
-            connect(timer, &QTimer::timeout, this, [this, name = spec.name] {
+            connect(timer, &QTimer::timeout, this, [this, name = def.name] {
                 if (events_) {
                     events_->tick(name);
                 }
             });
-            timers_[spec.name] = timer;
+            timers_[def.name] = timer;
             continue;
         }
-        QWidget* control = build(spec);
-        control->setObjectName(spec.name);
-        control->setGeometry(spec.place);
-        if (spec.fontPixels > 0) {
+        QWidget* control = build(def);
+        control->setObjectName(def.name);
+        control->setGeometry(def.place);
+        if (def.fontPixels > 0) {
             QFont font = control->font();
-            font.setPixelSize(spec.fontPixels);
+            font.setPixelSize(def.fontPixels);
             control->setFont(font);
         }
         if (auto* label = qobject_cast<ColourLabel*>(control)) {
             label->setPanelled(layout.panelledLabels);
-            label->setCaption(spec.caption);  // once its font and size are known
+            label->setCaption(def.caption);  // once its font and size are known
         } else if (auto* button = qobject_cast<CaptionButton*>(control)) {
-            button->setFallbackName(spec.accessibleName);
-            button->setCaption(spec.caption);
+            button->setFallbackName(def.accessibleName);
+            button->setCaption(def.caption);
         } else {
-            control->setAccessibleName(!spec.accessibleName.isEmpty()      ? spec.accessibleName
-                                       : spec.kind == ControlKind::EditBox ? u"输入框"_s
+            control->setAccessibleName(!def.accessibleName.isEmpty()      ? def.accessibleName
+                                       : def.kind == ControlKind::EditBox ? u"输入框"_s
                                                                            : u"图片"_s);
         }
-        control->setVisible(spec.visible);
+        control->setVisible(def.visible);
         control->installEventFilter(this);
-        controls_[spec.name] = control;
+        controls_[def.name] = control;
     }
 }
 
-QWidget* ScreenWidget::build(const ControlSpec& spec) {
-    switch (spec.kind) {
+QWidget* ScreenWidget::build(const ControlDef& def) {
+    switch (def.kind) {
         case ControlKind::Label: {
             return new ColourLabel(this);
         }
         case ControlKind::Button: {
             auto* button = new CaptionButton(this);
-            connect(button, &QAbstractButton::clicked, this, [this, name = spec.name] {
+            connect(button, &QAbstractButton::clicked, this, [this, name = def.name] {
                 if (events_) {
                     events_->clicked(name);
                 }
@@ -248,15 +248,15 @@ QWidget* ScreenWidget::build(const ControlSpec& spec) {
             return button;
         }
         case ControlKind::EditBox: {
-            auto* box = new QLineEdit(spec.caption, this);
-            connect(box, &QLineEdit::textChanged, this, [this, name = spec.name] {
+            auto* box = new QLineEdit(def.caption, this);
+            connect(box, &QLineEdit::textChanged, this, [this, name = def.name] {
                 if (events_) {
                     events_->textChanged(name);
                 }
             });
             // Qt sends no Enter to the box while an input method composes: the input
             // method takes it to commit its text.
-            connect(box, &QLineEdit::returnPressed, this, [this, name = spec.name] {
+            connect(box, &QLineEdit::returnPressed, this, [this, name = def.name] {
                 if (events_) {
                     events_->submitted(name);
                 }
@@ -266,7 +266,7 @@ QWidget* ScreenWidget::build(const ControlSpec& spec) {
         case ControlKind::Picture: {
             auto* picture = new QLabel(this);
             picture->setScaledContents(true);
-            picture->setPixmap(QPixmap(spec.caption));
+            picture->setPixmap(QPixmap(def.caption));
             return picture;
         }
         case ControlKind::Timer:

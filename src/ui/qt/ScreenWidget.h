@@ -99,7 +99,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* build(const ControlSpec& spec);
+    QWidget* build(const ControlDef& def);
 
     WindowEvents* events_;
     QPixmap background_;
