@@ -1,5 +1,6 @@
 // The random bank: the shipped bank text, the drill, the statistics, the help cards and the
 // shop, on the headless backend.
+#include "bank/BankControls.h"
 #include "bank/BankScreens.h"
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
@@ -157,7 +158,7 @@ protected:
         return ui.control(kBank, name);
     }
     ui::headless::HeadlessBackend& startRun(const QString& count) {
-        return ui.type(kBank, "编辑框3", count).click(kBank, "按钮1");
+        return ui.type(kBank, bank::drill::kCount, count).click(kBank, bank::drill::kStart);
     }
 
     test::DataFolder data;
@@ -172,50 +173,52 @@ TEST_F(Drill, aRunOfOneAsksTwoQuestionsAndRewardsTheFirst) {
     random.values = {9, 12};
     startRun("1")
         .check([this] {
-            EXPECT_EQ(control("标签1").caption, u"指针式扭力扳手的规格通常为0——     N·M \r\n"_s);
-            EXPECT_EQ(control("标签11").caption, u"9"_s);
-            EXPECT_EQ(control("标签10").caption, u"1"_s);
-            EXPECT_FALSE(control("按钮1").visible);
-            EXPECT_FALSE(control("编辑框3").visible);
+            EXPECT_EQ(control(bank::drill::kPrompt).caption,
+                      u"指针式扭力扳手的规格通常为0——     N·M \r\n"_s);
+            EXPECT_EQ(control(bank::drill::kNumber).caption, u"9"_s);
+            EXPECT_EQ(control(bank::drill::kRemaining).caption, u"1"_s);
+            EXPECT_FALSE(control(bank::drill::kStart).visible);
+            EXPECT_FALSE(control(bank::drill::kCount).visible);
         })
-        .type(kBank, "编辑框2", "三百")  // slot 3: any slot is taken
+        .type(kBank, bank::drill::kAnswer, "三百")  // slot 3: any slot is taken
         .advance(999)
-        .check([this] { EXPECT_EQ(control("编辑框2").text, u"三百"_s); })
+        .check([this] { EXPECT_EQ(control(bank::drill::kAnswer).text, u"三百"_s); })
         .advance(1)
         .check([this] {
-            EXPECT_EQ(control("标签1").caption, u"下一题"_s);
-            EXPECT_EQ(control("编辑框2").text, QString());
+            EXPECT_EQ(control(bank::drill::kPrompt).caption, u"下一题"_s);
+            EXPECT_EQ(control(bank::drill::kAnswer).text, QString());
         })
         .advance(100)  // the next-question step, with its one-second pause
         .check([this] {
             EXPECT_EQ(ui.pauses(), std::vector<int>{1000});
             EXPECT_EQ(file("测试4.txt"), u"1"_s);
             EXPECT_EQ(bank::readStatistics(file("测试3.txt")).completed, 1);
-            EXPECT_EQ(control("标签11").caption, u"12"_s);
-            EXPECT_EQ(control("标签10").caption, u"0"_s);
-            EXPECT_EQ(control("标签1").caption, u"正常的燃油系统压力应该不低于      kPa。\r\n"_s);
+            EXPECT_EQ(control(bank::drill::kNumber).caption, u"12"_s);
+            EXPECT_EQ(control(bank::drill::kRemaining).caption, u"0"_s);
+            EXPECT_EQ(control(bank::drill::kPrompt).caption,
+                      u"正常的燃油系统压力应该不低于      kPa。\r\n"_s);
         })
-        .type(kBank, "编辑框2", "250")
+        .type(kBank, bank::drill::kAnswer, "250")
         .advance(1000)
         .advance(100)
         .expectMessage("完成了综合题", "恭喜")
         .check([this] {
             EXPECT_EQ(file("测试4.txt"), u"1"_s) << "the last answer earns nothing";
             EXPECT_EQ(bank::readStatistics(file("测试3.txt")).completed, 1);
-            EXPECT_TRUE(control("按钮1").visible);
-            EXPECT_TRUE(control("编辑框3").visible);
-            EXPECT_EQ(control("标签1").caption, u"下一题"_s);
+            EXPECT_TRUE(control(bank::drill::kStart).visible);
+            EXPECT_TRUE(control(bank::drill::kCount).visible);
+            EXPECT_EQ(control(bank::drill::kPrompt).caption, u"下一题"_s);
         })
-        .type(kBank, "编辑框3", "1")  // a second run
-        .click(kBank, "按钮1")
-        .check([this] { EXPECT_EQ(control("标签11").caption, u"1"_s); });
+        .type(kBank, bank::drill::kCount, "1")  // a second run
+        .click(kBank, bank::drill::kStart)
+        .check([this] { EXPECT_EQ(control(bank::drill::kNumber).caption, u"1"_s); });
     play();
 }
 
 TEST_F(Drill, aNegativeCountAsksOneQuestionWithoutReward) {
     random.values = {13};
     startRun("-3")
-        .type(kBank, "编辑框2", "0.01")
+        .type(kBank, bank::drill::kAnswer, "0.01")
         .advance(1100)
         .expectMessage("完成了综合题", "恭喜")
         .check([this] {
@@ -228,8 +231,8 @@ TEST_F(Drill, aNegativeCountAsksOneQuestionWithoutReward) {
 TEST_F(Drill, aCountOfNothingIsRefused) {
     for (const char* count : {"0", "", "abc"}) {
         startRun(count).expectMessage("请输入正确的次数", "提示").check([this] {
-            EXPECT_TRUE(control("按钮1").visible);
-            EXPECT_EQ(control("时钟1").period, 0);
+            EXPECT_TRUE(control(bank::drill::kStart).visible);
+            EXPECT_EQ(control(bank::drill::kCheck).period, 0);
         });
     }
     play();
@@ -239,9 +242,9 @@ TEST_F(Drill, wrongAnswersAreNeverTakenOrReported) {
     random.values = {9};
     startRun("2");
     for (const char* typed : {"30", "300 ", "３００", "", " 300"}) {
-        ui.type(kBank, "编辑框2", typed).advance(3000).check([this, typed] {
-            EXPECT_EQ(control("编辑框2").text, QString::fromUtf8(typed));
-            EXPECT_EQ(control("标签11").caption, u"9"_s);
+        ui.type(kBank, bank::drill::kAnswer, typed).advance(3000).check([this, typed] {
+            EXPECT_EQ(control(bank::drill::kAnswer).text, QString::fromUtf8(typed));
+            EXPECT_EQ(control(bank::drill::kNumber).caption, u"9"_s);
             EXPECT_TRUE(ui.openMessages().empty());
         });
     }
@@ -251,30 +254,32 @@ TEST_F(Drill, wrongAnswersAreNeverTakenOrReported) {
 TEST_F(Drill, theDeveloperCodesShowAndHideTheDeveloperSetDuringAQuestion) {
     random.values = {36};
     startRun("1")
-        .type(kBank, "编辑框2", "802147390")
+        .type(kBank, bank::drill::kAnswer, "802147390")
         .expectMessage("开发者模式已开启", "提示")
         .check([this] {
-            EXPECT_EQ(control("编辑框2").text, QString());
-            for (const char* name : {"编辑框1", "标签6", "标签2", "编辑框14", "按钮3"}) {
-                EXPECT_TRUE(control(name).visible) << name;
+            EXPECT_EQ(control(bank::drill::kAnswer).text, QString());
+            for (const ui::Showable& shown : std::initializer_list<ui::Showable>{
+                     bank::drill::kBankText, bank::drill::kPoolName, bank::drill::kPool,
+                     bank::drill::kCoins, bank::drill::kWriteCompleted}) {
+                EXPECT_TRUE(control(shown.name()).visible) << shown.name().toStdString();
             }
-            EXPECT_TRUE(control("标签2").caption.startsWith(u"1顶置 中置 下置\r\n2"_s));
+            EXPECT_TRUE(control(bank::drill::kPool).caption.startsWith(u"1顶置 中置 下置\r\n2"_s));
         })
-        .type(kBank, "编辑框2", "顶置 下置 中置")  // slot 2, not listed but taken
+        .type(kBank, bank::drill::kAnswer, "顶置 下置 中置")  // slot 2, not listed but taken
         .advance(1000)
-        .check([this] { EXPECT_EQ(control("标签1").caption, u"下一题"_s); })
-        .type(kBank, "编辑框2", "413029")
+        .check([this] { EXPECT_EQ(control(bank::drill::kPrompt).caption, u"下一题"_s); })
+        .type(kBank, bank::drill::kAnswer, "413029")
         .expectMessage("成功关闭开发者模式", "提示")
-        .check([this] { EXPECT_FALSE(control("编辑框1").visible); });
+        .check([this] { EXPECT_FALSE(control(bank::drill::kBankText).visible); });
     play();
 }
 
 TEST_F(Drill, theFreshScreenShowsNoCardsAndNoTitle) {
     ui.advance(500).check([this] {
-        EXPECT_EQ(control("标签15").caption, u"当前没有帮助卡"_s);
-        EXPECT_FALSE(control("按钮4").visible);
-        EXPECT_EQ(control("标签8").caption, u"你还没有完成任何题目"_s);
-        EXPECT_EQ(control("标签16").caption, u"剩余金币数： $"_s);
+        EXPECT_EQ(control(bank::drill::kCardsLine).caption, u"当前没有帮助卡"_s);
+        EXPECT_FALSE(control(bank::drill::kUseCard).visible);
+        EXPECT_EQ(control(bank::drill::kTitle).caption, u"你还没有完成任何题目"_s);
+        EXPECT_EQ(control(bank::drill::kCoinsLine).caption, u"剩余金币数： $"_s);
     });
     play();
 }
@@ -282,7 +287,7 @@ TEST_F(Drill, theFreshScreenShowsNoCardsAndNoTitle) {
 TEST_F(Drill, theTitleFollowsTheCompletedCount) {
     put("测试3.txt", u"累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s);
     ui.advance(500).check([this] {
-        EXPECT_EQ(control("标签8").caption,
+        EXPECT_EQ(control(bank::drill::kTitle).caption,
 
                   u"你累计完成了5道题目。达成初出茅庐。\r\n距离下一个等级还需要答对95道题目。"_s);
     });
@@ -294,37 +299,41 @@ TEST_F(Drill, aHelpCardShowsSlotOneAndFillsTheBoxWithATrailingOne) {
     random.values = {9};
     ui.advance(500)
         .check([this] {
-            EXPECT_TRUE(control("按钮4").visible);
-            EXPECT_EQ(control("标签15").caption, u"当前剩余：1张帮助卡。"_s);
+            EXPECT_TRUE(control(bank::drill::kUseCard).visible);
+            EXPECT_EQ(control(bank::drill::kCardsLine).caption, u"当前剩余：1张帮助卡。"_s);
         })
-        .click(kBank, "按钮4")
+        .click(kBank, bank::drill::kUseCard)
         .expectMessage("你还没有开始答题无法使用帮助卡！", "提示");
     startRun("1")
-        .click(kBank, "按钮4")
+        .click(kBank, bank::drill::kUseCard)
         .expectMessage(
             "使用帮助卡成功！\r\n本题序号为：9\r\n本题答案为：300\r\n已经帮助你打到答题区，删除1即"
             "可。",
             "提示")
         .check([this] {
-            EXPECT_EQ(control("编辑框2").text, u"3001"_s);
+            EXPECT_EQ(control(bank::drill::kAnswer).text, u"3001"_s);
             EXPECT_EQ(bank::readStatistics(file("测试3.txt")).cards, 0);
         })
         .advance(1000)
-        .check([this] { EXPECT_EQ(control("标签11").caption, u"9"_s) << "3001 is not taken"; })
-        .type(kBank, "编辑框2", "300")
+        .check([this] {
+            EXPECT_EQ(control(bank::drill::kNumber).caption, u"9"_s) << "3001 is not taken";
+        })
+        .type(kBank, bank::drill::kAnswer, "300")
         .advance(1000)
         .check([this] {
-            EXPECT_EQ(control("标签1").caption, u"下一题"_s);
-            EXPECT_EQ(control("标签15").caption, u"当前没有帮助卡"_s);
-            EXPECT_FALSE(control("按钮4").visible);
+            EXPECT_EQ(control(bank::drill::kPrompt).caption, u"下一题"_s);
+            EXPECT_EQ(control(bank::drill::kCardsLine).caption, u"当前没有帮助卡"_s);
+            EXPECT_FALSE(control(bank::drill::kUseCard).visible);
         });
     play();
 }
 
 TEST_F(Drill, withoutCardsTheCardButtonSaysSo) {
     put("测试3.txt", u"累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"_s);
-    ui.check([this] { EXPECT_TRUE(control("按钮4").visible) << "shown until the first refresh"; })
-        .click(kBank, "按钮4")
+    ui.check([this] {
+          EXPECT_TRUE(control(bank::drill::kUseCard).visible) << "shown until the first refresh";
+      })
+        .click(kBank, bank::drill::kUseCard)
         .expectMessage("你还没有获得帮助卡哦！", "提示");
     play();
 }
@@ -344,12 +353,12 @@ class Purchase : public Drill, public testing::WithParamInterface<PurchaseCase> 
 TEST_P(Purchase, costsTenCoins) {
     const PurchaseCase& c = GetParam();
     put("测试4.txt", QString::fromUtf8(c.coins));
-    ui.advance(500).click(kBank, "按钮5").advance(500).check([this, &c] {
-        EXPECT_EQ(ui.control(kShop, "标签1").caption,
+    ui.advance(500).click(kBank, bank::drill::kShop).advance(500).check([this, &c] {
+        EXPECT_EQ(ui.control(kShop, bank::shop::kCoinsLine).caption,
                   u"剩余金币数："_s + QString::fromUtf8(c.coins) + u" $"_s);
         EXPECT_TRUE(ui.window(kBank)->inputBlocked());
     });
-    ui.click(kShop, "按钮1");
+    ui.click(kShop, bank::shop::kBuy);
     if (c.bought) {
         ui.expectMessage("购买成功！", "提示");
     } else {
@@ -379,9 +388,9 @@ TEST_F(Drill, aCardUseAndARewardWithinHalfASecondBothLand) {
     ui.advance(600);  // the refreshes fall at 500, 1000, 1500, ...; the answer check at 1600
     startRun("2")
         .advance(950)  // 1550: just after a refresh
-        .click(kBank, "按钮4")
+        .click(kBank, bank::drill::kUseCard)
         .dismiss()
-        .type(kBank, "编辑框2", "300")
+        .type(kBank, bank::drill::kAnswer, "300")
         .advance(150)  // the check at 1600 and the reward at 1700, before the next refresh
         .check([this] {
             const bank::Statistics statistics = bank::readStatistics(file("测试3.txt"));
@@ -397,13 +406,13 @@ TEST_F(Drill, aCardUseAndARewardWithinHalfASecondBothLand) {
 TEST_F(Drill, theFocusFollowsTheRun) {
     random.values = {13};
     ui.keys(kBank, "-3")  // a run of one question without reward
-        .click(kBank, "按钮1")
+        .click(kBank, bank::drill::kStart)
         .keys(kBank, "0.01")
-        .check([this] { EXPECT_EQ(control("编辑框2").text, u"0.01"_s); })
+        .check([this] { EXPECT_EQ(control(bank::drill::kAnswer).text, u"0.01"_s); })
         .advance(1100)
         .expectMessage("完成了综合题", "恭喜")
         .keys(kBank, "2")
-        .check([this] { EXPECT_EQ(control("编辑框3").text, u"-32"_s); });
+        .check([this] { EXPECT_EQ(control(bank::drill::kCount).text, u"-32"_s); });
     play();
 }
 
@@ -412,14 +421,16 @@ TEST_F(Drill, theFocusFollowsTheRun) {
 TEST_F(Drill, aSecondPurchaseWithinOneRefreshFindsTheCoinsSpent) {
     put("测试4.txt", u"10"_s);
     ui.advance(500)
-        .click(kBank, "按钮5")
+        .click(kBank, bank::drill::kShop)
         .advance(500)
-        .click(kShop, "按钮1")
+        .click(kShop, bank::shop::kBuy)
         .expectMessage("购买成功！", "提示")
-        .check([this] { EXPECT_EQ(ui.control(kShop, "标签1").caption, u"剩余金币数：0 $"_s); })
-        .click(kShop, "按钮1")
+        .check([this] {
+            EXPECT_EQ(ui.control(kShop, bank::shop::kCoinsLine).caption, u"剩余金币数：0 $"_s);
+        })
+        .click(kShop, bank::shop::kBuy)
         .expectMessage("购买失败！你没有足够的金币！", "提示")
-        .click(kShop, "按钮1")
+        .click(kShop, bank::shop::kBuy)
         .expectMessage("购买失败！你没有足够的金币！", "提示")
         .check([this] {
             EXPECT_EQ(file("测试4.txt"), u"0"_s);
@@ -429,8 +440,8 @@ TEST_F(Drill, aSecondPurchaseWithinOneRefreshFindsTheCoinsSpent) {
         .closeWindow(kShop)
         .advance(500)
         .check([this] {
-            EXPECT_EQ(control("标签15").caption, u"当前剩余：1张帮助卡。"_s);
-            EXPECT_EQ(control("标签16").caption, u"剩余金币数：0 $"_s);
+            EXPECT_EQ(control(bank::drill::kCardsLine).caption, u"当前剩余：1张帮助卡。"_s);
+            EXPECT_EQ(control(bank::drill::kCoinsLine).caption, u"剩余金币数：0 $"_s);
         });
     play();
 }
@@ -442,15 +453,15 @@ TEST_F(Drill, aSecondCardUseWithinOneRefreshFindsTheCardSpent) {
     random.values = {9, 12};
     ui.advance(500);
     startRun("2")
-        .click(kBank, "按钮4")
+        .click(kBank, bank::drill::kUseCard)
         .dismiss()
         .check([this] {
-            EXPECT_EQ(control("编辑框2").text, u"3001"_s);
-            EXPECT_EQ(ui.window(kBank)->focus(), u"编辑框2"_s);
-            EXPECT_FALSE(control("按钮4").visible);
-            EXPECT_EQ(control("标签15").caption, u"当前没有帮助卡"_s);
+            EXPECT_EQ(control(bank::drill::kAnswer).text, u"3001"_s);
+            EXPECT_EQ(ui.window(kBank)->focus(), bank::drill::kAnswer);
+            EXPECT_FALSE(control(bank::drill::kUseCard).visible);
+            EXPECT_EQ(control(bank::drill::kCardsLine).caption, u"当前没有帮助卡"_s);
         })
-        .type(kBank, "编辑框2", "300")
+        .type(kBank, bank::drill::kAnswer, "300")
         .advance(1100)
         .check([this] {
             EXPECT_EQ(bank::readStatistics(file("测试3.txt")).cards, 0);
@@ -458,16 +469,16 @@ TEST_F(Drill, aSecondCardUseWithinOneRefreshFindsTheCardSpent) {
         })
         .advance(500)  // a refresh: the card bought meanwhile shows
         .check([this] {
-            EXPECT_TRUE(control("按钮4").visible);
+            EXPECT_TRUE(control(bank::drill::kUseCard).visible);
             put("测试3.txt", u"累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"_s);
         })
-        .click(kBank, "按钮4")
+        .click(kBank, bank::drill::kUseCard)
         .expectMessage("你还没有获得帮助卡哦！", "提示")
         .check([this] {
             EXPECT_EQ(file("测试3.txt"),
                       u"累计完成的题目ll1ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"_s);
-            EXPECT_EQ(control("编辑框2").text, QString());
-            EXPECT_FALSE(control("按钮4").visible);
+            EXPECT_EQ(control(bank::drill::kAnswer).text, QString());
+            EXPECT_FALSE(control(bank::drill::kUseCard).visible);
         });
     play();
 }

@@ -1,7 +1,10 @@
 // The program with broken progress files and folders: no crash, the behaviour of unreadable
 // and unwritable files, and nothing written outside the data folder.
+#include "app/MainMenuControls.h"
+#include "bank/BankControls.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
+#include "tools/ToolControls.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -30,10 +33,10 @@ void visitScreens(ui::headless::HeadlessBackend& ui, ui::Toolkit& toolkit, bool 
     if (expectFirstUse) {
         ui.expectMessage("第一次使用本软件哦！好好学习。");
     }
-    ui.type(screens::MainMenu, "编辑框1", "愿25春季2各位学员考试都能顺利地通过")
-        .click(screens::MainMenu, "按钮17")
+    ui.type(screens::MainMenu, app::mainmenu::kCodeWord, "愿25春季2各位学员考试都能顺利地通过")
+        .click(screens::MainMenu, app::mainmenu::kNotes)
         .advance(1600)
-        .click(screens::LevelEditor, "按钮3");
+        .click(screens::LevelEditor, tools::editor::kBack);
     if (expectFirstUse) {
         ui.expectMessage("第一次使用本软件哦！好好学习。");
     }
@@ -65,7 +68,7 @@ TEST(Faults, tenMegabytesOfRandomBytesInEveryFile) {
     visitScreens(app.ui, app.toolkit, false);
     app.ui.check([&app] {
         // The files exist, so nothing rewrites them; random bytes read as level 0.
-        EXPECT_TRUE(app.ui.control(screens::MainMenu, "按钮1").visible);
+        EXPECT_TRUE(app.ui.control(screens::MainMenu, app::mainmenu::lessonButton(1, 1)).visible);
     });
     app.run(screens::MainMenu);
     EXPECT_TRUE(app.ui.scriptDone());
@@ -79,7 +82,7 @@ TEST(Faults, foldersWhereTheFilesShouldBe) {
     }
     visitScreens(app.ui, app.toolkit, false);
     app.ui.check([&app] {
-        EXPECT_EQ(app.ui.control(screens::MainMenu, "标签4").caption,
+        EXPECT_EQ(app.ui.control(screens::MainMenu, app::mainmenu::kVolume1Level).caption,
                   u"构造上册你还没有闯关哦！快去闯关吧！"_s);
     });
     app.run(screens::MainMenu);
@@ -101,7 +104,7 @@ TEST(Faults, linksOutOfTheFolderAreNeitherReadNorWritten) {
     const auto before = snapshot(outside.path());
     visitScreens(app.ui, app.toolkit, true);
     app.ui.check([&app] {
-        EXPECT_FALSE(app.ui.control(screens::MainMenu, "按钮2").visible)
+        EXPECT_FALSE(app.ui.control(screens::MainMenu, app::mainmenu::lessonButton(1, 2)).visible)
             << "the outside 1314 is not read";
     });
     app.run(screens::MainMenu);
@@ -250,17 +253,18 @@ TEST_P(OddFile, neverHangsAndReadsAsDocumented) {
     app.ui.check([&] {
         EXPECT_EQ(app.program.levels.volume1, odd == 0 && !readable() ? 0 : 3);
         EXPECT_EQ(app.program.levels.volume2, odd == 1 && !readable() ? 0 : 2);
-        EXPECT_EQ(app.ui.control(screens::MainMenu, "按钮19").visible, bankOpen);
+        EXPECT_EQ(app.ui.control(screens::MainMenu, app::mainmenu::kRandomBank).visible, bankOpen);
     });
     if (bankOpen) {
-        app.ui.click(screens::MainMenu, "按钮19").advance(1000).check([&] {
-            const auto& bank = [&](const char* control) {
-                return app.ui.control(screens::RandomBank, QString::fromUtf8(control)).caption;
+        app.ui.click(screens::MainMenu, app::mainmenu::kRandomBank).advance(1000).check([&] {
+            const auto& bankCaption = [&](const ui::LabelName& label) {
+                return app.ui.control(screens::RandomBank, label).caption;
             };
-            EXPECT_EQ(bank("标签15"),
+            EXPECT_EQ(bankCaption(bank::drill::kCardsLine),
                       odd == 3 && !readable() ? u"当前没有帮助卡"_s : u"当前剩余：2张帮助卡。"_s);
-            EXPECT_TRUE(bank("标签16").startsWith(odd == 4 && !readable() ? u"剩余金币数： $"_s
-                                                                          : u"剩余金币数：25"_s));
+            EXPECT_TRUE(bankCaption(bank::drill::kCoinsLine)
+                            .startsWith(odd == 4 && !readable() ? u"剩余金币数： $"_s
+                                                                : u"剩余金币数：25"_s));
         });
     }
     QElapsedTimer clock;

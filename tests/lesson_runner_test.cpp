@@ -66,11 +66,11 @@ protected:
         return ui.control(kLesson, name);
     }
     bool trioOnView(int trio) const {
-        return control(u"标签%1"_s.arg(trio)).visible && control(u"编辑框%1"_s.arg(trio)).visible;
+        return control(lessons::label(trio)).visible && control(lessons::box(trio)).visible;
     }
     HeadlessBackend& answer(int question, const QString& text) {
-        return ui.type(kLesson, u"编辑框%1"_s.arg(question), text)
-            .click(kLesson, u"按钮%1"_s.arg(question));
+        return ui.type(kLesson, lessons::box(question), text)
+            .click(kLesson, lessons::button(question));
     }
     // Answers questions 1 and 2 rightly, which puts the picture question on view.
     HeadlessBackend& toPictureQuestion() {

@@ -1,5 +1,6 @@
 // Both volumes played through on the headless backend, from the main menu, with the
 // shipped lesson files.
+#include "app/MainMenuControls.h"
 #include "support/AppHarness.h"
 #include "support/LessonPlayer.h"
 
@@ -39,17 +40,13 @@ void prepareLevels(test::AppHarness& app, int volume, const QByteArray& level) {
     app.putProgress(volume == 1 ? level : "0", volume == 2 ? level : "0");
 }
 
-QString menuButton(int volume, int lesson) {
-    return u"按钮%1"_s.arg(volume == 1 ? lesson : 8 + lesson);
-}
-
 // A student at `level` of `volume` who opens a lesson from the main menu and answers its
 // questions 1 to `answered` rightly.
 test::LessonPlayer startLesson(test::AppHarness& app, int volume, int lesson,
                                const QByteArray& level, int answered) {
     prepareLevels(app, volume, level);
     test::LessonPlayer player(app.ui, volume, lesson);
-    app.ui.click(kMenu, menuButton(volume, lesson));
+    app.ui.click(kMenu, app::mainmenu::lessonButton(volume, lesson));
     player.answerRightlyUpTo(answered);
     return player;
 }
@@ -74,10 +71,10 @@ TEST_P(Lessons, arePlayedThroughAndUnlockTheNextLessonOnce) {
     EXPECT_EQ(completion.repeat.text, kRepeat);
     EXPECT_EQ(completion.repeat.title.has_value(), c.volume == 2 && c.lesson > 1);
 
-    app.ui.click(kMenu, menuButton(c.volume, c.lesson)).check([&] {
+    app.ui.click(kMenu, app::mainmenu::lessonButton(c.volume, c.lesson)).check([&] {
         EXPECT_EQ(app.toolkit.openScreens(), std::vector<ui::ScreenId>{screen});
-        EXPECT_TRUE(app.ui.control(screen, "标签1").visible);
-        EXPECT_EQ(app.ui.window(screen)->focus(), u"编辑框1"_s);
+        EXPECT_TRUE(app.ui.control(screen, lessons::label(1)).visible);
+        EXPECT_EQ(app.ui.window(screen)->focus(), lessons::box(1).name());
     });
     player.answerRightlyUpTo(c.completionQuestion);
     app.ui
@@ -96,10 +93,12 @@ TEST_P(Lessons, arePlayedThroughAndUnlockTheNextLessonOnce) {
         .check([&] {
             EXPECT_EQ(app.toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu});
             if (c.lesson < (c.volume == 1 ? 8 : 6)) {
-                EXPECT_TRUE(app.ui.control(kMenu, menuButton(c.volume, c.lesson + 1)).visible);
+                EXPECT_TRUE(
+                    app.ui.control(kMenu, app::mainmenu::lessonButton(c.volume, c.lesson + 1))
+                        .visible);
             }
         })
-        .click(kMenu, menuButton(c.volume, c.lesson));
+        .click(kMenu, app::mainmenu::lessonButton(c.volume, c.lesson));
     // A second completion only repeats.
     player.answerRightlyUpTo(c.completionQuestion);
     app.ui.expectMessage(completion.message.text, kCompletedTitle)
@@ -209,10 +208,10 @@ TEST(Volume1Lesson8, finishesTheVolume) {
         .check([&] { EXPECT_EQ(app.bytes("测试.txt"), "1314"); })
         .click(player.screen, "按钮27")
         .check([&] {
-            EXPECT_EQ(app.ui.control(kMenu, "标签4").caption,
+            EXPECT_EQ(app.ui.control(kMenu, app::mainmenu::kVolume1Level).caption,
                       u"你已经完成了构造上册全部的内容快去完成构造下吧！"_s);
             for (int lesson = 1; lesson <= 8; ++lesson) {
-                EXPECT_TRUE(app.ui.control(kMenu, u"按钮%1"_s.arg(lesson)).visible);
+                EXPECT_TRUE(app.ui.control(kMenu, app::mainmenu::lessonButton(1, lesson)).visible);
             }
         });
     app.run(kMenu);
@@ -439,7 +438,7 @@ TEST(Journey, fromTheFirstRunToTheRandomBank) {
     for (int volume = 1; volume <= 2; ++volume) {
         for (int lesson = 1; lesson <= (volume == 1 ? 8 : 6); ++lesson) {
             auto player = std::make_unique<test::LessonPlayer>(app.ui, volume, lesson);
-            app.ui.click(kMenu, menuButton(volume, lesson));
+            app.ui.click(kMenu, app::mainmenu::lessonButton(volume, lesson));
             player->answerRightlyUpTo(player->completionQuestion());
             app.ui.expectMessage(player->lesson.completion.message.text, kCompletedTitle);
             const bool last = volume == 2 && lesson == 6;

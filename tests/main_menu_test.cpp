@@ -1,8 +1,11 @@
 // The main menu on the headless backend: progress, unlocking, defaults, the colour flash
 // and the hidden path.
 #include "app/MainMenu.h"
+#include "app/MainMenuControls.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
+#include "tools/ToolControls.h"
+#include "update/UpdateControls.h"
 
 #include <QStringEncoder>
 
@@ -50,9 +53,9 @@ TEST_F(MainMenu, firstRunWritesTheDefaultsAndOffersTheFirstLessons) {
         EXPECT_EQ(bytes("测试3.txt"), statsBytes());
         EXPECT_EQ(bytes("测试4.txt"), "<missing>");
         EXPECT_EQ(shownButtons(), (std::set<int>{1, 9, 15, 17, 18}));
-        EXPECT_EQ(caption("标签4"), u"构造上册你还没有闯关哦！快去闯关吧！"_s);
-        EXPECT_EQ(caption("标签5"), u"构造下册你还没有闯关哦！快去闯关吧！"_s);
-        EXPECT_EQ(caption("标签7"), QString()) << "no page, no version line";
+        EXPECT_EQ(caption(app::mainmenu::kVolume1Level), u"构造上册你还没有闯关哦！快去闯关吧！"_s);
+        EXPECT_EQ(caption(app::mainmenu::kVolume2Level), u"构造下册你还没有闯关哦！快去闯关吧！"_s);
+        EXPECT_EQ(caption(app::mainmenu::kVersionLine), QString()) << "no page, no version line";
         EXPECT_EQ(ui.window(kMenu)->title(), u"轮轴书院"_s);
         EXPECT_EQ(ui.window(kMenu)->size(), QSize(932, 546));
     });
@@ -80,8 +83,8 @@ TEST_P(Unlocking, offersTheLessonsTheLevelsAllow) {
     levels(c.volume1, c.volume2, "0");
     ui.check([this, &c] {
         EXPECT_EQ(shownButtons(), c.shown) << c.name;
-        EXPECT_EQ(caption("标签4"), QString::fromUtf8(c.label4)) << c.name;
-        EXPECT_EQ(caption("标签5"), QString::fromUtf8(c.label5)) << c.name;
+        EXPECT_EQ(caption(app::mainmenu::kVolume1Level), QString::fromUtf8(c.label4)) << c.name;
+        EXPECT_EQ(caption(app::mainmenu::kVolume2Level), QString::fromUtf8(c.label5)) << c.name;
         EXPECT_TRUE(ui.messages().empty()) << c.name;
     });
     run(kMenu);
@@ -154,8 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainMenu, theBankButtonFollowsTheFlag) {
     levels("1314", "1314", "3");
     ui.check([this] {
-        EXPECT_TRUE(ui.control(kMenu, "按钮19").visible);
-        EXPECT_EQ(caption("标签5"), u"你已经完成了构造下册全部的内容快去完成构造上吧！"_s);
+        EXPECT_TRUE(ui.control(kMenu, app::mainmenu::kRandomBank).visible);
+        EXPECT_EQ(caption(app::mainmenu::kVolume2Level),
+                  u"你已经完成了构造下册全部的内容快去完成构造上吧！"_s);
         EXPECT_TRUE(ui.messages().empty());
     });
     run(kMenu);
@@ -168,18 +172,19 @@ TEST_F(MainMenu, finishingBothVolumesOpensTheBankFromTheNextMenuOn) {
     ui.expectMessage("全部任务都完成了！开启刷题通道，永久存在", "提示")
         .check([this, allDone] {
             EXPECT_EQ(bytes("测试2.txt"), "3");
-            EXPECT_EQ(caption("标签4"), allDone);
-            EXPECT_EQ(caption("标签5"), allDone);
-            EXPECT_FALSE(ui.control(kMenu, "按钮19").visible);
-            EXPECT_TRUE(ui.control(kMenu, "按钮14").visible);
+            EXPECT_EQ(caption(app::mainmenu::kVolume1Level), allDone);
+            EXPECT_EQ(caption(app::mainmenu::kVolume2Level), allDone);
+            EXPECT_FALSE(ui.control(kMenu, app::mainmenu::kRandomBank).visible);
+            EXPECT_TRUE(ui.control(kMenu, app::mainmenu::lessonButton(2, 6)).visible);
         })
-        .click(kMenu, "按钮15")  // 读取游戏进度: a new main menu reads the "3"
+        .click(kMenu, app::mainmenu::kReload)  // 读取游戏进度: a new main menu reads the "3"
         .expectMessage("点击返回主菜单完成注入", "提示")
-        .click(screens::ReloadScreen, "按钮1")
+        .click(screens::ReloadScreen, tools::reload::kInject)
         .expectMessage("注入完成！", "提示")
         .check([this] {
-            EXPECT_TRUE(ui.control(kMenu, "按钮19").visible);
-            EXPECT_EQ(caption("标签4"), u"你已经完成了构造上册全部的内容快去完成构造下吧！"_s);
+            EXPECT_TRUE(ui.control(kMenu, app::mainmenu::kRandomBank).visible);
+            EXPECT_EQ(caption(app::mainmenu::kVolume1Level),
+                      u"你已经完成了构造上册全部的内容快去完成构造下吧！"_s);
             EXPECT_EQ(ui.messages().size(), 3u) << "no second all-done message";
         });
     run(kMenu);
@@ -195,7 +200,7 @@ TEST_F(MainMenu, aMissingVolume2FileKeepsVolume1sLevel) {
         EXPECT_EQ(bytes("测试.txt"), "5");
         EXPECT_EQ(bytes("测试1.txt"), "0");
         EXPECT_EQ(shownButtons(), (std::set<int>{1, 2, 3, 4, 5, 6, 9, 15, 17, 18}));
-        EXPECT_EQ(caption("标签4"), u"构造上册，当前已经过了5关"_s);
+        EXPECT_EQ(caption(app::mainmenu::kVolume1Level), u"构造上册，当前已经过了5关"_s);
     });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
@@ -221,7 +226,7 @@ TEST_F(MainMenu, aMissingStatisticsFileKeepsTheBankFlag) {
     ui.check([this] {
         EXPECT_EQ(bytes("测试2.txt"), "3");
         EXPECT_EQ(bytes("测试3.txt"), statsBytes());
-        EXPECT_TRUE(ui.control(kMenu, "按钮19").visible);
+        EXPECT_TRUE(ui.control(kMenu, app::mainmenu::kRandomBank).visible);
         EXPECT_TRUE(ui.messages().empty());
     });
     run(kMenu);
@@ -254,8 +259,8 @@ TEST_F(MainMenu, unwritableFilesBringTheFirstUseMessageBackAndReadAsZero) {
     ui::Toolkit toolkit(
         backend, [&program](const ui::ScreenId& id) { return app::defineScreen(program, id); });
     backend.expectMessage("第一次使用本软件哦！好好学习。").check([&backend] {
-        EXPECT_TRUE(backend.control(screens::MainMenu, "按钮1").visible);
-        EXPECT_FALSE(backend.control(screens::MainMenu, "按钮2").visible);
+        EXPECT_TRUE(backend.control(screens::MainMenu, app::mainmenu::lessonButton(1, 1)).visible);
+        EXPECT_FALSE(backend.control(screens::MainMenu, app::mainmenu::lessonButton(1, 2)).visible);
     });
     toolkit.open(screens::MainMenu, ui::Wait::No);
     toolkit.run();
@@ -277,7 +282,8 @@ TEST_F(MainMenu, theVersionLineFollowsTheDownload) {
         menu.put("测试3.txt", statsBytes());
         menu.servePage(c.page);
         menu.ui.check([&menu, &c] {
-            EXPECT_EQ(menu.ui.control(kMenu, "标签7").caption, c.line) << c.page.toStdString();
+            EXPECT_EQ(menu.ui.control(kMenu, app::mainmenu::kVersionLine).caption, c.line)
+                << c.page.toStdString();
         });
         menu.run(kMenu);
         EXPECT_TRUE(menu.ui.scriptDone());
@@ -292,12 +298,12 @@ TEST_F(MainMenu, theColourFlashRunsItsHundredTickCycle) {
         return std::count_if(random.ranges.begin(), random.ranges.end(),
                              [high](const auto& range) { return range == std::pair(0, high); });
     };
-    ui.check([this] { EXPECT_EQ(ui.control(kMenu, "时钟1").period, 100); })
+    ui.check([this] { EXPECT_EQ(ui.control(kMenu, app::mainmenu::kFlash).period, 100); })
         .advance(100)
         .check([this] {
             // The first draws, 0 to 5, go red, green, blue to "标签2", then to "标签6".
-            EXPECT_EQ(ui.control(kMenu, "标签2").textColour, ui::rgb(0, 1, 2));
-            EXPECT_EQ(ui.control(kMenu, "标签6").textColour, ui::rgb(3, 4, 5));
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kRules).textColour, ui::rgb(0, 1, 2));
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kMotto).textColour, ui::rgb(3, 4, 5));
         })
         .advance(3800)
         .check([&] {
@@ -310,9 +316,9 @@ TEST_F(MainMenu, theColourFlashRunsItsHundredTickCycle) {
         .check([&] {
             EXPECT_EQ(draws(1), 6);
             const quint64 first = 39 * 6;  // the counting random's draw number
-            EXPECT_EQ(ui.control(kMenu, "标签6").textColour,
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kMotto).textColour,
                       ui::rgb(int(first % 2), int((first + 1) % 2), int((first + 2) % 2)));
-            EXPECT_EQ(ui.control(kMenu, "标签2").textColour,
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kRules).textColour,
                       ui::rgb(int((first + 3) % 2), int((first + 4) % 2), int((first + 5) % 2)));
         })
         .advance(58 * 100)
@@ -327,32 +333,32 @@ TEST_F(MainMenu, theColourFlashRunsItsHundredTickCycle) {
 
 TEST_F(MainMenu, theCodeWordOpensTheHintThenTheEditor) {
     levels("3", "2");
-    ui.type(kMenu, "编辑框1", "春风")
+    ui.type(kMenu, app::mainmenu::kCodeWord, "春风")
         .check([this] { EXPECT_FALSE(toolkit.isOpen(screens::HiddenHint)); })
-        .type(kMenu, "编辑框1", "春风化雨")
+        .type(kMenu, app::mainmenu::kCodeWord, "春风化雨")
         .check([this] {
             ASSERT_TRUE(toolkit.isOpen(screens::HiddenHint));
             EXPECT_TRUE(ui.window(kMenu)->inputBlocked());
-            EXPECT_EQ(ui.control(screens::HiddenHint, "标签1").caption,
+            EXPECT_EQ(ui.control(screens::HiddenHint, tools::hint::kHint).caption,
                       u"现在按一下更新内容似乎会有什么变化呢"_s);
-            EXPECT_EQ(ui.control(kMenu, "编辑框1").text, u"春风化雨"_s);
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kCodeWord).text, u"春风化雨"_s);
             random.ranges.clear();
         })
         .advance(1000)
         .check([this] {
             EXPECT_EQ(random.ranges.size(), 60u) << "the flash goes on behind the hint";
-            EXPECT_EQ(ui.control(kMenu, "按钮17").caption, u"更新内容"_s);
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kNotes).caption, u"更新内容"_s);
         })
-        .click(screens::HiddenHint, "按钮1")
+        .click(screens::HiddenHint, tools::hint::kClose)
         .check([this] {
             EXPECT_FALSE(toolkit.isOpen(screens::HiddenHint));
-            const auto& box = ui.control(kMenu, "编辑框1");
+            const auto& box = ui.control(kMenu, app::mainmenu::kCodeWord);
             EXPECT_EQ(box.text, u"愿25春季2各位学员考试都能顺利地通过"_s);
             EXPECT_TRUE(box.disabled);
-            EXPECT_EQ(ui.control(kMenu, "按钮17").caption, u"载入修改器"_s);
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kNotes).caption, u"载入修改器"_s);
             EXPECT_FALSE(toolkit.isOpen(screens::HiddenHint)) << "the phrase opens nothing";
         })
-        .click(kMenu, "按钮17")
+        .click(kMenu, app::mainmenu::kNotes)
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::LevelEditor});
         });
@@ -362,18 +368,20 @@ TEST_F(MainMenu, theCodeWordOpensTheHintThenTheEditor) {
 
 TEST_F(MainMenu, closingTheHintByItsTitleBarActsLikeItsButton) {
     levels("0", "0");
-    ui.type(kMenu, "编辑框1", "春风化雨").closeWindow(screens::HiddenHint).check([this] {
-        EXPECT_TRUE(ui.control(kMenu, "编辑框1").disabled);
-        EXPECT_EQ(ui.control(kMenu, "按钮17").caption, u"载入修改器"_s);
-    });
+    ui.type(kMenu, app::mainmenu::kCodeWord, "春风化雨")
+        .closeWindow(screens::HiddenHint)
+        .check([this] {
+            EXPECT_TRUE(ui.control(kMenu, app::mainmenu::kCodeWord).disabled);
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kNotes).caption, u"载入修改器"_s);
+        });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
 }
 
 TEST_F(MainMenu, thePhraseTypedByHandAlsoOpensTheEditor) {
     levels("0", "0");
-    ui.type(kMenu, "编辑框1", "愿25春季2各位学员考试都能顺利地通过")
-        .click(kMenu, "按钮17")
+    ui.type(kMenu, app::mainmenu::kCodeWord, "愿25春季2各位学员考试都能顺利地通过")
+        .click(kMenu, app::mainmenu::kNotes)
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::LevelEditor});
         });
@@ -383,8 +391,8 @@ TEST_F(MainMenu, thePhraseTypedByHandAlsoOpensTheEditor) {
 
 TEST_F(MainMenu, anyOtherTextShowsTheUpdateNotes) {
     levels("0", "0");
-    ui.type(kMenu, "编辑框1", "春风化雨 ")
-        .click(kMenu, "按钮17")
+    ui.type(kMenu, app::mainmenu::kCodeWord, "春风化雨 ")
+        .click(kMenu, app::mainmenu::kNotes)
         .expectMessage(app::kUpdateNotes, "更新内容");
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
@@ -397,7 +405,7 @@ TEST_F(MainMenu, anyOtherTextShowsTheUpdateNotes) {
 TEST_F(MainMenu, checkingForUpdatesWithoutAPageOffersTheNetworkSettings) {
     levels("0", "0");
     launcher.programs = {"gnome-control-center"};
-    ui.click(kMenu, "按钮18")
+    ui.click(kMenu, app::mainmenu::kCheckUpdate)
         .check([this] { EXPECT_TRUE(launcher.started.empty()) << "only after the message"; })
         .expectMessage("未搜索到网络，请查看本地网络的连接情况！", "提示")
         .check([this] {
@@ -412,11 +420,11 @@ TEST_F(MainMenu, checkingForUpdatesWithoutAPageOffersTheNetworkSettings) {
 TEST_F(MainMenu, checkingForUpdatesWithAPageOpensTheUpdateContent) {
     levels("0", "0");
     servePage("最新版本号3.7这里这里111这里是更新头https://example.test/x这里是更新尾");
-    ui.click(kMenu, "按钮18").check([this] {
+    ui.click(kMenu, app::mainmenu::kCheckUpdate).check([this] {
         EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::UpdateContent});
-        EXPECT_EQ(ui.control(screens::UpdateContent, "标签1").caption,
+        EXPECT_EQ(ui.control(screens::UpdateContent, update::content::kNotes).caption,
                   u"该软件已经是最新版本了！"_s);
-        EXPECT_EQ(ui.control(screens::UpdateContent, "编辑框1").text, QString());
+        EXPECT_EQ(ui.control(screens::UpdateContent, update::content::kAddress).text, QString());
         EXPECT_TRUE(launcher.started.empty());
     });
     run(kMenu);

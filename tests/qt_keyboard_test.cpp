@@ -106,10 +106,10 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBox) {
         typeKeys(lesson.question(number)->answers->front());
         pressEnter();
     }
-    ASSERT_TRUE(window->control(u"按钮100"_s)->isVisible());
+    ASSERT_TRUE(window->control(lesson.countdown->button)->isVisible());
     ASSERT_TRUE(focusIn(lessons::box(22)));
 
-    QTest::mouseClick(window->control(u"按钮100"_s), Qt::LeftButton);
+    QTest::mouseClick(window->control(lesson.countdown->button), Qt::LeftButton);
     EXPECT_FALSE(box(22)->isEnabled());
     EXPECT_FALSE(qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
         << "a button has the focus during the countdown: " << focused().toStdString();
@@ -118,7 +118,7 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBox) {
     EXPECT_EQ(box(22)->text(), u"9999999"_s);
 
     // The countdown's ticks, one by one, without waiting for them.
-    QTimer* countdown = window->timer(u"时钟1"_s);
+    QTimer* countdown = window->timer(lesson.countdown->timer);
     for (int tick = 0; tick < 12 && !box(22)->isEnabled(); ++tick) {
         QTimerEvent event(countdown->timerId());
         QApplication::sendEvent(countdown, &event);

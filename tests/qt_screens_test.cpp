@@ -1,5 +1,6 @@
 // Every screen of the program built by the Qt backend, offscreen: accessible names, text
 // that fits, and the same arrangement at every scale (QT_SCALE_FACTOR is set by CTest).
+#include "app/MainMenuControls.h"
 #include "app/Program.h"
 #include "course/Catalogue.h"
 #include "support/Fakes.h"
@@ -7,6 +8,7 @@
 #include "ui/Toolkit.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/ScreenWidget.h"
+#include "update/UpdateControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -194,7 +196,7 @@ TEST(UpdateContent, theAddressLineStaysOnViewUnderLongNotes) {
     app.toolkit.open(course::screens::UpdateContent, ui::Wait::No);
     QWidget* window = app.window(course::screens::UpdateContent);
     ASSERT_NE(window, nullptr);
-    auto* label = window->findChild<QLabel*>(u"标签1"_s);
+    auto* label = window->findChild<QLabel*>(update::content::kNotes.name());
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->text().startsWith(u"更新内容\n第1条"_s));
     EXPECT_TRUE(label->text().endsWith(u"\n更新地址为:"_s)) << label->text().toStdString();
@@ -227,7 +229,7 @@ TEST(MainMenu, theUpdateNotesBoxFitsTheScreen) {
         checked = true;
         ok->click();
     });
-    menu->findChild<QAbstractButton*>(u"按钮17"_s)->click();
+    menu->findChild<QAbstractButton*>(app::mainmenu::kNotes.name())->click();
     EXPECT_TRUE(checked);
 }
 

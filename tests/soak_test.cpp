@@ -1,6 +1,7 @@
 // A long random-bank session on the headless backend: 10,000 rewarded answers with help
 // cards bought and used in between. The coins and the statistics record must account for
 // every one of them, and memory must not grow.
+#include "bank/BankControls.h"
 #include "bank/BankScreens.h"
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
@@ -45,23 +46,27 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
 
     int purchases = 0;
     long residentEarly = 0;
-    ui.type(screen, "编辑框3", QString::number(kRewards)).click(screen, "按钮1");
+    ui.type(screen, bank::drill::kCount, QString::number(kRewards))
+        .click(screen, bank::drill::kStart);
     for (int question = 0; question <= kRewards; ++question) {
         const int number = 1 + question % bank::kQuestionCount;
         random.values.push_back(number);
         const QString answer = bank::slotOf(bankText, number, 1);
         if (question > 0 && question % kShopEvery == 0) {
             // Buy a card, then spend it on this question: it fills in the answer plus a "1".
-            ui.click(screen, "按钮5")
-                .click(course::screens::Shop, "按钮1")
+            ui.click(screen, bank::drill::kShop)
+                .click(course::screens::Shop, bank::shop::kBuy)
                 .dismiss()
                 .closeWindow(course::screens::Shop);
             ++purchases;
-            ui.advance(500).click(screen, "按钮4").dismiss().check([&ui, screen, answer] {
-                ASSERT_EQ(ui.control(screen, "编辑框2").text, answer + u"1"_s);
-            });
+            ui.advance(500)
+                .click(screen, bank::drill::kUseCard)
+                .dismiss()
+                .check([&ui, screen, answer] {
+                    ASSERT_EQ(ui.control(screen, bank::drill::kAnswer).text, answer + u"1"_s);
+                });
         }
-        ui.type(screen, "编辑框2", answer).advance(1000).advance(100);
+        ui.type(screen, bank::drill::kAnswer, answer).advance(1000).advance(100);
         if (question == 1000) {
             ui.check([&residentEarly] { residentEarly = test::residentKiB(); });
         }

@@ -1,6 +1,7 @@
 // The start routine and the screen catalogue, played on the headless backend.
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
+#include "update/UpdateControls.h"
 
 #include <QDateTime>
 
@@ -29,17 +30,17 @@ TEST_F(Start, withoutThePageTheGateSaysSoAndStays) {
         .expectMessage("请检测你的网络情况！")
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::UpdateGate});
-            const auto& label = ui.control(screens::UpdateGate, "标签1");
+            const auto& label = ui.control(screens::UpdateGate, update::gate::kVerdict);
             EXPECT_EQ(label.caption, u"无法读取官网版本号，请检测网络！"_s);
             EXPECT_EQ(label.place, QRect(0, 40, 384, 56));
             EXPECT_EQ(label.textColour, -1);
-            const auto& button = ui.control(screens::UpdateGate, "按钮1");
+            const auto& button = ui.control(screens::UpdateGate, update::gate::kEnter);
             EXPECT_EQ(button.caption, u"进入主软件"_s);
             EXPECT_EQ(button.place, QRect(131, 168, 112, 48));
             EXPECT_EQ(ui.window(screens::UpdateGate)->title(), u"软件更新本体"_s);
             EXPECT_EQ(ui.window(screens::UpdateGate)->size(), QSize(380, 250));
         })
-        .click(screens::UpdateGate, "按钮1")
+        .click(screens::UpdateGate, update::gate::kEnter)
         .expectMessage("第一次使用本软件哦！好好学习。")
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::MainMenu});
@@ -55,7 +56,7 @@ TEST_F(Start, withoutThePageTheGateSaysSoAndStays) {
 TEST_F(Start, upToDateTheGateShowsItInColour) {
     servePage(kPage37);
     ui.check([this] {
-        const auto& label = ui.control(screens::UpdateGate, "标签1");
+        const auto& label = ui.control(screens::UpdateGate, update::gate::kVerdict);
         EXPECT_EQ(label.caption, QString(21, QLatin1Char(' ')) + u"已经是最新版本的软件了"_s);
         EXPECT_EQ(label.textColour, 65280);
         EXPECT_EQ(label.backgroundColour, 255);

@@ -1,6 +1,8 @@
 // The level editor, the reload and the reset screens on the headless backend.
+#include "app/MainMenuControls.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
+#include "tools/ToolControls.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,8 @@ protected:
     }
     // The editor, reached the way a student reaches it.
     ui::headless::HeadlessBackend& toEditor() {
-        return ui.type(kMenu, "编辑框1", "愿25春季2各位学员考试都能顺利地通过")
-            .click(kMenu, "按钮17");
+        return ui.type(kMenu, app::mainmenu::kCodeWord, "愿25春季2各位学员考试都能顺利地通过")
+            .click(kMenu, app::mainmenu::kNotes);
     }
     QString text(const QString& box) const { return ui.control(kEditor, box).text; }
 };
@@ -33,35 +35,37 @@ TEST_F(Tools, theEditorShowsTheLoadedLevelsAndFollowsTheFilesOneTickLate) {
     toEditor()
         .check([this] {
             EXPECT_EQ(ui.window(kEditor)->title(), u"内置关卡修改器"_s);
-            EXPECT_EQ(text("编辑框1"), u"3"_s);
-            EXPECT_EQ(text("编辑框2"), u"2"_s);
-            EXPECT_EQ(ui.control(kEditor, "时钟1").period, 800);
-            EXPECT_EQ(ui.control(kEditor, "标签5").caption, QString(95, QLatin1Char('_')));
-            EXPECT_EQ(ui.control(kEditor, "标签3").caption, QString());
+            EXPECT_EQ(text(tools::editor::kVolume1Level), u"3"_s);
+            EXPECT_EQ(text(tools::editor::kVolume2Level), u"2"_s);
+            EXPECT_EQ(ui.control(kEditor, tools::editor::kRefresh).period, 800);
+            EXPECT_EQ(ui.control(kEditor, tools::editor::kRule).caption,
+                      QString(95, QLatin1Char('_')));
+            EXPECT_EQ(ui.control(kEditor, tools::editor::kVolume1Help).caption, QString());
             put("测试.txt", "5");
         })
         .advance(800)
         .check([this] {
-            EXPECT_EQ(ui.control(kEditor, "标签3").caption,
+            EXPECT_EQ(ui.control(kEditor, tools::editor::kVolume1Help).caption,
 
                       u"构造上册，当前已经过了3关编辑框内的关卡为你当前的关卡，输入0~7的整数,"
                       "点击确让修改即可完成修改"_s);
-            EXPECT_EQ(ui.control(kEditor, "标签4").caption,
+            EXPECT_EQ(ui.control(kEditor, tools::editor::kVolume2Help).caption,
 
                       u"构造下册，当前已经过了2关编辑框内的关卡为你当前的关卡，输入0~5的整数,"
                       "点击确让修改即可完成修改"_s);
-            const ui::Colour colour = ui.control(kEditor, "标签3").textColour;
+            const ui::Colour colour = ui.control(kEditor, tools::editor::kVolume1Help).textColour;
             EXPECT_GE(colour & 0xFF, 125);
             EXPECT_LE(colour & 0xFF, 130);
             EXPECT_EQ(random.ranges.back(), std::pair(120, 138));
-            EXPECT_EQ(text("编辑框1"), u"3"_s) << "the tick leaves the boxes alone";
+            EXPECT_EQ(text(tools::editor::kVolume1Level), u"3"_s)
+                << "the tick leaves the boxes alone";
         })
         .advance(800)
         .check([this] {
-            EXPECT_TRUE(
-                ui.control(kEditor, "标签3").caption.startsWith(u"构造上册，当前已经过了5关"_s));
+            EXPECT_TRUE(ui.control(kEditor, tools::editor::kVolume1Help)
+                            .caption.startsWith(u"构造上册，当前已经过了5关"_s));
         })
-        .click(kEditor, "按钮3")
+        .click(kEditor, tools::editor::kBack)
         .check([this] { EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu}); });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
@@ -69,8 +73,8 @@ TEST_F(Tools, theEditorShowsTheLoadedLevelsAndFollowsTheFilesOneTickLate) {
 
 struct EditCase {
     const char* name;
-    const char* button;
-    const char* box;
+    ui::ButtonName button;
+    ui::EditBoxName box;
     const char* typed;
     const char* message;
     const char* title;
@@ -97,8 +101,8 @@ TEST_P(Editing, confirmsAsTheVolumeAllows) {
         .check([this, &c] {
             EXPECT_EQ(bytes("测试.txt"), c.volume1After) << c.name;
             EXPECT_EQ(bytes("测试1.txt"), c.volume2After) << c.name;
-            EXPECT_EQ(text("编辑框1"), QString::fromUtf8(c.box1After)) << c.name;
-            EXPECT_EQ(text("编辑框2"), QString::fromUtf8(c.box2After)) << c.name;
+            EXPECT_EQ(text(tools::editor::kVolume1Level), QString::fromUtf8(c.box1After)) << c.name;
+            EXPECT_EQ(text(tools::editor::kVolume2Level), QString::fromUtf8(c.box2After)) << c.name;
         });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
@@ -107,39 +111,44 @@ TEST_P(Editing, confirmsAsTheVolumeAllows) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Editing,
     testing::Values(
-        EditCase{"volume 1: 8 is too large", "按钮4", "编辑框1", "8",
-                 "你输入的关卡数太大了为：8，请重新输入！", "信息：", "3", "2", "3", "2"},
-        EditCase{"volume 1: 7 stores 1314", "按钮4", "编辑框1", "7",
-                 "修改完成！你修改的关卡数为：7", "修改完成", "1314", "2", "1314", "2"},
-        EditCase{"volume 1: 6", "按钮4", "编辑框1", "6", "修改完成！你修改的关卡数为：6",
-                 "修改完成", "6", "2", "6", "2"},
-        EditCase{"volume 1: empty", "按钮4", "编辑框1", "", "修改完成！你修改的关卡数为：",
-                 "修改完成", "", "2", "", "2"},
-        EditCase{"volume 1: full-width 3", "按钮4", "编辑框1", "３",
-                 "修改完成！你修改的关卡数为：３", "修改完成", "\xA3\xB3", "2", "３", "2"},
-        EditCase{"volume 1: negative", "按钮4", "编辑框1", "-1", "修改完成！你修改的关卡数为：-1",
-                 "修改完成", "-1", "2", "-1", "2"},
-        EditCase{"volume 2: 5 stores 1314", "按钮1", "编辑框2", "5",
-                 "修改完成！你修改的关卡数为：5", "修改完成", "3", "1314", "3", "5"},
-        EditCase{"volume 2: 6 is too large", "按钮1", "编辑框2", "6",
-                 "你输入的关卡数太大了为：6，请重新输入！", "信息：", "3", "2", "3", "6"},
-        EditCase{"volume 2: 4", "按钮1", "编辑框2", "4", "修改完成！你修改的关卡数为：4",
-                 "修改完成", "3", "4", "3", "4"}));
+        EditCase{"volume 1: 8 is too large", tools::editor::kConfirmVolume1,
+                 tools::editor::kVolume1Level, "8", "你输入的关卡数太大了为：8，请重新输入！",
+                 "信息：", "3", "2", "3", "2"},
+        EditCase{"volume 1: 7 stores 1314", tools::editor::kConfirmVolume1,
+                 tools::editor::kVolume1Level, "7", "修改完成！你修改的关卡数为：7", "修改完成",
+                 "1314", "2", "1314", "2"},
+        EditCase{"volume 1: 6", tools::editor::kConfirmVolume1, tools::editor::kVolume1Level, "6",
+                 "修改完成！你修改的关卡数为：6", "修改完成", "6", "2", "6", "2"},
+        EditCase{"volume 1: empty", tools::editor::kConfirmVolume1, tools::editor::kVolume1Level,
+                 "", "修改完成！你修改的关卡数为：", "修改完成", "", "2", "", "2"},
+        EditCase{"volume 1: full-width 3", tools::editor::kConfirmVolume1,
+                 tools::editor::kVolume1Level, "３", "修改完成！你修改的关卡数为：３", "修改完成",
+                 "\xA3\xB3", "2", "３", "2"},
+        EditCase{"volume 1: negative", tools::editor::kConfirmVolume1, tools::editor::kVolume1Level,
+                 "-1", "修改完成！你修改的关卡数为：-1", "修改完成", "-1", "2", "-1", "2"},
+        EditCase{"volume 2: 5 stores 1314", tools::editor::kConfirmVolume2,
+                 tools::editor::kVolume2Level, "5", "修改完成！你修改的关卡数为：5", "修改完成",
+                 "3", "1314", "3", "5"},
+        EditCase{"volume 2: 6 is too large", tools::editor::kConfirmVolume2,
+                 tools::editor::kVolume2Level, "6", "你输入的关卡数太大了为：6，请重新输入！",
+                 "信息：", "3", "2", "3", "6"},
+        EditCase{"volume 2: 4", tools::editor::kConfirmVolume2, tools::editor::kVolume2Level, "4",
+                 "修改完成！你修改的关卡数为：4", "修改完成", "3", "4", "3", "4"}));
 
 TEST_F(Tools, anEditedLevelShowsInTheNextMainMenu) {
     levels("3", "2");
     toEditor()
-        .type(kEditor, "编辑框1", "７")
-        .click(kEditor, "按钮4")
+        .type(kEditor, tools::editor::kVolume1Level, "７")
+        .click(kEditor, tools::editor::kConfirmVolume1)
         .expectMessage("修改完成！你修改的关卡数为：7", "修改完成")
-        .click(kEditor, "按钮3")
+        .click(kEditor, tools::editor::kBack)
         .check([this] {
             EXPECT_EQ(bytes("测试.txt"), "1314");
-            EXPECT_EQ(ui.control(kMenu, "标签4").caption,
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kVolume1Level).caption,
                       u"你已经完成了构造上册全部的内容快去完成构造下吧！"_s);
-            EXPECT_TRUE(ui.control(kMenu, "按钮8").visible);
-            EXPECT_EQ(ui.control(kMenu, "按钮17").caption, u"更新内容"_s);
-            EXPECT_FALSE(ui.control(kMenu, "编辑框1").disabled);
+            EXPECT_TRUE(ui.control(kMenu, app::mainmenu::lessonButton(1, 8)).visible);
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kNotes).caption, u"更新内容"_s);
+            EXPECT_FALSE(ui.control(kMenu, app::mainmenu::kCodeWord).disabled);
         });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
@@ -147,7 +156,7 @@ TEST_F(Tools, anEditedLevelShowsInTheNextMainMenu) {
 
 TEST_F(Tools, reloadShowsItsMessagesInOrder) {
     levels("2", "1");
-    ui.click(kMenu, "按钮15")
+    ui.click(kMenu, app::mainmenu::kReload)
         .check([this] {
             EXPECT_TRUE(toolkit.isOpen(kMenu))
                 << "the reload screen's message comes before the main menu closes";
@@ -156,14 +165,16 @@ TEST_F(Tools, reloadShowsItsMessagesInOrder) {
         .expectMessage("点击返回主菜单完成注入", "提示")
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::ReloadScreen});
-            EXPECT_EQ(ui.control(screens::ReloadScreen, "按钮1").caption, u"注入数据"_s);
+            EXPECT_EQ(ui.control(screens::ReloadScreen, tools::reload::kInject).caption,
+                      u"注入数据"_s);
             put("测试.txt", "5");
         })
-        .click(screens::ReloadScreen, "按钮1")
+        .click(screens::ReloadScreen, tools::reload::kInject)
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(),
                       (std::vector<ui::ScreenId>{screens::ReloadScreen, kMenu}));
-            EXPECT_TRUE(ui.control(kMenu, "按钮6").visible) << "the new menu read the files again";
+            EXPECT_TRUE(ui.control(kMenu, app::mainmenu::lessonButton(1, 6)).visible)
+                << "the new menu read the files again";
         })
         .expectMessage("注入完成！", "提示")
         .check([this] { EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu}); });
@@ -173,11 +184,11 @@ TEST_F(Tools, reloadShowsItsMessagesInOrder) {
 
 TEST_F(Tools, resetSetsBothLevelsToZeroAndKeepsTheBank) {
     levels("1314", "1314", "3");
-    ui.click(kMenu, "按钮16")
+    ui.click(kMenu, app::mainmenu::kReset)
         .check([this] {
             EXPECT_EQ(ui.window(screens::ResetConfirm)->title(), u"你真的希望重置吗？"_s);
         })
-        .click(screens::ResetConfirm, "按钮1")
+        .click(screens::ResetConfirm, tools::reset::kConfirm)
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu})
                 << "the confirmation is gone while the message is on view";
@@ -188,9 +199,9 @@ TEST_F(Tools, resetSetsBothLevelsToZeroAndKeepsTheBank) {
         })
         .expectMessage("游戏重置完成！", "提示")
         .check([this] {
-            EXPECT_TRUE(ui.control(kMenu, "按钮19").visible);
-            EXPECT_FALSE(ui.control(kMenu, "按钮2").visible);
-            EXPECT_FALSE(ui.control(kMenu, "按钮16").visible);
+            EXPECT_TRUE(ui.control(kMenu, app::mainmenu::kRandomBank).visible);
+            EXPECT_FALSE(ui.control(kMenu, app::mainmenu::lessonButton(1, 2)).visible);
+            EXPECT_FALSE(ui.control(kMenu, app::mainmenu::kReset).visible);
             EXPECT_EQ(ui.messages().size(), 1u) << "no all-done message: the flag is set";
         });
     run(kMenu);
@@ -199,19 +210,21 @@ TEST_F(Tools, resetSetsBothLevelsToZeroAndKeepsTheBank) {
 
 TEST_F(Tools, cancellingTheResetWritesNothing) {
     levels("8", "4");
-    ui.click(kMenu, "按钮16").click(screens::ResetConfirm, "按钮2").check([this] {
-        EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu});
-        EXPECT_EQ(bytes("测试.txt"), "8");
-        EXPECT_EQ(bytes("测试1.txt"), "4");
-        EXPECT_TRUE(ui.messages().empty());
-    });
+    ui.click(kMenu, app::mainmenu::kReset)
+        .click(screens::ResetConfirm, tools::reset::kCancel)
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu});
+            EXPECT_EQ(bytes("测试.txt"), "8");
+            EXPECT_EQ(bytes("测试1.txt"), "4");
+            EXPECT_TRUE(ui.messages().empty());
+        });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
 }
 
 TEST_F(Tools, closingTheResetScreenByItsTitleBarEndsTheProgram) {
     levels("8", "4");
-    ui.click(kMenu, "按钮16").closeWindow(screens::ResetConfirm);
+    ui.click(kMenu, app::mainmenu::kReset).closeWindow(screens::ResetConfirm);
     run(kMenu);
     EXPECT_TRUE(toolkit.openScreens().empty());
     EXPECT_EQ(bytes("测试.txt"), "8");
@@ -223,9 +236,9 @@ TEST(HiddenHint, aMenuReachedFromLessonOneIsBlockedBehindIt) {
     for (const bool closeByTitleBar : {false, true}) {
         test::AppHarness app;
         app.putProgress("0", "0", "0", "x");
-        app.ui.click(kMenu, "按钮1")
+        app.ui.click(kMenu, app::mainmenu::lessonButton(1, 1))
             .click(course::lessonScreen(1, 1), "按钮26")
-            .type(kMenu, "编辑框1", "春风化雨")
+            .type(kMenu, app::mainmenu::kCodeWord, "春风化雨")
             .check([&app] {
                 EXPECT_TRUE(app.toolkit.isOpen(screens::HiddenHint));
                 EXPECT_TRUE(app.ui.window(kMenu)->inputBlocked());
@@ -233,7 +246,7 @@ TEST(HiddenHint, aMenuReachedFromLessonOneIsBlockedBehindIt) {
         if (closeByTitleBar) {
             app.ui.closeWindow(kMenu);
         } else {
-            app.ui.click(kMenu, "按钮15");  // 读取游戏进度
+            app.ui.click(kMenu, app::mainmenu::kReload);  // 读取游戏进度
         }
         EXPECT_THROW(app.run(kMenu), ui::headless::ScriptError);
         EXPECT_TRUE(app.toolkit.isOpen(kMenu));

@@ -1,6 +1,7 @@
 // The update notice and the update content screens on the headless backend.
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
+#include "update/UpdateControls.h"
 
 #include <gtest/gtest.h>
 
@@ -32,27 +33,30 @@ protected:
 
 TEST_F(UpdateScreens, theNoticeShowsBothVersionsAndLeadsToTheContentAndBack) {
     ui.check([this] {
-          const auto& label = ui.control(screens::UpdateNotice, "标签1");
+          const auto& label = ui.control(screens::UpdateNotice, update::notice::kVersions);
           EXPECT_EQ(label.caption,
                     u"当前软件版本号：3.7，本软件最新版本号：3.8，是否要进行更新?"_s);
           EXPECT_EQ(label.textColour, 255);
-          EXPECT_EQ(ui.control(screens::UpdateNotice, "按钮1").caption, u"前往更新"_s);
-          EXPECT_EQ(ui.control(screens::UpdateNotice, "按钮2").caption, u"进入软件"_s);
+          EXPECT_EQ(ui.control(screens::UpdateNotice, update::notice::kUpdate).caption,
+                    u"前往更新"_s);
+          EXPECT_EQ(ui.control(screens::UpdateNotice, update::notice::kEnter).caption,
+                    u"进入软件"_s);
       })
-        .click(screens::UpdateNotice, "按钮1")
+        .click(screens::UpdateNotice, update::notice::kUpdate)
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kContent});
-            EXPECT_EQ(ui.control(kContent, "标签2").caption,
+            EXPECT_EQ(ui.control(kContent, update::content::kVersions).caption,
                       u"当前软件版本号：3.7，本软件最新版本号：3.8。"_s);
-            EXPECT_EQ(ui.control(kContent, "标签1").caption,
+            EXPECT_EQ(ui.control(kContent, update::content::kNotes).caption,
 
                       u"更新内容\r\n第1条\r\n第2条\r\n第3条\r\n第4条\r\n第5条\r\n第6条\r\n第7条"
                       "\r\n更新地址为:"_s);
-            EXPECT_EQ(ui.control(kContent, "编辑框1").text, u"https://example.test/lunzhou-3.8"_s);
+            EXPECT_EQ(ui.control(kContent, update::content::kAddress).text,
+                      u"https://example.test/lunzhou-3.8"_s);
             EXPECT_EQ(launcher.started,
                       (std::vector<QStringList>{{"xdg-open", "https://example.test/lunzhou-3.8"}}));
         })
-        .click(kContent, "按钮1")
+        .click(kContent, update::content::kBack)
         .expectMessage("第一次使用本软件哦！好好学习。")
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::MainMenu});
@@ -62,7 +66,7 @@ TEST_F(UpdateScreens, theNoticeShowsBothVersionsAndLeadsToTheContentAndBack) {
 }
 
 TEST_F(UpdateScreens, enteringFromTheNoticeLeadsToTheMainMenu) {
-    ui.click(screens::UpdateNotice, "按钮2").dismiss().check([this] {
+    ui.click(screens::UpdateNotice, update::notice::kEnter).dismiss().check([this] {
         EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::MainMenu});
         EXPECT_TRUE(launcher.started.empty());
     });
@@ -71,8 +75,8 @@ TEST_F(UpdateScreens, enteringFromTheNoticeLeadsToTheMainMenu) {
 }
 
 TEST_F(UpdateScreens, missingNotesAreEmptyLines) {
-    ui.click(screens::UpdateNotice, "按钮1").check([this] {
-        EXPECT_EQ(ui.control(kContent, "标签1").caption,
+    ui.click(screens::UpdateNotice, update::notice::kUpdate).check([this] {
+        EXPECT_EQ(ui.control(kContent, update::content::kNotes).caption,
                   u"更新内容\r\n第1条\r\n第2条\r\n\r\n\r\n\r\n\r\n\r\n更新地址为:"_s);
     });
     startWith(fullPage("3.8", "http://example.test/", 2));
@@ -99,8 +103,9 @@ TEST_F(UpdateScreens, onlyWebAddressesAreOpenedWithoutTheBlanksAroundThem) {
     };
     for (const auto& [address, opened] : cases) {
         test::AppHarness run;
-        run.ui.click(screens::UpdateNotice, "按钮1").check([&run, address] {
-            EXPECT_EQ(run.ui.control(kContent, "编辑框1").text, QString::fromUtf8(address));
+        run.ui.click(screens::UpdateNotice, update::notice::kUpdate).check([&run, address] {
+            EXPECT_EQ(run.ui.control(kContent, update::content::kAddress).text,
+                      QString::fromUtf8(address));
         });
         run.servePage(fullPage("3.8", address));
         app::start(run.toolkit);

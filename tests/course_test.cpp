@@ -1,0 +1,108 @@
+#include "course/Course.h"
+#include "course/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace Qt::StringLiterals;
+using namespace lz::course;
+
+namespace {
+
+TEST(CourseShape, eightLessonsThenSixWithTheirTitles) {
+    EXPECT_EQ(lessonCount(1), 8);
+    EXPECT_EQ(lessonCount(2), 6);
+    EXPECT_EQ(lessonTitle(1, 1), u"构造上 <第一课> 工量具和仪器的正确选用"_s);
+    EXPECT_EQ(lessonTitle(1, 4), u"构造上 <第四课> 曲柄连杆机构的拆装 "_s) << "keeps its blank";
+    EXPECT_EQ(lessonTitle(2, 6), u"构造下 <第六课> 转向系统的拆装"_s);
+    EXPECT_EQ(lessonTitle(2, 7), QString());
+    EXPECT_EQ(lessonScreen(2, 3), u"Lesson2-3"_s);
+    ASSERT_TRUE(lessonOf(u"Lesson1-8"_s).has_value());
+    EXPECT_EQ(lessonOf(u"Lesson1-8"_s)->lesson, 8);
+    EXPECT_FALSE(lessonOf(u"Lesson1-9"_s).has_value());
+    EXPECT_FALSE(lessonOf(u"Lesson2-7"_s).has_value());
+    EXPECT_FALSE(lessonOf(u"MainMenu"_s).has_value());
+}
+
+struct OfferCase {
+    int level;
+    int lesson;
+    bool offered;
+};
+
+TEST(CourseRules, aLessonIsOfferedOnceTheOnesBeforeItArePassed) {
+    const OfferCase cases[] = {
+        {0, 1, true},   {0, 2, false},   {1, 2, true},   {1, 3, false},       {7, 8, true},
+        {-1, 1, false}, {1314, 8, true}, {100, 6, true}, {INT_MIN, 1, false}, {INT_MAX, 8, true},
+    };
+    for (const OfferCase& c : cases) {
+        EXPECT_EQ(lessonOffered(c.level, c.lesson), c.offered)
+            << "level " << c.level << ", lesson " << c.lesson;
+    }
+}
+
+TEST(CourseRules, theMainMenuSaysWhereAVolumeStands) {
+    const std::pair<int, Standing> cases[] = {
+        {0, Standing::NotStarted}, {-3, Standing::NotStarted}, {1, Standing::Passing},
+        {9, Standing::Passing},    {10, Standing::NotStarted}, {99, Standing::NotStarted},
+        {100, Standing::Done},     {1314, Standing::Done},     {INT_MIN, Standing::NotStarted},
+    };
+    for (const auto& [level, expected] : cases) {
+        EXPECT_EQ(standing(level), expected) << "level " << level;
+    }
+}
+
+struct ProgressCase {
+    int volume1;
+    int volume2;
+    int bankFlag;
+    bool bankOpens;
+    bool resetOffered;
+};
+
+TEST(CourseRules, theBankOpensOnceBothVolumesAreDoneAndResetNeedsEightAndFour) {
+    const ProgressCase cases[] = {
+        {0, 0, 0, false, false},       {8, 4, 0, false, true},    {7, 4, 0, false, false},
+        {8, 3, 0, false, false},       {100, 100, 0, true, true}, {1314, 1314, 0, true, true},
+        {1314, 1314, 3, false, true},  {100, 99, 0, false, true}, {99, 100, 0, false, true},
+        {1314, 1314, -1, false, true},
+    };
+    for (const ProgressCase& c : cases) {
+        EXPECT_EQ(bankOpens(c.volume1, c.volume2, c.bankFlag), c.bankOpens)
+            << c.volume1 << "/" << c.volume2 << " flag " << c.bankFlag;
+        EXPECT_EQ(resetOffered(c.volume1, c.volume2), c.resetOffered)
+            << c.volume1 << "/" << c.volume2;
+    }
+}
+
+TEST(CourseRules, aFinishedLessonWritesOnlyBelowItsThreshold) {
+    EXPECT_TRUE(completionWrites(0, 1));
+    EXPECT_TRUE(completionWrites(4, 5));
+    EXPECT_FALSE(completionWrites(5, 5)) << "done before: the repeat message only";
+    EXPECT_FALSE(completionWrites(1314, 8));
+    EXPECT_TRUE(completionWrites(-2, 1));
+}
+
+struct EditCase {
+    int volume;
+    int typed;
+    Edit edit;
+};
+
+TEST(LevelEditorRules, sevenAndFiveFinishAVolumeAndMoreIsRefused) {
+    const EditCase cases[] = {
+        {1, 0, Edit::Write},    {1, 6, Edit::Write},       {1, 7, Edit::Finish},
+        {1, 8, Edit::TooLarge}, {1, 1314, Edit::TooLarge}, {1, -4, Edit::Write},
+        {2, 4, Edit::Write},    {2, 5, Edit::Finish},      {2, 6, Edit::TooLarge},
+        {2, 7, Edit::TooLarge},
+    };
+    for (const EditCase& c : cases) {
+        EXPECT_EQ(edit(c.volume, c.typed), c.edit) << "volume " << c.volume << ", " << c.typed;
+    }
+    EXPECT_EQ(lastEditableLevel(1), 7);
+    EXPECT_EQ(lastEditableLevel(2), 5);
+    EXPECT_EQ(QString::fromUtf16(kFinishedLevelText), u"1314"_s);
+}
+
+}  // namespace
