@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"1e", 1.0f}, NumberCase{"2e-", 2.0f}, NumberCase{"inf", 0.0f},
                     NumberCase{"nan", 0.0f}, NumberCase{"0x1p3", 0.0f}, NumberCase{"1e39", kInf},
                     NumberCase{"-1e400", -kInf}, NumberCase{"1e-50", 0.0f},
+                    NumberCase{"1e-400", 0.0f}, NumberCase{"-1e-400", 0.0f},
+                    NumberCase{"0.0000001e400", kInf}, NumberCase{"100000e-330", 0.0f},
+                    NumberCase{"1e99999999999999999999", kInf},
                     NumberCase{"3.4028235e38", std::numeric_limits<float>::max()}));
 
 TEST(TextToNumber, theVersionOnThePageEqualsTheProgramsOwnExactly) {

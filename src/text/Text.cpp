@@ -6,10 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-
-#include <locale.h>
 
 using namespace Qt::StringLiterals;
 
@@ -91,17 +88,27 @@ float textToNumber(QStringView text) {
     while (i < ascii.size() && isBlank(ascii[i])) {
         ++i;
     }
-    const qsizetype begin = i;
+    bool negative = false;
     if (i < ascii.size() && (ascii[i] == QLatin1Char('+') || ascii[i] == QLatin1Char('-'))) {
+        negative = ascii[i] == QLatin1Char('-');
         ++i;
     }
+    const qsizetype begin = i;
+    // Where the first significant digit stands, as a power of ten before the exponent; it
+    // tells a number too large for a double from one too small.
+    qint64 magnitude = 0;
+    bool significant = false;
     qsizetype digits = 0;
     for (; i < ascii.size() && isDigit(ascii[i]); ++i) {
+        significant = significant || ascii[i] != QLatin1Char('0');
+        magnitude += significant ? 1 : 0;
         ++digits;
     }
     if (i < ascii.size() && ascii[i] == QLatin1Char('.')) {
         ++i;
         for (; i < ascii.size() && isDigit(ascii[i]); ++i) {
+            magnitude -= significant ? 0 : 1;
+            significant = significant || ascii[i] != QLatin1Char('0');
             ++digits;
         }
     }
@@ -110,27 +117,35 @@ float textToNumber(QStringView text) {
     }
     if (i < ascii.size() && (ascii[i] == QLatin1Char('e') || ascii[i] == QLatin1Char('E'))) {
         qsizetype j = i + 1;
-        if (j < ascii.size() && (ascii[j] == QLatin1Char('+') || ascii[j] == QLatin1Char('-'))) {
+        const bool negativeExponent = j < ascii.size() && ascii[j] == QLatin1Char('-');
+        if (j < ascii.size() && (ascii[j] == QLatin1Char('+') || negativeExponent)) {
             ++j;
         }
         if (j < ascii.size() && isDigit(ascii[j])) {
+            // Far beyond any double either way, and far from overflowing the sum.
+            const qint64 exponent = std::min<qint64>(textToInt64(ascii.sliced(j)), 1 << 30);
+            magnitude += negativeExponent ? -exponent : exponent;
             while (j < ascii.size() && isDigit(ascii[j])) {
                 ++j;
             }
             i = j;
         }
     }
-    // strtod in the C locale reads exactly the decimal number checked above, rounding and
-    // overflowing as atof does, whatever locale the program runs in.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    // from_chars reads exactly the decimal number checked above, in no locale.
     const QByteArray number = ascii.sliced(begin, i - begin).toLatin1();
-    const double value = strtod_l(number.constData(), nullptr, cLocale);
+    double value = 0.0;
+    const auto [end, error] =
+        std::from_chars(number.constData(), number.constData() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    value = negative ? -value : value;
     constexpr float kMax = std::numeric_limits<float>::max();
     if (std::fabs(value) > kMax) {
         // Past the float range the conversion rounds to the largest float or to infinity.
         const bool infinite = std::fabs(value) >= 0x1.ffffffp127;
         return std::copysign(infinite ? std::numeric_limits<float>::infinity() : kMax,
-                             static_cast<float>(std::signbit(value) ? -1 : 1));
+                             static_cast<float>(negative ? -1 : 1));
     }
     return static_cast<float>(value);
 }
