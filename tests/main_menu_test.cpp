@@ -45,6 +45,38 @@ protected:
     QString caption(const QString& control) const { return ui.control(kMenu, control).caption; }
 };
 
+TEST_F(MainMenu, eachLessonButtonIsNamedAfterItsLesson) {
+    struct Case {
+        int volume;
+        int lesson;
+        const char* button;
+        const char* caption;
+        QRect place;
+    };
+    const Case cases[] = {
+        {1, 1, "按钮1", "上 第一课 工量具和仪器的正确选用", {0, 120, 120, 48}},
+        {1, 4, "按钮4", "上 第四课 曲柄连杆机构的拆装 ", {472, 120, 120, 48}},
+        {1, 8, "按钮8", "上 第八课 点火系统的拆装", {160, 224, 120, 48}},
+        {2, 1, "按钮9", "下 第一课 离合器的拆装", {0, 416, 128, 48}},
+        {2, 5, "按钮13", "下 第五课 行驶系统的拆装 ", {632, 416, 120, 48}},
+        {2, 6, "按钮14", "下 第六课 转向系统的拆装", {808, 416, 120, 48}},
+    };
+    levels("7", "5");
+    ui.check([this, &cases] {
+        for (const Case& c : cases) {
+            EXPECT_EQ(app::mainmenu::lessonButton(c.volume, c.lesson).name(),
+                      QString::fromUtf8(c.button));
+            const ui::headless::ControlState& button =
+                ui.control(kMenu, QString::fromUtf8(c.button));
+            EXPECT_EQ(button.caption, QString::fromUtf8(c.caption)) << c.button;
+            EXPECT_EQ(button.place, c.place) << c.button;
+            EXPECT_TRUE(button.visible) << c.button;
+        }
+    });
+    run(kMenu);
+    EXPECT_TRUE(ui.scriptDone());
+}
+
 TEST_F(MainMenu, firstRunWritesTheDefaultsAndOffersTheFirstLessons) {
     ui.expectMessage("第一次使用本软件哦！好好学习。").check([this] {
         EXPECT_EQ(bytes("测试.txt"), "0");

@@ -85,12 +85,39 @@ const QString kUpdateNotes =
 
 namespace {
 
+// A lesson's button: its caption is the lesson's title without "构造" and the angle
+// brackets ("构造上 <第一课> …" shows as "上 第一课 …").
+ui::ControlDef lessonControl(int volume, int lesson) {
+    static const std::vector<QRect> places[course::kVolumes] = {
+        {{0, 120, 120, 48},
+         {160, 120, 120, 48},
+         {312, 120, 120, 48},
+         {472, 120, 120, 48},
+         {640, 120, 120, 48},
+         {808, 120, 120, 48},
+         {0, 224, 120, 48},
+         {160, 224, 120, 48}},
+        {{0, 416, 128, 48},
+         {160, 416, 120, 48},
+         {312, 416, 120, 48},
+         {472, 416, 120, 48},
+         {632, 416, 120, 48},
+         {808, 416, 120, 48}},
+    };
+    QString caption = course::lessonTitle(volume, lesson);
+    caption.remove(0, 2).remove(u'<').remove(u'>');
+    return {lessonButton(volume, lesson), places[volume - 1].at(lesson - 1), caption};
+}
+
 ui::ScreenLayout mainMenuLayout() {
     ui::ScreenLayout layout = course::catalogueLayout(course::screens::MainMenu);
-    auto lessonControl = [](int volume, int lesson, QRect place, const char* caption) {
-        return ui::ControlDef(lessonButton(volume, lesson), place, QString::fromUtf8(caption));
+    auto& controls = layout.controls;
+    auto addLessons = [&controls](int volume) {
+        for (int lesson = 1; lesson <= course::lessonCount(volume); ++lesson) {
+            controls.push_back(lessonControl(volume, lesson));
+        }
     };
-    layout.controls = {
+    controls = {
         {kRules,
          {0, 0, 920, 40},
          u"答题规则：如果分开的答案中间请加空格 如问题为：汽车可分为___和___？ "
@@ -103,31 +130,24 @@ ui::ScreenLayout mainMenuLayout() {
         {kVersionLine, {808, 40, 120, 32}},
         {kVolume1Heading, {0, 56, 160, 48}, u"构造上册"_s},
         {kVolume1Level, {160, 56, 328, 48}},
-        lessonControl(1, 1, {0, 120, 120, 48}, "上 第一课 工量具和仪器的正确选用"),
-        lessonControl(1, 2, {160, 120, 120, 48}, "上 第二课 发动机的拆装"),
-        lessonControl(1, 3, {312, 120, 120, 48}, "上 第三课 配气机构的拆装"),
-        lessonControl(1, 4, {472, 120, 120, 48}, "上 第四课 曲柄连杆机构的拆装 "),
-        lessonControl(1, 5, {640, 120, 120, 48}, "上 第五课 供给系统的拆装"),
-        lessonControl(1, 6, {808, 120, 120, 48}, "上 第六课 冷却系统的拆装"),
-        lessonControl(1, 7, {0, 224, 120, 48}, "上 第七课 润滑系统的拆装"),
-        lessonControl(1, 8, {160, 224, 120, 48}, "上 第八课 点火系统的拆装"),
-        {kVolume2Heading, {0, 296, 160, 48}, u"构造下册"_s},
-        {kVolume2Level, {160, 296, 336, 48}},
-        {kRandomBank, {496, 296, 104, 48}, u"前往综合题区"_s},
-        lessonControl(2, 1, {0, 416, 128, 48}, "下 第一课 离合器的拆装"),
-        lessonControl(2, 2, {160, 416, 120, 48}, "下 第二课 变速器的拆装"),
-        lessonControl(2, 3, {312, 416, 120, 48}, "下 第三课 传动桥的拆装"),
-        lessonControl(2, 4, {472, 416, 120, 48}, "下 第四课 制动系统的拆装"),
-        lessonControl(2, 5, {632, 416, 120, 48}, "下 第五课 行驶系统的拆装 "),
-        lessonControl(2, 6, {808, 416, 120, 48}, "下 第六课 转向系统的拆装"),
-        {kMotto,
-         {0, 472, 632, 48},
-         u"圆规之所以能画圆是因为脚在走而心不变。\r\n"
-         "有了梦想如何圆梦？确定自己的初心，踏出不断前进的步伐！！！"_s},
-        {kReset, {640, 480, 128, 40}, u"清空游戏数据从零开始"_s},
-        {kReload, {776, 480, 152, 40}, u"读取游戏进度"_s},
-        {kFlash},
     };
+    addLessons(1);
+    controls.insert(controls.end(), {
+                                        {kVolume2Heading, {0, 296, 160, 48}, u"构造下册"_s},
+                                        {kVolume2Level, {160, 296, 336, 48}},
+                                        {kRandomBank, {496, 296, 104, 48}, u"前往综合题区"_s},
+                                    });
+    addLessons(2);
+    controls.insert(controls.end(),
+                    {
+                        {kMotto,
+                         {0, 472, 632, 48},
+                         u"圆规之所以能画圆是因为脚在走而心不变。\r\n"
+                         "有了梦想如何圆梦？确定自己的初心，踏出不断前进的步伐！！！"_s},
+                        {kReset, {640, 480, 128, 40}, u"清空游戏数据从零开始"_s},
+                        {kReload, {776, 480, 152, 40}, u"读取游戏进度"_s},
+                        {kFlash},
+                    });
     return layout;
 }
 
