@@ -6,6 +6,7 @@
 #include "app/Program.h"
 #include "course/Catalogue.h"
 #include "support/Memory.h"
+#include "support/QtWindows.h"
 #include "ui/qt/QtBackend.h"
 
 #include <QAbstractButton>
@@ -49,15 +50,6 @@ public:
 private:
     std::vector<QString> painted_;
 };
-
-QWidget* window(const QString& screen) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == screen && top->isVisible()) {
-            return top;
-        }
-    }
-    return nullptr;
-}
 
 struct Times {
     std::vector<double> ms;
@@ -110,7 +102,7 @@ int main(int argc, char* argv[]) {
     long residentAfter10 = 0;
     for (int change = 0; change < changes; ++change) {
         const Change& step = cycle[change % cycle.size()];
-        QWidget* from = window(step.from);
+        QWidget* from = test::screenWindow(step.from);
         auto* button = from ? from->findChild<QAbstractButton*>(step.button) : nullptr;
         if (!button) {
             std::fprintf(stderr, "screen_probe: no %s on %s\n", qUtf8Printable(step.button),
