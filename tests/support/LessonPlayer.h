@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lessons/Lesson.h"
 #include "course/Catalogue.h"
+#include "lessons/Lesson.h"
 #include "ui/headless/HeadlessBackend.h"
 
 namespace lz::test {

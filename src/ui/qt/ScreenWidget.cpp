@@ -225,7 +225,7 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
         } else {
             control->setAccessibleName(!def.accessibleName.isEmpty()      ? def.accessibleName
                                        : def.kind == ControlKind::EditBox ? u"输入框"_s
-                                                                           : u"图片"_s);
+                                                                          : u"图片"_s);
         }
         control->setVisible(def.visible);
         control->installEventFilter(this);
