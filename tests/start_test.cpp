@@ -184,12 +184,10 @@ TEST_P(Handlers, nameControlsOfTheirScreenOfTheRightKind) {
             EXPECT_TRUE(control.isEmpty());
             continue;
         }
-        const auto spec = std::find_if(
-            screen.layout.controls.begin(), screen.layout.controls.end(),
-            [&control](const ui::ControlDef& candidate) { return candidate.name == control; });
-        ASSERT_NE(spec, screen.layout.controls.end())
-            << "no control " << control.toStdString() << " on " << GetParam().toStdString();
-        EXPECT_EQ(spec->kind, senders.at(event)) << control.toStdString();
+        const ui::ControlDef* def = screen.layout.find(control);
+        ASSERT_NE(def, nullptr) << "no control " << control.toStdString() << " on "
+                                << GetParam().toStdString();
+        EXPECT_EQ(def->kind, senders.at(event)) << control.toStdString();
     }
 }
 
