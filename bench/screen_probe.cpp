@@ -122,11 +122,11 @@ int main(int argc, char* argv[]) {
     const long growth = test::residentKiB() - residentAfter10;
 
     Times http;
-    platform::CurlWeb curl;
+    platform::QtWeb network;
     for (int request = 0; request < 200 && !pageUrl.isEmpty(); ++request) {
         QElapsedTimer clock;
         clock.start();
-        curl.get(pageUrl);
+        network.get(pageUrl);
         http.ms.push_back(clock.nsecsElapsed() / 1e6);
     }
     std::printf("lesson %.2f %.2f\nbank %.2f %.2f\ngrowth %ld\nhttp %.2f\n", toLesson.median(),

@@ -21,7 +21,7 @@ done
 (cd "$build" && cpack -G DEB -B "$prefix/deb" >/dev/null)
 deb="$(ls "$prefix"/deb/lunzhou_*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libcurl4 fonts-noto-cjk; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 libfontconfig1 fonts-noto-cjk; do
     grep -q "$needed" <<<"$depends" || { echo "the package does not depend on $needed: $depends"; exit 1; }
 done
 dpkg-deb -f "$deb" Recommends | grep -q fcitx5-frontend-qt6

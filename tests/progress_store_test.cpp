@@ -258,8 +258,9 @@ TEST_F(Store, removesTheLeftoversOfInterruptedSavesOlderThanAMinute) {
     const QDateTime old = QDateTime::currentDateTime().addSecs(-61);
     const QStringList oldLeftovers{u"测试3.txt.jldahc"_s, u"测试.txt.PvPwos"_s,
                                    u"测试4.txt.A1b2C3"_s};
-    const QStringList kept{u"测试3.txt"_s,     u"测试2.txt.Fresh1"_s, u"测试3.txt.toolong7"_s,
-                           u"测试3.txt.bak"_s, u"notes.txt.abcdef"_s, u"测试5.txt.abcdef"_s};
+    const QStringList kept{u"测试3.txt"_s,        u"测试2.txt.Fresh1"_s, u"测试3.txt.toolong7"_s,
+                           u"测试3.txt.bak"_s,    u"notes.txt.abcdef"_s, u"测试5.txt.abcdef"_s,
+                           u"测试3.txt.abc-de"_s, u"测试3.txt.abc试de"_s};
     for (const QString& name : oldLeftovers + kept) {
         dir.put(name, "x");
         if (name != u"测试2.txt.Fresh1"_s) {

@@ -113,10 +113,14 @@ TEST_F(QtScreens, propertyChangesShow) {
     toolkit.open("A", Wait::No);
     auto* label = control<QLabel>("A", "标签1");
     EXPECT_EQ(label->text(), u"已经是最新版本的软件了"_s);
-    const QString sheet = label->styleSheet();
-    EXPECT_TRUE(sheet.contains("color: #00ff00")) << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains("background-color: #ff0000")) << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains("border: 1px solid #ff8000")) << sheet.toStdString();
+    // Green text on red inside an orange border of one pixel.
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    const QImage drawn = label->grab().toImage();
+    const QPoint corner(drawn.width() - 1, drawn.height() - 1);
+    EXPECT_EQ(drawn.pixelColor(0, 0), QColor(255, 128, 0));
+    EXPECT_EQ(drawn.pixelColor(corner), QColor(255, 128, 0));
+    EXPECT_EQ(drawn.pixelColor(corner - QPoint(2, 2)), QColor(255, 0, 0));
+    EXPECT_EQ(label->contentsRect(), label->rect().adjusted(1, 1, -1, -1));
     auto* button = control<CaptionButton>("A", "按钮1");
     EXPECT_EQ(button->caption(), u"载入修改器"_s);
     EXPECT_FALSE(button->isEnabled());

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-using lz::platform::CurlWeb;
+using lz::platform::QtWeb;
 using lz::test::LocalHttpServer;
 using namespace lz::update;
 
@@ -19,7 +19,7 @@ QByteArray versionPage(const char* field) {
 }
 
 UpdateState checkPage(const QString& address) {
-    CurlWeb web;
+    QtWeb web;
     UpdateState state;
     downloadAndParse(state, web, address);
     return state;
@@ -111,7 +111,7 @@ TEST(Download, aRedirectLoopOrARedirectToAFileFails) {
         const UpdateState state = checkPage(server.url(u"/loop"_s));
         EXPECT_EQ(state.page, QString()) << location.toStdString();
         EXPECT_EQ(outcome(state), Outcome::PageNotRead);
-        EXPECT_LE(server.requests().size(), size_t(CurlWeb::kMaxRedirects + 1));
+        EXPECT_LE(server.requests().size(), size_t(QtWeb::kMaxRedirects + 1));
     }
 }
 
@@ -140,8 +140,8 @@ TEST(Download, aServerThatNeverAnswersFailsWithinTheBound) {
     const UpdateState state = checkPage(server.url());
     const qint64 elapsed = clock.elapsed();
     EXPECT_EQ(outcome(state), Outcome::PageNotRead);
-    EXPECT_GE(elapsed, CurlWeb::kTotalTimeoutMs - 200);
-    EXPECT_LT(elapsed, CurlWeb::kTotalTimeoutMs + 1500);
+    EXPECT_GE(elapsed, QtWeb::kTotalTimeoutMs - 200);
+    EXPECT_LT(elapsed, QtWeb::kTotalTimeoutMs + 1500);
 }
 
 }  // namespace
@@ -168,9 +168,9 @@ TEST_P(HostilePage, isBoundedInTime) {
     QElapsedTimer clock;
     clock.start();
     const UpdateState state = checkPage(server.url());
-    EXPECT_LT(clock.elapsed(), CurlWeb::kTotalTimeoutMs + 1000) << c.name;
+    EXPECT_LT(clock.elapsed(), QtWeb::kTotalTimeoutMs + 1000) << c.name;
     EXPECT_EQ(outcome(state), c.outcome) << c.name;
-    EXPECT_LE(state.page.size(), CurlWeb::kMaxBodyBytes) << c.name;
+    EXPECT_LE(state.page.size(), QtWeb::kMaxBodyBytes) << c.name;
 }
 
 LocalHttpServer::Response with(QByteArray body, auto change) {

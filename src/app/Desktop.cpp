@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -23,22 +24,29 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
             stderr);
         return 1;
     }
-    QApplication application(argc, argv);
-    QIcon icon;
+    QStringList icons;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
+        icons.push_back(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
     }
-    QApplication::setWindowIcon(icon);
+    ui::qt::WarmUp warmUp(icons);
+    QApplication application(argc, argv);
     Settings settings = Settings::fromEnvironment();
     if (const QString problem = settings.problem(); !problem.isEmpty()) {
         std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(problem));
         QMessageBox::critical(nullptr, u"轮轴书院"_s, problem);
         return 1;
     }
+    // The first screen's check of the update page, under way while the rest gets ready.
+    platform::QtWeb web;
+    web.prefetch(settings.updatePageAddress);
+    QIcon icon;
+    for (QImage& image : warmUp.wait()) {
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    QApplication::setWindowIcon(icon);
     if (ready) {
         ready();
     }
-    platform::CurlWeb web;
     platform::ProcessLauncher launcher;
     platform::SystemRandom random;
     Program program(std::move(settings), web, launcher, random);

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
 
@@ -23,6 +22,13 @@ using namespace Qt::StringLiterals;
 namespace lz::platform {
 
 namespace {
+
+// The suffix QSaveFile gives its temporary file: a dot and six letters or digits.
+bool isSaveSuffix(QStringView suffix) {
+    return suffix.size() == 7 && suffix.front() == u'.' &&
+           std::all_of(suffix.begin() + 1, suffix.end(),
+                       [](QChar c) { return c.unicode() < 128 && (c.isLetter() || c.isDigit()); });
+}
 
 const QString kNotRegular = u"is not a regular file: it is neither read nor written"_s;
 
@@ -141,13 +147,13 @@ bool DriveFolder::exists(const QString& drivePath) const {
 }
 
 void DriveFolder::removeInterruptedSaves(const QStringList& names) const {
-    static const QRegularExpression kSuffix(u"\\A\\.[A-Za-z0-9]{6}\\z"_s);
     const QDateTime minuteAgo = QDateTime::currentDateTimeUtc().addSecs(-60);
     const QFileInfoList entries = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
         const QString fileName = entry.fileName();
         const bool leftover = std::any_of(names.begin(), names.end(), [&](const QString& name) {
-            return fileName.startsWith(name) && kSuffix.match(fileName.mid(name.size())).hasMatch();
+            return fileName.startsWith(name) &&
+                   isSaveSuffix(QStringView(fileName).mid(name.size()));
         });
         if (leftover && !entry.isSymLink() && entry.lastModified() < minuteAgo) {
             QFile::remove(entry.filePath());

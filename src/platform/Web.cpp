@@ -2,67 +2,146 @@
 
 #include "Version.h"
 
-#include <curl/curl.h>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QUrl>
 
-#include <memory>
-#include <mutex>
+using namespace Qt::StringLiterals;
 
 namespace lz::platform {
 
-namespace {
+// One GET under way. It ends exactly once: with the body, or failed.
+class QtWeb::Fetch {
+public:
+    Fetch(QNetworkAccessManager& manager, const QString& address) : address_(address) {
+        const QUrl url(address, QUrl::StrictMode);
+        const QString scheme = url.scheme();
+        if (!url.isValid() || url.host().isEmpty() ||
+            (scheme != u"http"_s && scheme != u"https"_s)) {
+            done_ = true;
+            return;
+        }
+        QNetworkRequest request(url);
+        request.setRawHeader("Cache-Control", "no-cache");
+        request.setRawHeader("Pragma", "no-cache");
+        request.setHeader(QNetworkRequest::UserAgentHeader,
+                          QByteArray(QByteArrayLiteral("lunzhou/") + kVersionText));
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                             QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setMaximumRedirectsAllowed(kMaxRedirects);
+        if (scheme == u"https"_s) {  // Qt's TLS backend loads only when a page needs it
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            tls.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+            request.setSslConfiguration(tls);
+        }
 
-size_t collect(char* data, size_t size, size_t count, void* target) {
-    auto* body = static_cast<QByteArray*>(target);
-    const size_t bytes = size * count;
-    if (body->size() + qsizetype(bytes) > CurlWeb::kMaxBodyBytes) {
-        return 0;  // stops the transfer: too big
+        reply_ = manager.get(request);
+        QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_, [this] {
+            const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > kMaxBodyBytes) {
+                fail();
+            }
+        });
+        QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { take(); });
+        QObject::connect(reply_, &QNetworkReply::requestSent, reply_,
+                         [this] { connecting_.stop(); });
+        QObject::connect(reply_, &QNetworkReply::redirected, reply_,
+                         [this] { connecting_.start(); });
+        QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { finish(); });
+        connecting_.setSingleShot(true);
+        QObject::connect(&connecting_, &QTimer::timeout, [this] { fail(); });
+        connecting_.start(kConnectTimeoutMs);
+        total_.setSingleShot(true);
+        QObject::connect(&total_, &QTimer::timeout, [this] { fail(); });
+        total_.start(kTotalTimeoutMs);
     }
-    body->append(data, qsizetype(bytes));
-    return bytes;
+
+    ~Fetch() {
+        if (reply_) {
+            reply_->disconnect();
+            reply_->abort();
+            reply_->deleteLater();
+        }
+    }
+
+    const QString& address() const { return address_; }
+    bool done() const { return done_; }
+    // The body of a GET that succeeded, or no bytes.
+    QByteArray body() const { return failed_ ? QByteArray() : body_; }
+
+private:
+    void take() {
+        body_ += reply_->readAll();
+        if (body_.size() > kMaxBodyBytes) {
+            fail();
+        }
+    }
+
+    void finish() {
+        if (done_) {
+            return;
+        }
+        if (reply_->error() != QNetworkReply::NoError) {
+            fail();
+            return;
+        }
+        take();
+        end();
+    }
+
+    void fail() {
+        if (done_) {
+            return;
+        }
+        failed_ = true;
+        end();
+        reply_->disconnect();
+        reply_->abort();
+    }
+
+    void end() {
+        done_ = true;
+        connecting_.stop();
+        total_.stop();
+    }
+
+    QString address_;
+    QPointer<QNetworkReply> reply_;
+    QTimer connecting_;  // until the request is on its way, after each redirect too
+    QTimer total_;
+    QByteArray body_;
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+QtWeb::QtWeb() : manager_(std::make_unique<QNetworkAccessManager>()) {
+    manager_->setAutoDeleteReplies(true);
 }
 
-}  // namespace
+QtWeb::~QtWeb() = default;
 
-CurlWeb::CurlWeb() {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+void QtWeb::prefetch(const QString& address) {
+    prefetched_ = std::make_unique<Fetch>(*manager_, address);
 }
 
-QByteArray CurlWeb::get(const QString& address) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) {
-        return {};
+QByteArray QtWeb::get(const QString& address) {
+    std::unique_ptr<Fetch> fetch = std::move(prefetched_);
+    if (!fetch || fetch->address() != address) {
+        fetch = std::make_unique<Fetch>(*manager_, address);
     }
-    const QByteArray url = address.toUtf8();
-    QByteArray body;
-    curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Cache-Control: no-cache");
-    headers = curl_slist_append(headers, "Pragma: no-cache");
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
-                                                                           curl_slist_free_all);
-    CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes));
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-    const QByteArray agent = QByteArrayLiteral("lunzhou/") + kVersionText;
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.constData());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(handle) != CURLE_OK) {
-        return {};
+    QEventLoop loop;
+    while (!fetch->done()) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
-    return body;
+    return fetch->body();
 }
 
 }  // namespace lz::platform

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QNetworkAccessManager;
+
 namespace lz::platform {
 
 // One HTTP GET of a web address.
@@ -13,19 +17,34 @@ public:
     virtual QByteArray get(const QString& address) = 0;
 };
 
-// libcurl, bounded: at most 3 s to connect and 4.8 s in all (a hanging server costs the
-// student less than 5 s), at most 5 redirects, http and
-// https only, certificates verified, caches bypassed, and a body of more than 1 MiB counts
-// as a failure.
-class CurlWeb final : public Web {
+// Qt Network, bounded: at most 3 s to connect and 4.8 s in all (a hanging server costs the
+// student less than 5 s), at most 5 redirects, http and https only (never from https down to
+// http), certificates verified, caches bypassed, and a body of more than 1 MiB after
+// decompression counts as a failure. Connections (and TLS sessions) are kept between gets,
+// so a later check of the same server makes no new handshake.
+//
+// While a get waits, the calling thread keeps delivering its events, so its windows keep
+// painting; the caller decides what input they take meanwhile.
+class QtWeb final : public Web {
 public:
-    CurlWeb();
+    QtWeb();
+    ~QtWeb() override;
+    QtWeb(const QtWeb&) = delete;
+    QtWeb& operator=(const QtWeb&) = delete;
+
+    // Starts the GET of an address now, so that the next get() of it waits less.
+    void prefetch(const QString& address);
     QByteArray get(const QString& address) override;
 
-    static constexpr long kConnectTimeoutMs = 3000;
-    static constexpr long kTotalTimeoutMs = 4800;
-    static constexpr long kMaxRedirects = 5;
+    static constexpr int kConnectTimeoutMs = 3000;
+    static constexpr int kTotalTimeoutMs = 4800;
+    static constexpr int kMaxRedirects = 5;
     static constexpr qsizetype kMaxBodyBytes = 1024 * 1024;
+
+private:
+    class Fetch;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    std::unique_ptr<Fetch> prefetched_;
 };
 
 }  // namespace lz::platform

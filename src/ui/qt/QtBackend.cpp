@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include <fontconfig/fontconfig.h>
+
 using namespace Qt::StringLiterals;
 
 namespace lz::ui::qt {
@@ -32,6 +34,21 @@ QtBackend::QtBackend() {
     // The toolkit decides when the program ends: when its last screen closes.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(screenFont());
+}
+
+WarmUp::WarmUp(QStringList pictures)
+    : thread_([this, pictures = std::move(pictures)] {
+          FcInit();
+          for (const QString& picture : pictures) {
+              images_.emplace_back(picture);
+          }
+      }) {}
+
+std::vector<QImage> WarmUp::wait() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    return std::move(images_);
 }
 
 QFont screenFont() {

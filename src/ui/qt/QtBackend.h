@@ -3,9 +3,12 @@
 #include "ui/Backend.h"
 
 #include <QFont>
+#include <QImage>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 class QEventLoop;
@@ -34,6 +37,22 @@ private:
     };
     std::vector<RunningLoop> loops_;
     QObject deliveryContext_;
+};
+
+// Work that the first screen needs and that need not wait for the QApplication: reading
+// the system's font configuration and decoding pictures, on a thread of its own from the
+// program's first moment, so that it overlaps the connection to the window system.
+// wait() returns once it is done; it must come before the first screen.
+class WarmUp {
+public:
+    explicit WarmUp(QStringList pictures = {});
+    // The pictures, decoded, in the order given (a picture that cannot be read is null); they
+    // are handed over, so a second wait() has none.
+    std::vector<QImage> wait();
+
+private:
+    std::vector<QImage> images_;
+    std::jthread thread_;
 };
 
 // Shows a text that carries CR LF line breaks.

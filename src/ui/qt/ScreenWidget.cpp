@@ -127,12 +127,21 @@ void ColourLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void ColourLabel::paintEvent(QPaintEvent* event) {
-    if (panelled_ && !background_ && !text().isEmpty()) {
+    if ((panelled_ && !text().isEmpty()) || background_ || border_) {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 225));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        if (background_) {
+            painter.fillRect(rect(), toQColor(*background_));
+        } else if (panelled_ && !text().isEmpty()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 255, 255, 225));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        }
+        if (border_) {
+            painter.setPen(toQColor(*border_));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
     }
     QLabel::paintEvent(event);
 }
@@ -172,18 +181,19 @@ void ColourLabel::setColour(ColourRole role, Colour colour) {
     restyle();
 }
 
+// Colours by palette and by painting, not by style sheets, which would make Qt parse CSS and
+// re-polish the label on each change (the main menu changes two colours ten times a second).
 void ColourLabel::restyle() {
-    QString sheet;
     if (text_) {
-        sheet += u"color: %1;"_s.arg(toQColor(*text_).name());
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, toQColor(*text_));
+        setPalette(colours);
     }
-    if (background_) {
-        sheet += u"background-color: %1;"_s.arg(toQColor(*background_).name());
+    const int margin = border_ ? 1 : 0;  // the border stands inside the label, around the text
+    if (contentsMargins() != QMargins(margin, margin, margin, margin)) {
+        setContentsMargins(margin, margin, margin, margin);
     }
-    if (border_) {
-        sheet += u"border: 1px solid %1;"_s.arg(toQColor(*border_).name());
-    }
-    setStyleSheet(sheet);
+    update();
 }
 
 ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events)
