@@ -2,6 +2,7 @@
 // and the hidden path.
 #include "app/MainMenu.h"
 #include "app/MainMenuControls.h"
+#include "bank/BankControls.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
 #include "tools/ToolControls.h"
@@ -461,6 +462,36 @@ TEST_F(MainMenu, checkingForUpdatesWithAPageOpensTheUpdateContent) {
     });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
+}
+
+// The main menu checks the update page each time it opens, here on the way back from the
+// random bank. While the check waits, the bank takes no input and its timers reach no
+// handler (the coins the file gained show only in the bank's next run); the program shows
+// that it is busy, and is not busy afterwards.
+TEST_F(MainMenu, itsCheckRunsWhileNoScreenTakesInput) {
+    levels("1314", "1314", "3");
+    put("测试4.txt", "5");
+    QStringList seen;
+    web.waiting = [this, &seen] {
+        const ui::headless::HeadlessWindow* bank = ui.window(screens::RandomBank);
+        if (!bank) {
+            seen << u"busy %1, no bank"_s.arg(int(ui.busy()));
+            return;
+        }
+        put("测试4.txt", "77");
+        ui.elapse(2000);
+        seen << u"busy %1, bank blocked %2, coins %3"_s.arg(int(ui.busy()))
+                    .arg(int(bank->inputBlocked()))
+                    .arg(ui.control(screens::RandomBank, bank::drill::kCoinsLine).caption);
+    };
+    ui.click(kMenu, app::mainmenu::kRandomBank)
+        .advance(600)
+        .click(screens::RandomBank, bank::drill::kBack)
+        .check([this] { EXPECT_FALSE(ui.busy()); });
+    run(kMenu);
+    EXPECT_TRUE(ui.scriptDone());
+    EXPECT_EQ(seen,
+              (QStringList{"busy 1, no bank", "busy 1, bank blocked 1, coins 剩余金币数：5 $"}));
 }
 
 TEST_F(MainMenu, everyButtonLeadsWhereItShould) {

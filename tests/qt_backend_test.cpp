@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -36,6 +37,36 @@ T* control(const QString& screen, const QString& name) {
 // Runs `step` once the event loop is running, e.g. inside a message box.
 void soon(std::function<void()> step) {
     QTimer::singleShot(0, qApp, std::move(step));
+}
+
+// Counts the paints of a window for as long as it lives.
+class PaintCounter final : public QObject {
+public:
+    PaintCounter(QWidget* window, int& paints) : window_(window), paints_(paints) {
+        window_->installEventFilter(this);
+    }
+    ~PaintCounter() override { window_->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            ++paints_;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    int& paints_;
+};
+
+// A click as the window system delivers it, through the event filters.
+void mouseClick(QWidget* widget) {
+    const QPointF centre = QRectF(widget->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
 }
 
 class QtScreens : public testing::Test {
@@ -170,6 +201,50 @@ TEST_F(QtScreens, aClickedTransitionClosesTheOpenerWhenEventsFlowAndTheLastClose
     EXPECT_TRUE(toolkit.openScreens().empty());
 }
 
+// The wait of a check inside a handler, as the HTTP client waits: events keep flowing, so
+// the window paints, but clicks, the title-bar close and timer ticks reach no handler, and
+// the pointer is busy until the wait ends.
+TEST_F(QtScreens, whileBusyTheWindowPaintsButTakesNoInput) {
+    int clicks = 0, ticks = 0, paints = 0;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    screen("A", {{ButtonName(u"check"_s), {0, 0, 100, 30}, "check"},
+                 {ButtonName(u"other"_s), {0, 40, 100, 30}, "other"},
+                 {TimerName(u"t"_s)}})
+        .onCreated([](Screen& self) { self.setPeriod(TimerName(u"t"_s), 10); })
+        .onTick(TimerName(u"t"_s), [&ticks](Screen&) { ++ticks; })
+        .onClicked(ButtonName(u"other"_s), [&clicks](Screen&) { ++clicks; })
+        .onClicked(ButtonName(u"check"_s), [&](Screen& self) {
+            self.toolkit().whileBusy([&] {
+                QWidget* window = screenWindow("A");
+                const int ticksBefore = ticks;
+                PaintCounter counter(window, paints);
+                QEventLoop wait;
+                QTimer::singleShot(50, [&] {
+                    shape = QApplication::overrideCursor()->shape();
+                    mouseClick(control<QAbstractButton>("A", "other"));
+                    window->close();
+                    window->update();
+                });
+                QTimer::singleShot(300, &wait, &QEventLoop::quit);
+                wait.exec();
+                EXPECT_EQ(ticks, ticksBefore) << "a tick reached its handler while busy";
+            });
+        });
+    toolkit.open("A", Wait::No);
+    soon([] {
+        control<QAbstractButton>("A", "check")->click();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "still busy after the wait";
+        EXPECT_NE(screenWindow("A"), nullptr) << "closed while busy";
+        mouseClick(control<QAbstractButton>("A", "other"));
+        QTimer::singleShot(100, [] { screenWindow("A")->close(); });  // the timer ticks on
+    });
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_EQ(shape, Qt::BusyCursor);
+    EXPECT_GT(paints, 0) << "no paint while busy";
+    EXPECT_EQ(clicks, 1) << "only the click after the wait counts";
+    EXPECT_GT(ticks, 0);
+}
+
 TEST_F(QtScreens, screensBelowAWaitingOpenIgnoreClicks) {
     int clicks = 0;
     screen("A", {{ButtonName(u"wait"_s), {0, 0, 100, 30}, "wait"},
@@ -180,14 +255,7 @@ TEST_F(QtScreens, screensBelowAWaitingOpenIgnoreClicks) {
     toolkit.open("A", Wait::No);
     soon([] {
         soon([] {
-            auto* other = control<QAbstractButton>("A", "other");
-            const QPointF centre = QRectF(other->rect()).center();
-            QMouseEvent press(QEvent::MouseButtonPress, centre, other->mapToGlobal(centre),
-                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QMouseEvent release(QEvent::MouseButtonRelease, centre, other->mapToGlobal(centre),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(other, &press);
-            QApplication::sendEvent(other, &release);
+            mouseClick(control<QAbstractButton>("A", "other"));
             screenWindow("A")->close();  // refused: it takes no input
             screenWindow("C")->close();
             soon([] { screenWindow("A")->close(); });

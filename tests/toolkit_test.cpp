@@ -441,6 +441,44 @@ TEST_F(Flow, enterInABoxWithoutTheFocusIsNotPossible) {
     EXPECT_THROW(toolkit.run(), ScriptError);
 }
 
+// A check of the update page waits inside a handler. Meanwhile no screen takes input and no
+// timer reaches its handler, and the program shows that it is busy; afterwards each screen
+// takes input as before (one under a waiting open stays blocked), and the timers go on.
+TEST_F(Flow, whileBusyNoScreenTakesInputOrTicks) {
+    int ticks = 0;
+    auto blocked = [this](const ScreenId& id) { return int(ui.window(id)->inputBlocked()); };
+    screen("A", {button("open"), timer("t")})
+        .onCreated([](Screen& self) { self.setPeriod(TimerName(u"t"_s), 100); })
+        .onTick(TimerName(u"t"_s), [&ticks](Screen&) { ++ticks; })
+        .onClicked(ButtonName(u"open"_s),
+                   [](Screen& self) { self.toolkit().open("B", Wait::Yes); });
+    screen("B", {button("check")}).onClicked(ButtonName(u"check"_s), [&](Screen& self) {
+        self.toolkit().whileBusy([&] {
+            log(u"busy %1, A blocked %2, B blocked %3"_s.arg(int(ui.busy()))
+                    .arg(blocked("A"))
+                    .arg(blocked("B")));
+            const int before = ticks;
+            ui.elapse(1000);
+            log(u"ticks while busy: %1"_s.arg(ticks - before));
+        });
+        log(u"busy %1, A blocked %2, B blocked %3"_s.arg(int(ui.busy()))
+                .arg(blocked("A"))
+                .arg(blocked("B")));
+    });
+    ui.click("A", "open")
+        .click("B", "check")
+        .check([&ticks] { EXPECT_EQ(ticks, 0); })
+        .advance(100)
+        .check([&ticks] { EXPECT_EQ(ticks, 1) << "the timer goes on after the wait"; })
+        .closeWindow("B")
+        .closeWindow("A");
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_EQ(events, (QStringList{"busy 1, A blocked 1, B blocked 1", "ticks while busy: 0",
+                                   "busy 0, A blocked 1, B blocked 0"}));
+    EXPECT_TRUE(ui.scriptDone());
+}
+
 TEST_F(Flow, aControlThatDoesNotFitThePropertyIsAFault) {
     screen("A", {button("b"), label("l")}).onCreated([](Screen& self) {
         self.setCaption(LabelName(u"missing"_s), "x");

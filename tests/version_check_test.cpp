@@ -2,9 +2,12 @@
 #include "support/LocalHttpServer.h"
 #include "update/VersionCheck.h"
 
+#include <QByteArrayList>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -103,16 +106,33 @@ TEST(Download, followsARedirect) {
     EXPECT_EQ(checkPage(server.url(u"/old"_s)).latestVersion, 3.8f);
 }
 
-TEST(Download, aRedirectLoopOrARedirectToAFileFails) {
-    for (const QByteArray& location : {QByteArray("/loop"), QByteArray("file:///etc/hostname")}) {
-        LocalHttpServer server([&location](const QByteArray&) {
-            return LocalHttpServer::Response{302, {}, "Location: " + location + "\r\n"};
-        });
-        const UpdateState state = checkPage(server.url(u"/loop"_s));
-        EXPECT_EQ(state.page, QString()) << location.toStdString();
-        EXPECT_EQ(outcome(state), Outcome::PageNotRead);
-        EXPECT_LE(server.requests().size(), size_t(QtWeb::kMaxRedirects + 1));
+// Each redirect leads to a new path, so the paths asked for count the redirects followed;
+// a request sent again over a new connection repeats a path and adds none.
+TEST(Download, anEndlessChainOfRedirectsIsFollowedFiveTimesAndFails) {
+    LocalHttpServer server([](const QByteArray& path) {
+        const int hop = path.mid(int(qstrlen("/hop"))).toInt();
+        return LocalHttpServer::Response{
+            302, {}, "Location: /hop" + QByteArray::number(hop + 1) + "\r\n"};
+    });
+    const UpdateState state = checkPage(server.url(u"/hop0"_s));
+    EXPECT_EQ(state.page, QString());
+    EXPECT_EQ(outcome(state), Outcome::PageNotRead);
+    std::set<QByteArray> paths;
+    for (const QByteArray& request : server.requests()) {
+        paths.insert(request.split(' ').value(1));
     }
+    EXPECT_EQ(paths.size(), size_t(QtWeb::kMaxRedirects + 1));
+    EXPECT_TRUE(paths.count("/hop5")) << "five redirects followed";
+    EXPECT_FALSE(paths.count("/hop6")) << "a sixth redirect followed";
+}
+
+TEST(Download, aRedirectToAFileFails) {
+    LocalHttpServer server([](const QByteArray&) {
+        return LocalHttpServer::Response{302, {}, "Location: file:///etc/hostname\r\n"};
+    });
+    const UpdateState state = checkPage(server.url(u"/old"_s));
+    EXPECT_EQ(state.page, QString());
+    EXPECT_EQ(outcome(state), Outcome::PageNotRead);
 }
 
 TEST(Download, aRefusedAddressFailsAtOnce) {
@@ -127,6 +147,40 @@ TEST(Download, anAddressThatIsNoWebAddressFails) {
     for (const char* address : {"", "file:///etc/hostname", "not an address"}) {
         EXPECT_EQ(checkPage(QString::fromLatin1(address)).page, QString()) << address;
     }
+}
+
+// The main menu checks again each time it opens: the connection of the first check is
+// still open and serves the next ones, so they cost no new connection (nor TLS handshake).
+TEST(Download, laterChecksReuseTheConnection) {
+    LocalHttpServer server(
+        [](const QByteArray&) {
+            return LocalHttpServer::Response{200, versionPage("3.8")};
+        },
+        true);
+    QtWeb web;
+    for (int check = 0; check < 3; ++check) {
+        UpdateState state;
+        downloadAndParse(state, web, server.url(u"/update.txt"_s));
+        EXPECT_EQ(state.latestVersion, 3.8f) << "check " << check;
+    }
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(server.connections(), 1);
+}
+
+// The start fetches the page before the first screen exists; that screen's check takes
+// the page already under way instead of asking again.
+TEST(Download, theFirstCheckTakesThePrefetchedPage) {
+    LocalHttpServer server([](const QByteArray&) {
+        return LocalHttpServer::Response{200, versionPage("3.7")};
+    });
+    QtWeb web;
+    web.prefetch(server.url(u"/update.txt"_s));
+    UpdateState state;
+    downloadAndParse(state, web, server.url(u"/update.txt"_s));
+    EXPECT_EQ(outcome(state), Outcome::UpToDate);
+    EXPECT_EQ(server.requests().size(), 1u);
+    downloadAndParse(state, web, server.url(u"/update.txt"_s));
+    EXPECT_EQ(server.requests().size(), 2u) << "a prefetch serves one check only";
 }
 
 TEST(Download, aServerThatNeverAnswersFailsWithinTheBound) {

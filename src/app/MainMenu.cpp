@@ -6,6 +6,7 @@
 #include "course/Course.h"
 #include "text/Text.h"
 #include "ui/Toolkit.h"
+#include "update/UpdateScreens.h"
 
 #include <memory>
 
@@ -248,7 +249,8 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
     auto flashCounter = std::make_shared<int>(100);
 
     screen.onCreated([&program, flashCounter](Screen& self) {
-        update::downloadAndParse(program.update, program.web, program.settings.updatePageAddress);
+        update::checkForUpdate(self, program.update, program.web,
+                               program.settings.updatePageAddress);
         if (const QString line = versionLine(program.update); !line.isEmpty()) {
             self.setCaption(kVersionLine, line);
         }

@@ -67,6 +67,8 @@ public:
     virtual void requestDelivery(std::function<void()> deliver) = 0;
     // Blocks the program for a while: no input, no drawing, no timer ticks.
     virtual void pause(int ms) = 0;
+    // Shows (or stops showing) that the program is busy, e.g. with the pointer.
+    virtual void setBusy(bool busy) = 0;
     // A programming error in a screen (unknown control, wrong property for its kind).
     virtual void contractViolation(const QString& what) = 0;
 };

@@ -256,7 +256,7 @@ void Toolkit::closeNow(OpenScreen& screen) {
 }
 
 bool Toolkit::titleBarClose(OpenScreen& screen) {
-    if (!screen.open || screen.waitLevel < waitDepth_) {
+    if (!screen.open || screen.waitLevel < waitDepth_ || busyDepth_ > 0) {
         return false;
     }
     closeNow(screen);
@@ -264,7 +264,9 @@ bool Toolkit::titleBarClose(OpenScreen& screen) {
 }
 
 void Toolkit::dispatch(OpenScreen& screen, const QString& control, Event event) {
-    if (!screen.open) {
+    // While busy nothing reaches a handler: the work runs inside one, and the window
+    // system's events that arrive meanwhile (ticks above all) are dropped.
+    if (!screen.open || busyDepth_ > 0) {
         return;
     }
     auto it = screen.definition.handlers.find({control, event});
@@ -278,8 +280,27 @@ void Toolkit::dispatch(OpenScreen& screen, const QString& control, Event event) 
 
 void Toolkit::updateInputBlocking() {
     for (const auto& screen : open_) {
-        screen->window->setInputBlocked(screen->waitLevel < waitDepth_);
+        screen->window->setInputBlocked(busyDepth_ > 0 || screen->waitLevel < waitDepth_);
     }
+}
+
+void Toolkit::whileBusy(const std::function<void()>& work) {
+    struct Busy {
+        Toolkit& toolkit;
+        explicit Busy(Toolkit& toolkit) : toolkit(toolkit) {
+            if (toolkit.busyDepth_++ == 0) {
+                toolkit.backend_.setBusy(true);
+                toolkit.updateInputBlocking();
+            }
+        }
+        ~Busy() {
+            if (--toolkit.busyDepth_ == 0) {
+                toolkit.updateInputBlocking();
+                toolkit.backend_.setBusy(false);
+            }
+        }
+    } busy{*this};
+    work();
 }
 
 void Toolkit::showMessage(const QString& text, const QString& title) {

@@ -3,6 +3,7 @@
 #include "ui/Backend.h"
 #include "ui/Layout.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     void close(const ScreenId& id);
     void showMessage(const QString& text, const QString& title = kDefaultMessageTitle);
     void pause(int ms);
+    // Runs work that waits (the check of the update page) while no screen takes input, timer
+    // ticks or a title-bar close; windows keep painting and the pointer shows the program busy.
+    void whileBusy(const std::function<void()>& work);
 
     // Runs the event loop until no screen is open; returns the exit code.
     int run();
@@ -84,6 +88,7 @@ private:
     std::vector<std::shared_ptr<OpenScreen>> open_;
     std::vector<std::weak_ptr<OpenScreen>> pendingCloses_;
     int waitDepth_ = 0;
+    int busyDepth_ = 0;
 };
 
 // The usual move between screens: opens `target` without waiting, then closes the screen

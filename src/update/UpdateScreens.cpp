@@ -22,6 +22,10 @@ QString versionsText(const UpdateState& state) {
 
 }  // namespace
 
+void checkForUpdate(Screen& self, UpdateState& state, platform::Web& web, const QString& address) {
+    self.toolkit().whileBusy([&] { downloadAndParse(state, web, address); });
+}
+
 ui::ScreenDefinition updateGateScreen(UpdateState& state, platform::Web& web,
                                       const QString& address) {
     ui::ScreenDefinition screen{course::catalogueLayout(course::screens::UpdateGate), {}};
@@ -30,7 +34,7 @@ ui::ScreenDefinition updateGateScreen(UpdateState& state, platform::Web& web,
         {gate::kEnter, {131, 168, 112, 48}, u"进入主软件"_s},
     };
     screen.onCreated([&state, &web, address](Screen& self) {
-        downloadAndParse(state, web, address);
+        checkForUpdate(self, state, web, address);
         switch (outcome(state)) {
             case Outcome::PageNotRead:
                 self.toolkit().showMessage(u"请检测你的网络情况！"_s);

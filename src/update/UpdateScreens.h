@@ -5,7 +5,17 @@
 #include "ui/Layout.h"
 #include "update/VersionCheck.h"
 
+namespace lz::ui {
+class Screen;
+}
+
 namespace lz::update {
+
+// The check of the update page that the first screen and the main menu make as they open:
+// while it waits, the program takes no input and no timer ticks, its windows keep painting
+// and the pointer shows it busy.
+void checkForUpdate(ui::Screen& self, UpdateState& state, platform::Web& web,
+                    const QString& address);
 
 // The first screen: downloads the update page, says whether the program is up to date or
 // the page could not be read, or hands over to the update notice at once.

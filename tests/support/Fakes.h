@@ -8,20 +8,26 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace lz::test {
 
-// Serves one page for every address; no bytes when the page is empty.
+// Serves one page for every address; no bytes when the page is empty. `waiting` runs inside
+// each get, where the real client waits for the server.
 class FakeWeb final : public platform::Web {
 public:
     QByteArray get(const QString& address) override {
         addresses.push_back(address);
+        if (waiting) {
+            waiting();
+        }
         return page;
     }
     QByteArray page;
     QStringList addresses;
+    std::function<void()> waiting;
 };
 
 class FakeLauncher final : public platform::Launcher {

@@ -54,7 +54,8 @@ QByteArray reason(int status) {
 
 }  // namespace
 
-LocalHttpServer::LocalHttpServer(Handler handler) : handler_(std::move(handler)) {
+LocalHttpServer::LocalHttpServer(Handler handler, bool keepAlive)
+    : handler_(std::move(handler)), keepAlive_(keepAlive) {
     listener_ = listenOnLoopback(port_);
     thread_ = std::thread([this] { serve(); });
 }
@@ -84,19 +85,39 @@ QString LocalHttpServer::refusedUrl() {
 }
 
 void LocalHttpServer::serve() {
+    std::vector<int> open;  // connections kept for their next request
     while (!stopping_) {
-        pollfd waiting{listener_, POLLIN, 0};
-        if (poll(&waiting, 1, 20) <= 0) {
+        std::vector<pollfd> waiting{{listener_, POLLIN, 0}};
+        for (int connection : open) {
+            waiting.push_back({connection, POLLIN, 0});
+        }
+        if (poll(waiting.data(), waiting.size(), 20) <= 0) {
             continue;
         }
-        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection >= 0) {
-            answer(connection);
+        std::vector<int> stillOpen;
+        for (size_t i = 1; i < waiting.size(); ++i) {
+            const int connection = waiting[i].fd;
+            if (waiting[i].revents == 0 || answer(connection)) {
+                stillOpen.push_back(connection);
+            }
         }
+        open.swap(stillOpen);
+        if (waiting[0].revents & POLLIN) {
+            const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0) {
+                ++connections_;
+                if (answer(connection)) {
+                    open.push_back(connection);
+                }
+            }
+        }
+    }
+    for (int connection : open) {
+        close(connection);
     }
 }
 
-void LocalHttpServer::answer(int connection) {
+bool LocalHttpServer::answer(int connection) {
     QByteArray request;
     while (!request.contains("\r\n\r\n") && !stopping_) {
         pollfd readable{connection, POLLIN, 0};
@@ -107,7 +128,7 @@ void LocalHttpServer::answer(int connection) {
         const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
         if (got <= 0) {
             close(connection);
-            return;
+            return false;
         }
         request.append(buffer, got);
     }
@@ -119,7 +140,7 @@ void LocalHttpServer::answer(int connection) {
     const Response response = handler_(path);
     if (response.hang) {
         hanging_.push_back(connection);
-        return;
+        return false;
     }
     auto sendAll = [&](const char* data, qsizetype size) {
         for (qsizetype sent = 0; sent < size;) {
@@ -134,8 +155,8 @@ void LocalHttpServer::answer(int connection) {
     const QByteArray head =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) +
         "\r\nContent-Length: " + QByteArray::number(response.body.size() + response.padding) +
-        "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n" + response.headers +
-        "\r\n";
+        "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: " +
+        (keepAlive_ ? "keep-alive" : "close") + "\r\n" + response.headers + "\r\n";
     bool open = sendAll(head.constData(), head.size());
     const QByteArray body =
         response.resetAfter >= 0 ? response.body.left(response.resetAfter) : response.body;
@@ -154,8 +175,23 @@ void LocalHttpServer::answer(int connection) {
     if (response.resetAfter >= 0) {
         const linger reset{1, 0};  // closing now sends a reset, not an orderly end
         setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    } else if (open && keepAlive_) {
+        return true;
+    } else {
+        // A lingering close, as web servers make it: the client's unread bytes (a request
+        // it sent before it saw the end) would otherwise make close() send a reset, which
+        // can destroy the response before the client reads it.
+        shutdown(connection, SHUT_WR);
+        char buffer[4096];
+        for (int wait = 0; wait < 10; ++wait) {
+            pollfd readable{connection, POLLIN, 0};
+            if (poll(&readable, 1, 10) > 0 && recv(connection, buffer, sizeof buffer, 0) <= 0) {
+                break;
+            }
+        }
     }
     close(connection);
+    return false;
 }
 
 }  // namespace lz::test

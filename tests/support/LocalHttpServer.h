@@ -29,22 +29,29 @@ public:
     };
     using Handler = std::function<Response(const QByteArray& path)>;
 
-    explicit LocalHttpServer(Handler handler);
+    // With keepAlive, a connection stays open for the client's next request (HTTP keep-alive)
+    // unless a response hangs or resets it; otherwise each response closes it.
+    explicit LocalHttpServer(Handler handler, bool keepAlive = false);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     QString url(const QString& path = u"/"_s) const;
     std::vector<QByteArray> requests() const;
+    // How many connections clients have opened.
+    int connections() const { return connections_; }
 
     // An address on 127.0.0.1 where nothing listens.
     static QString refusedUrl();
 
 private:
     void serve();
-    void answer(int connection);
+    // Reads one request and answers it; whether the connection stays open for another.
+    bool answer(int connection);
 
     Handler handler_;
+    const bool keepAlive_;
+    std::atomic<int> connections_{0};
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};

@@ -264,12 +264,14 @@ HeadlessBackend& HeadlessBackend::dismiss() {
 }
 
 HeadlessBackend& HeadlessBackend::advance(int ms) {
-    return add(u"advance %1 ms"_s.arg(ms), [this, ms] {
-        const qint64 until = now_ + ms;
-        while (fireNextTimer(until)) {
-        }
-        now_ = std::max(now_, until);
-    });
+    return add(u"advance %1 ms"_s.arg(ms), [this, ms] { elapse(ms); });
+}
+
+void HeadlessBackend::elapse(int ms) {
+    const qint64 until = now_ + ms;
+    while (fireNextTimer(until)) {
+    }
+    now_ = std::max(now_, until);
 }
 
 HeadlessBackend& HeadlessBackend::check(std::function<void()> check) {

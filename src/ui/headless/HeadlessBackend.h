@@ -122,6 +122,13 @@ public:
     // Runs a check at this point of the script.
     HeadlessBackend& check(std::function<void()> check);
 
+    // Time passing while the program waits inside a handler (a check of the update page):
+    // timers that fall due fire and pending deliveries run, as Qt's event loop delivers them
+    // meanwhile. Not a step of the script: it runs at once.
+    void elapse(int ms);
+    // Whether the program shows that it is busy.
+    bool busy() const { return busy_; }
+
     bool scriptDone() const { return script_.empty(); }
     qint64 now() const { return now_; }
     // The open window of a screen, or null.
@@ -141,6 +148,7 @@ public:
     void showMessage(const QString& text, const QString& title) override;
     void requestDelivery(std::function<void()> deliver) override;
     void pause(int ms) override;
+    void setBusy(bool busy) override { busy_ = busy; }
     void contractViolation(const QString& what) override;
 
 private:
@@ -177,6 +185,7 @@ private:
     std::vector<std::pair<size_t, bool>> dialogs_;  // message index, dismissed
     std::vector<int> pauses_;
     qint64 now_ = 0;
+    bool busy_ = false;
 };
 
 }  // namespace lz::ui::headless

@@ -144,6 +144,14 @@ void QtBackend::pause(int ms) {
     }
 }
 
+void QtBackend::setBusy(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
 void QtBackend::contractViolation(const QString& what) {
     qCritical("%s", qUtf8Printable(what));
 }

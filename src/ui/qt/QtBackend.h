@@ -28,6 +28,7 @@ public:
     void showMessage(const QString& text, const QString& title) override;
     void requestDelivery(std::function<void()> deliver) override;
     void pause(int ms) override;
+    void setBusy(bool busy) override;
     void contractViolation(const QString& what) override;
 
 private:
