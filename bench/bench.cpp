@@ -146,6 +146,11 @@ int main(int argc, char* argv[]) {
     LocalHttpServer page([](const QByteArray&) {
         return LocalHttpServer::Response{200, "<p>最新版本号3.7这里这里111</p>"};
     });
+    LocalHttpServer kept(
+        [](const QByteArray&) {
+            return LocalHttpServer::Response{200, "<p>最新版本号3.7这里这里111</p>"};
+        },
+        true);
     LocalHttpServer hanging([](const QByteArray&) {
         LocalHttpServer::Response response;
         response.hang = true;
@@ -177,7 +182,10 @@ int main(int argc, char* argv[]) {
     const auto screens =
         run(folder + "/screen_probe", {std::to_string(changes), page.url().toStdString()},
             {dataEnv}, 600000);
-    if (!hangingRun || !refusedRun || !screens) {
+    const auto checks =
+        run(folder + "/check_probe",
+            {hanging.url().toStdString(), kept.url(u"/update.txt"_s).toStdString()}, {dataEnv});
+    if (!hangingRun || !refusedRun || !screens || !checks) {
         std::fprintf(stderr, "bench: a probe failed to run\n");
         return 1;
     }
@@ -185,6 +193,9 @@ int main(int argc, char* argv[]) {
     long growthKiB = 0;
     std::sscanf(screens->output.c_str(), "lesson %lf %lf\nbank %lf %lf\ngrowth %ld\nhttp %lf",
                 &lessonMedian, &lessonWorst, &bankMedian, &bankWorst, &growthKiB, &httpMs);
+    double checkMs = 0, gapMs = 0, firstMs = 0, secondMs = 0;
+    std::sscanf(checks->output.c_str(), "check %lf\ngap %lf\nfirst %lf\nsecond %lf", &checkMs,
+                &gapMs, &firstMs, &secondMs);
 
     const double bare = median(bareMs);
     const double program = median(programMs);
@@ -193,12 +204,12 @@ int main(int argc, char* argv[]) {
     std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
                 std::string(24, '-').c_str(), std::string(6, '-').c_str());
     row("start-up to first paint, bare Qt window", fixed(bare, "ms"), "(the floor)", true);
-    row("start-up to first paint, 轮轴书院", fixed(program, "ms"), "<= 1.5 x bare",
-        program <= 1.5 * bare);
-    row("start-up ratio", fixed(program / bare, "x", 2), "<= 1.5", program <= 1.5 * bare);
+    row("start-up to first paint, 轮轴书院", fixed(program, "ms"), "<= 1.2 x bare",
+        program <= 1.2 * bare);
+    row("start-up ratio", fixed(program / bare, "x", 2), "<= 1.2", program <= 1.2 * bare);
     row("peak memory, bare Qt window", fixed(barePeak / 1024.0, "MiB"), "(the floor)", true);
-    row("peak memory, 轮轴书院 at first paint", fixed(programPeak / 1024.0, "MiB"), "<= 45 MiB",
-        programPeak <= 45 * 1024);
+    row("peak memory, 轮轴书院 at first paint", fixed(programPeak / 1024.0, "MiB"), "<= 36 MiB",
+        programPeak <= 36 * 1024);
     row("menu -> lesson -> menu, median per change", fixed(lessonMedian, "ms"), "<= 16 ms",
         lessonMedian <= 16);
     row("menu -> lesson -> menu, worst", fixed(lessonWorst, "ms"), "(reported)", true);
@@ -212,6 +223,12 @@ int main(int argc, char* argv[]) {
     row("first paint, server that never answers", fixed(hangingRun->ms, "ms"), "(reported)", true);
     row("  its cost over a normal start-up", fixed(hangingRun->ms - program, "ms"), "<= 5000 ms",
         hangingRun->ms - program <= 5000);
+    row("check of a page that never answers", fixed(checkMs, "ms"), "<= 5000 ms", checkMs <= 5000);
+    row("  longest time without a paint meanwhile", fixed(gapMs, "ms"), "<= 100 ms", gapMs <= 100);
+    row("first check of a page on 127.0.0.1", fixed(firstMs, "ms", 2), "(reported)", true);
+    row("  the next check, on the same connection", fixed(secondMs, "ms", 2), "(reported)", true);
+    row("  connections the server saw for both", fixed(kept.connections(), "", 0), "1",
+        kept.connections() == 1);
     row("first paint, refused port", fixed(refusedRun->ms, "ms"), "(reported)", true);
     row("  its cost over a normal start-up", fixed(refusedRun->ms - program, "ms"), "<= 50 ms",
         refusedRun->ms - program <= 50);

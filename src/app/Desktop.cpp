@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "app/Settings.h"
+#include "course/Catalogue.h"
 #include "ui/qt/QtBackend.h"
 
 #include <QApplication>
@@ -24,11 +25,13 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
             stderr);
         return 1;
     }
-    QStringList icons;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icons.push_back(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
+    // The window icon, and the first screen's background, decoded while Qt starts.
+    const QString firstBackground = course::catalogueLayout(course::screens::UpdateGate).background;
+    QStringList pictures{firstBackground};
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        pictures.push_back(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
     }
-    ui::qt::WarmUp warmUp(icons);
+    ui::qt::WarmUp warmUp(pictures);
     QApplication application(argc, argv);
     Settings settings = Settings::fromEnvironment();
     if (const QString problem = settings.problem(); !problem.isEmpty()) {
@@ -39,9 +42,11 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     // The first screen's check of the update page, under way while the rest gets ready.
     platform::QtWeb web;
     web.prefetch(settings.updatePageAddress);
+    std::vector<QImage> decoded = warmUp.wait();
+    ui::qt::keepPicture(firstBackground, std::move(decoded.front()));
     QIcon icon;
-    for (QImage& image : warmUp.wait()) {
-        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    for (auto image = decoded.begin() + 1; image != decoded.end(); ++image) {
+        icon.addPixmap(QPixmap::fromImage(std::move(*image)));
     }
     QApplication::setWindowIcon(icon);
     if (ready) {

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -105,6 +106,10 @@ void LocalHttpServer::serve() {
         if (waiting[0].revents & POLLIN) {
             const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection >= 0) {
+                // Each answer goes out at once, as web servers send theirs; otherwise the head
+                // and the body, written apart, wait for the client's delayed acknowledgement.
+                const int yes = 1;
+                setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
                 ++connections_;
                 if (answer(connection)) {
                     open.push_back(connection);

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -49,6 +50,12 @@ std::vector<QImage> WarmUp::wait() {
         thread_.join();
     }
     return std::move(images_);
+}
+
+void keepPicture(const QString& path, QImage image) {
+    if (!image.isNull()) {
+        QPixmapCache::insert(path, QPixmap::fromImage(std::move(image)));
+    }
 }
 
 QFont screenFont() {

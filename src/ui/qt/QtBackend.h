@@ -56,6 +56,10 @@ private:
     std::jthread thread_;
 };
 
+// Keeps a picture decoded ahead of time, so that the screen that shows `path` takes it
+// instead of reading the file.
+void keepPicture(const QString& path, QImage image);
+
 // Shows a text that carries CR LF line breaks.
 QString displayText(const QString& text);
 

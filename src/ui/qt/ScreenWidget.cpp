@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -202,7 +203,7 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
     setWindowTitle(layout.title);
     setFixedSize(layout.size);
     move(50, 50);
-    if (!layout.background.isEmpty()) {
+    if (!layout.background.isEmpty() && !QPixmapCache::find(layout.background, &background_)) {
         background_.load(layout.background);
     }
     installEventFilter(this);
