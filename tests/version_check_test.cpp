@@ -4,6 +4,12 @@
 
 #include <QByteArrayList>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +139,38 @@ TEST(Download, aRedirectToAFileFails) {
     const UpdateState state = checkPage(server.url(u"/old"_s));
     EXPECT_EQ(state.page, QString());
     EXPECT_EQ(outcome(state), Outcome::PageNotRead);
+}
+
+// An https page whose certificate nobody vouches for (self-signed, as a machine in the
+// middle would present one) is not read: the client refuses the handshake. The server would
+// answer with a page of the latest version once the handshake were done.
+TEST(Download, anHttpsPageWithAnUntrustedCertificateIsNotRead) {
+    QFile certificate(QStringLiteral(TEST_DATA "/self-signed.crt"));
+    QFile key(QStringLiteral(TEST_DATA "/self-signed.key"));
+    ASSERT_TRUE(certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(&certificate));
+    tls.setPrivateKey(QSslKey(&key, QSsl::Rsa));
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    int handshakes = 0;
+    QObject::connect(&server, &QSslServer::startedEncryptionHandshake,
+                     [&handshakes] { ++handshakes; });
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&server] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            const QByteArray page = versionPage("3.8");
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(page.size()) +
+                          "\r\nConnection: close\r\n\r\n" + page);
+            socket->disconnectFromHost();
+        });
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const UpdateState state =
+        checkPage(u"https://127.0.0.1:%1/update.txt"_s.arg(server.serverPort()));
+    EXPECT_EQ(state.page, QString());
+    EXPECT_EQ(outcome(state), Outcome::PageNotRead);
+    EXPECT_GE(handshakes, 1) << "the client never reached the server";
 }
 
 TEST(Download, aRefusedAddressFailsAtOnce) {
