@@ -203,7 +203,7 @@ TEST_F(QtScreens, aClickedTransitionClosesTheOpenerWhenEventsFlowAndTheLastClose
 
 // The wait of a check inside a handler, as the HTTP client waits: events keep flowing, so
 // the window paints, but clicks, the title-bar close and timer ticks reach no handler, and
-// the pointer is busy until the wait ends.
+// once the wait lasts the pointer is busy until it ends.
 TEST_F(QtScreens, whileBusyTheWindowPaintsButTakesNoInput) {
     int clicks = 0, ticks = 0, paints = 0;
     Qt::CursorShape shape = Qt::ArrowCursor;
@@ -220,11 +220,12 @@ TEST_F(QtScreens, whileBusyTheWindowPaintsButTakesNoInput) {
                 PaintCounter counter(window, paints);
                 QEventLoop wait;
                 QTimer::singleShot(50, [&] {
-                    shape = QApplication::overrideCursor()->shape();
                     mouseClick(control<QAbstractButton>("A", "other"));
                     window->close();
                     window->update();
                 });
+                QTimer::singleShot(qt::kBusyPointerDelayMs + 100,
+                                   [&shape] { shape = QApplication::overrideCursor()->shape(); });
                 QTimer::singleShot(300, &wait, &QEventLoop::quit);
                 wait.exec();
                 EXPECT_EQ(ticks, ticksBefore) << "a tick reached its handler while busy";
@@ -240,6 +241,8 @@ TEST_F(QtScreens, whileBusyTheWindowPaintsButTakesNoInput) {
     });
     EXPECT_EQ(toolkit.run(), 0);
     EXPECT_EQ(shape, Qt::BusyCursor);
+    toolkit.whileBusy([] {});  // a quick wait leaves the pointer as it is
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_GT(paints, 0) << "no paint while busy";
     EXPECT_EQ(clicks, 1) << "only the click after the wait counts";
     EXPECT_GT(ticks, 0);

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -34,6 +35,10 @@ QString displayText(const QString& text) {
 QtBackend::QtBackend() {
     // The toolkit decides when the program ends: when its last screen closes.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    busyPointer_.setSingleShot(true);
+    busyPointer_.setInterval(kBusyPointerDelayMs);
+    QObject::connect(&busyPointer_, &QTimer::timeout,
+                     [] { QApplication::setOverrideCursor(Qt::BusyCursor); });
     QApplication::setFont(screenFont());
 }
 
@@ -152,8 +157,11 @@ void QtBackend::pause(int ms) {
 }
 
 void QtBackend::setBusy(bool busy) {
+    // The pointer changes only for a wait that lasts, so a quick check does not flicker it.
     if (busy) {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
+        busyPointer_.start();
+    } else if (busyPointer_.isActive()) {
+        busyPointer_.stop();
     } else {
         QApplication::restoreOverrideCursor();
     }

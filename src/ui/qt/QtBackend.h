@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <thread>
@@ -14,6 +15,9 @@
 class QEventLoop;
 
 namespace lz::ui::qt {
+
+// How long a wait runs before the pointer shows the program busy.
+inline constexpr int kBusyPointerDelayMs = 100;
 
 // The screens as Qt Widgets windows. Needs a QApplication.
 class QtBackend final : public Backend {
@@ -38,6 +42,7 @@ private:
     };
     std::vector<RunningLoop> loops_;
     QObject deliveryContext_;
+    QTimer busyPointer_;
 };
 
 // Work that the first screen needs and that need not wait for the QApplication: reading
