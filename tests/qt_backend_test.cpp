@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -267,6 +269,44 @@ TEST_F(QtScreens, screensBelowAWaitingOpenIgnoreClicks) {
     });
     EXPECT_EQ(toolkit.run(), 0);
     EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up work: pictures decoded on the warm-up thread, handed over once; the window icon
+// set only once a window has painted.
+TEST(StartUp, theWarmUpDecodesThePicturesOnce) {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("p.png");
+    QImage image(12, 7, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(picture));
+    lz::ui::qt::WarmUp warmUp({picture, dir.filePath("missing.png")});
+    const std::vector<QImage> decoded = warmUp.wait();
+    ASSERT_EQ(decoded.size(), 2u);
+    EXPECT_EQ(decoded[0].size(), QSize(12, 7));
+    EXPECT_EQ(decoded[0].pixelColor(3, 3), QColor(Qt::blue));
+    EXPECT_TRUE(decoded[1].isNull());
+    EXPECT_TRUE(warmUp.wait().empty()) << "handed over twice";
+}
+
+TEST(StartUp, theWindowIconFollowsTheFirstPaint) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    lz::ui::qt::setWindowIconAfterFirstPaint(QIcon(pixmap));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QApplication::windowIcon().isNull()) << "set before any window painted";
+    QWidget window;
+    window.resize(50, 50);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::windowIcon().isNull() && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
 }  // namespace

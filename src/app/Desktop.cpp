@@ -48,7 +48,7 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     for (auto image = decoded.begin() + 1; image != decoded.end(); ++image) {
         icon.addPixmap(QPixmap::fromImage(std::move(*image)));
     }
-    QApplication::setWindowIcon(icon);
+    ui::qt::setWindowIconAfterFirstPaint(icon);
     if (ready) {
         ready();
     }

@@ -56,6 +56,9 @@ public:
         QObject::connect(reply_, &QNetworkReply::redirected, reply_,
                          [this] { connecting_.start(); });
         QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { finish(); });
+        // Precise: a coarse timer may end a wait up to 5 % early.
+        connecting_.setTimerType(Qt::PreciseTimer);
+        total_.setTimerType(Qt::PreciseTimer);
         connecting_.setSingleShot(true);
         QObject::connect(&connecting_, &QTimer::timeout, [this] { fail(); });
         connecting_.start(kConnectTimeoutMs);

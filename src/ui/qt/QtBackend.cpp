@@ -57,6 +57,31 @@ std::vector<QImage> WarmUp::wait() {
     return std::move(images_);
 }
 
+namespace {
+
+class IconAfterFirstPaint final : public QObject {
+public:
+    explicit IconAfterFirstPaint(QIcon icon) : icon_(std::move(icon)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && widget->isWindow()) {
+            QTimer::singleShot(0, qApp, [icon = icon_] { QApplication::setWindowIcon(icon); });
+            qApp->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QIcon icon_;
+};
+
+}  // namespace
+
+void setWindowIconAfterFirstPaint(const QIcon& icon) {
+    qApp->installEventFilter(new IconAfterFirstPaint(icon));
+}
+
 void keepPicture(const QString& path, QImage image) {
     if (!image.isNull()) {
         QPixmapCache::insert(path, QPixmap::fromImage(std::move(image)));

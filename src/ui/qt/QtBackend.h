@@ -3,6 +3,7 @@
 #include "ui/Backend.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QStringList>
@@ -60,6 +61,10 @@ private:
     std::vector<QImage> images_;
     std::jthread thread_;
 };
+
+// Sets the program's window icon once the first window has painted, so that the icon's
+// upload to the window system does not delay the first screen.
+void setWindowIconAfterFirstPaint(const QIcon& icon);
 
 // Keeps a picture decoded ahead of time, so that the screen that shows `path` takes it
 // instead of reading the file.
