@@ -83,11 +83,14 @@ void CaptionButton::fitCaption() {
     captionFont_.setPixelSize(fittingPixels(font(), fontPixels_, captionRect(),
                                             Qt::AlignCenter | Qt::TextWordWrap,
                                             displayText(caption_)));
+    fittedFor_ = size();
 }
 
 void CaptionButton::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
-    fitCaption();
+    if (size() != fittedFor_) {  // a first show resizes to the size it was fitted for
+        fitCaption();
+    }
 }
 
 QSize CaptionButton::sizeHint() const {
@@ -124,7 +127,9 @@ void ColourLabel::setCaption(const QString& caption) {
 
 void ColourLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
-    fitText();
+    if (contentsRect().size() != fittedFor_) {  // a first show resizes to the fitted size
+        fitText();
+    }
 }
 
 void ColourLabel::paintEvent(QPaintEvent* event) {
@@ -165,6 +170,7 @@ void ColourLabel::fitText() {
         setText(shown);
     }
     setToolTip(shown == caption_ ? QString() : caption_);
+    fittedFor_ = contentsRect().size();
 }
 
 void ColourLabel::setColour(ColourRole role, Colour colour) {

@@ -38,6 +38,7 @@ private:
     QString fallbackName_;
     QFont captionFont_;
     int fontPixels_ = 0;
+    QSize fittedFor_;  // the size the caption was last fitted to
 };
 
 // A label whose text, background and border colours the screens set one by one. A text
@@ -61,6 +62,7 @@ private:
     QString caption_;  // the whole text, of which the label may show a part
     std::optional<Colour> text_, background_, border_;
     int fontPixels_ = 0;  // the size the layout asks for; 0 until first fitted
+    QSize fittedFor_;     // the contents size the text was last fitted to
     bool panelled_ = false;
 };
 
