@@ -3,8 +3,11 @@
 // page answered at once (the HTTP round trip is timed on its own); and the memory that 1,000
 // changes leave behind.
 //   screen_probe CHANGES PAGE_URL   (LUNZHOU_DATA_DIR holds finished progress)
+#include "app/MainMenuControls.h"
 #include "app/Program.h"
+#include "bank/BankControls.h"
 #include "course/Catalogue.h"
+#include "lessons/Lesson.h"
 #include "support/Memory.h"
 #include "support/QtWindows.h"
 #include "ui/qt/QtBackend.h"
@@ -95,10 +98,11 @@ int main(int argc, char* argv[]) {
     };
     Times toLesson, toBank;
     const std::vector<Change> cycle{
-        {course::screens::MainMenu, "按钮3", lesson, &toLesson},
-        {lesson, "按钮27", course::screens::MainMenu, &toLesson},
-        {course::screens::MainMenu, "按钮19", course::screens::RandomBank, &toBank},
-        {course::screens::RandomBank, "按钮2", course::screens::MainMenu, &toBank}};
+        {course::screens::MainMenu, app::mainmenu::lessonButton(1, 3), lesson, &toLesson},
+        {lesson, lessons::loadLesson(1, 3).returnButton, course::screens::MainMenu, &toLesson},
+        {course::screens::MainMenu, app::mainmenu::kRandomBank, course::screens::RandomBank,
+         &toBank},
+        {course::screens::RandomBank, bank::drill::kBack, course::screens::MainMenu, &toBank}};
     long residentAfter10 = 0;
     for (int change = 0; change < changes; ++change) {
         const Change& step = cycle[change % cycle.size()];
