@@ -69,9 +69,7 @@ public:
 
     ~Fetch() {
         if (reply_) {
-            reply_->disconnect();
-            reply_->abort();
-            reply_->deleteLater();
+            drop();
         }
     }
 
@@ -106,8 +104,14 @@ private:
         }
         failed_ = true;
         end();
+        drop();
+    }
+
+    // Stops the reply for good; cut off from its signals, it would never delete itself.
+    void drop() {
         reply_->disconnect();
         reply_->abort();
+        reply_->deleteLater();
     }
 
     void end() {

@@ -64,6 +64,22 @@ bool isDigit(QChar c) {
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
+struct SignedStart {
+    qsizetype digits;  // where the number's digits begin
+    bool negative;
+};
+
+// Past the leading blanks and one sign, as strtoll and strtod read a number.
+SignedStart signedStart(const QString& ascii) {
+    qsizetype i = 0;
+    while (i < ascii.size() && isBlank(ascii[i])) {
+        ++i;
+    }
+    const bool signed_ =
+        i < ascii.size() && (ascii[i] == QLatin1Char('+') || ascii[i] == QLatin1Char('-'));
+    return {signed_ ? i + 1 : i, signed_ && ascii[i] == QLatin1Char('-')};
+}
+
 }  // namespace
 
 QString textBetween(QStringView text, QString start, QString end, qsizetype from, bool ignoreCase) {
@@ -84,15 +100,7 @@ QString textBetween(QStringView text, QString start, QString end, qsizetype from
 
 float textToNumber(QStringView text) {
     const QString ascii = asciiForms(text);
-    qsizetype i = 0;
-    while (i < ascii.size() && isBlank(ascii[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < ascii.size() && (ascii[i] == QLatin1Char('+') || ascii[i] == QLatin1Char('-'))) {
-        negative = ascii[i] == QLatin1Char('-');
-        ++i;
-    }
+    auto [i, negative] = signedStart(ascii);
     const qsizetype begin = i;
     // Where the first significant digit stands, as a power of ten before the exponent; it
     // tells a number too large for a double from one too small.
@@ -175,20 +183,12 @@ bool isBlank(QChar c) {
 
 qint64 textToInt64(QStringView text) {
     const QString ascii = asciiForms(text);
-    qsizetype i = 0;
-    while (i < ascii.size() && isBlank(ascii[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < ascii.size() && (ascii[i] == QLatin1Char('+') || ascii[i] == QLatin1Char('-'))) {
-        negative = ascii[i] == QLatin1Char('-');
-        ++i;
-    }
+    auto [i, negative] = signedStart(ascii);
     // The magnitude in unsigned arithmetic, so that the negative end (one more than the
     // positive one) is reachable.
     const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
     quint64 value = 0;
-    for (; i < ascii.size() && ascii[i].unicode() >= '0' && ascii[i].unicode() <= '9'; ++i) {
+    for (; i < ascii.size() && isDigit(ascii[i]); ++i) {
         const unsigned digit = ascii[i].unicode() - '0';
         value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
     }
