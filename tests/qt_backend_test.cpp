@@ -5,18 +5,24 @@
 #include "ui/qt/ScreenWidget.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -165,6 +171,27 @@ TEST_F(QtScreens, propertyChangesShow) {
     EXPECT_EQ(timer->interval(), 900);
 }
 
+TEST_F(QtScreens, aDescribedControlReadsItsLabelsCaptionAsItChanges) {
+    const LabelName prompt(u"标签1"_s);
+    const EditBoxName answer(u"编辑框1"_s);
+    const ButtonName next(u"按钮1"_s);
+    screen("A", {{prompt, {0, 0, 100, 30}, "第一题"},
+                 ControlDef{answer, {0, 40, 100, 30}}.describedBy(prompt),
+                 {EditBoxName(u"编辑框2"_s), {0, 80, 100, 30}},
+                 {next, {0, 120, 100, 30}, "下一题"}})
+        .onClicked(next, [&](Screen& self) { self.setCaption(prompt, "第二题\r\n（课本第3页）"); });
+    const auto description = [](const QString& name) {
+        QAccessibleInterface* face =
+            QAccessible::queryAccessibleInterface(control<QWidget>("A", name));
+        return face ? face->text(QAccessible::Description) : u"(none)"_s;
+    };
+    toolkit.open("A", Wait::No);
+    EXPECT_EQ(description(answer), u"第一题"_s);
+    EXPECT_EQ(description(u"编辑框2"_s), QString()) << "a control described by no label";
+    mouseClick(control<QAbstractButton>("A", next));
+    EXPECT_EQ(description(answer), u"第二题\n（课本第3页）"_s);
+}
+
 TEST_F(QtScreens, aMessageBoxHasOneOkButtonAndTheDefaultTitle) {
     QString title, text;
     int buttons = 0;
@@ -290,6 +317,61 @@ TEST(StartUp, theWarmUpDecodesThePicturesOnce) {
     EXPECT_EQ(decoded[0].pixelColor(3, 3), QColor(Qt::blue));
     EXPECT_TRUE(decoded[1].isNull());
     EXPECT_TRUE(warmUp.wait().empty()) << "handed over twice";
+    EXPECT_TRUE(warmUp.chineseFontFound()) << "fonts-noto-cjk is installed for the tests";
+}
+
+// A font file of the system's configuration that has, or lacks, the character 轮.
+QString systemFont(bool chinese) {
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_CHARSET, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    QString found;
+    for (int i = 0; fonts && i < fonts->nfont && found.isEmpty(); ++i) {
+        FcChar8* file = nullptr;
+        FcCharSet* characters = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch &&
+            bool(FcCharSetHasChar(characters, 0x8F6E)) == chinese) {
+            found = QString::fromUtf8(reinterpret_cast<const char*>(file));
+        }
+    }
+    if (fonts) {
+        FcFontSetDestroy(fonts);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+TEST(StartUp, theFontCheckWantsAFontWithChineseCharacters) {
+    const QString latin = systemFont(false);
+    const QString chinese = systemFont(true);
+    ASSERT_FALSE(latin.isEmpty());
+    ASSERT_FALSE(chinese.isEmpty());
+    const struct {
+        const char* what;
+        QStringList fonts;
+        bool found;
+    } cases[] = {{"no font", {}, false},
+                 {"a Latin font", {latin}, false},
+                 {"a Chinese font", {chinese}, true},
+                 {"both", {latin, chinese}, true}};
+    for (const auto& with : cases) {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("fonts");
+        for (const QString& font : with.fonts) {
+            ASSERT_TRUE(QFile::link(font, dir.filePath("fonts/" + QFileInfo(font).fileName())));
+        }
+        const QByteArray setup = "<fontconfig><dir>" + dir.filePath("fonts").toUtf8() +
+                                 "</dir><cachedir>" + dir.filePath("cache").toUtf8() +
+                                 "</cachedir></fontconfig>";
+        FcConfig* config = FcConfigCreate();
+        ASSERT_TRUE(FcConfigParseAndLoadFromMemory(
+            config, reinterpret_cast<const FcChar8*>(setup.constData()), FcTrue));
+        ASSERT_TRUE(FcConfigBuildFonts(config));
+        EXPECT_EQ(lz::ui::qt::hasChineseFont(config), with.found) << with.what;
+        FcConfigDestroy(config);
+    }
 }
 
 TEST(StartUp, theWindowIconFollowsTheFirstPaint) {
@@ -307,6 +389,70 @@ TEST(StartUp, theWindowIconFollowsTheFirstPaint) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// A picture in one colour, saved as `path`.
+void savePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+}
+
+// A picture at a device pixel ratio above 1 comes from its copy of twice the size, where
+// there is one, and takes the room of the picture itself.
+TEST(Pictures, aRatioAboveOneTakesTheDoubleSizeCopyWhereThereIsOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"shots.d"_s));
+    savePicture(dir.filePath(u"p.png"_s), {30, 20}, Qt::red);
+    savePicture(dir.filePath(u"p@2x.png"_s), {60, 40}, Qt::blue);
+    savePicture(dir.filePath(u"alone.png"_s), {30, 20}, Qt::green);
+    savePicture(dir.filePath(u"shots.d/q"_s), {30, 20}, Qt::red);
+    savePicture(dir.filePath(u"shots.d/q@2x"_s), {60, 40}, Qt::blue);
+    const struct {
+        const char* file;
+        qreal ratio;
+        QColor colour;  // which of the files was read
+        qreal pictureRatio;
+    } cases[] = {
+        {"p.png", 1, Qt::red, 1},  {"p.png", 1.25, Qt::blue, 2},   {"p.png", 2, Qt::blue, 2},
+        {"p.png", 3, Qt::blue, 2}, {"alone.png", 2, Qt::green, 1}, {"shots.d/q", 2, Qt::blue, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " at " << c.ratio);
+        const QPixmap picture = qt::loadPicture(dir.filePath(QString::fromUtf8(c.file)), c.ratio);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.toImage().pixelColor(0, 0), c.colour);
+        EXPECT_EQ(picture.devicePixelRatio(), c.pictureRatio);
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(30, 20));
+    }
+    EXPECT_TRUE(qt::loadPicture(dir.filePath(u"missing.png"_s), 2).isNull());
+}
+
+// A picture decoded ahead of time serves the file it was decoded from, and only that.
+TEST(Pictures, aKeptPictureServesOnlyItsOwnFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"p.png"_s);
+    const QString sharpPath = dir.filePath(u"p@2x.png"_s);
+    savePicture(path, {30, 20}, Qt::red);
+    savePicture(sharpPath, {60, 40}, Qt::blue);
+    const auto kept = [](const QString& file, QSize size, Qt::GlobalColor colour) {
+        QImage decoded(size, QImage::Format_RGB32);
+        decoded.fill(colour);
+        qt::keepPicture(file, decoded);
+    };
+    kept(path, {30, 20}, Qt::yellow);
+    EXPECT_EQ(qt::loadPicture(path, 1).toImage().pixelColor(0, 0), QColor(Qt::yellow));
+    EXPECT_EQ(qt::loadPicture(path, 2).toImage().pixelColor(0, 0), QColor(Qt::blue));
+    kept(sharpPath, {60, 40}, Qt::magenta);
+    const QPixmap sharp = qt::loadPicture(path, 2);
+    EXPECT_EQ(sharp.toImage().pixelColor(0, 0), QColor(Qt::magenta));
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(30, 20));
+    QPixmapCache::remove(path);
+    QPixmapCache::remove(sharpPath);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A lesson in the Qt backend, offscreen, played with real key and mouse events sent to
 // whatever has the keyboard focus: a wrong answer by mouse, right answers by Enter, the
-// view-answer countdown and the answer after it.
+// view-answer countdown and the answer after it; and what a screen reader is told meanwhile.
 #include "course/Catalogue.h"
 #include "lessons/LessonScreen.h"
 #include "support/QtWindows.h"
@@ -9,6 +9,7 @@
 #include "ui/qt/ScreenWidget.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -60,7 +61,7 @@ private:
     QTimer timer_;
 };
 
-TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBox) {
+TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatReadsItsPrompt) {
     QTemporaryDir data;
     const platform::DriveFolder drive(data.path());
     const progress::ProgressStore store(drive);
@@ -101,8 +102,23 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBox) {
     QTest::keyClick(box(1), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box(1), Qt::Key_Backspace);
 
+    // A screen reader reads the screen as a window called by its title, and the answer box
+    // with the question's prompt.
+    const auto accessible = [](QWidget* widget, QAccessible::Text text) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        return face ? face->text(text) : QString();
+    };
+    QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(window);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->role(), QAccessible::Window);
+    EXPECT_EQ(screen->text(QAccessible::Name), course::catalogueLayout(id).title);
     for (int number = 1; number <= 21; ++number) {
         ASSERT_TRUE(focusIn(lessons::box(number))) << focused().toStdString();
+        ASSERT_TRUE(lesson.question(number)->prompt);
+        EXPECT_EQ(accessible(box(number), QAccessible::Description),
+                  ui::qt::displayText(*lesson.question(number)->prompt))
+            << "question " << number;
+        EXPECT_EQ(accessible(box(number), QAccessible::Name), u"答案输入框"_s);
         typeKeys(lesson.question(number)->answers->front());
         pressEnter();
     }

@@ -490,6 +490,15 @@ TEST_F(Flow, aControlThatDoesNotFitThePropertyIsAFault) {
     EXPECT_THROW(toolkit.open("B", Wait::No), ScriptError);
 }
 
+TEST_F(Flow, aControlDescribedByWhatIsNoLabelOnItsScreenIsAFault) {
+    screen("A", {label("l"), box("b").describedBy(LabelName(u"l"_s))});
+    EXPECT_NO_THROW(toolkit.open("A", Wait::No));
+    for (const auto& [id, describer] : {std::pair{"B", u"missing"_s}, std::pair{"C", u"b2"_s}}) {
+        screen(id, {label("l"), box("b2"), box("b").describedBy(LabelName(describer))});
+        EXPECT_THROW(toolkit.open(id, Wait::No), ScriptError) << id;
+    }
+}
+
 TEST_F(Flow, aScriptThatEndsInsideAMessageBoxIsAFault) {
     screen("A", {}).onCreated([](Screen& self) { self.toolkit().showMessage("stuck"); });
     EXPECT_THROW(toolkit.open("A", Wait::No), ScriptError);

@@ -1,5 +1,6 @@
 #include "app/Desktop.h"
 
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "course/Catalogue.h"
@@ -7,7 +8,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <cstdio>
 #include <ctime>
@@ -16,7 +19,37 @@ using namespace Qt::StringLiterals;
 
 namespace lz::app {
 
+namespace {
+
+constexpr char kNoChineseFont[] =
+    "No font with Chinese characters is installed, so the program's texts show as empty "
+    "boxes. Install one, e.g.: sudo apt-get install fonts-noto-cjk (or fonts-wqy-microhei, "
+    "fonts-wqy-zenhei).";
+
+// Qt's own texts (the OK of a message box, an answer box's edit menu) in Chinese, as the
+// program's are.
+void loadQtChinese(QTranslator& translator) {
+    if (translator.load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&translator);
+    } else {
+        std::fputs(
+            "lunzhou: Qt's Chinese translations (qtbase_zh_CN.qm, package "
+            "qt6-translations-l10n) are missing; Qt's own buttons stay in English\n",
+            stderr);
+    }
+}
+
+}  // namespace
+
 int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (const std::optional<CommandLineAnswer> answer = answerCommandLine(arguments)) {
+        std::fputs(answer->text.toUtf8().constData(), stdout);
+        return answer->status;
+    }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         std::fputs(
@@ -32,16 +65,18 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
         pictures.push_back(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
     }
     ui::qt::WarmUp warmUp(pictures);
+    // The window's class and the Wayland app id name the launcher, so that a desktop shows
+    // the program's icon and groups its windows with a pinned launcher.
+    QCoreApplication::setApplicationName(u"org.lunzhou.Lunzhou"_s);
+    QGuiApplication::setDesktopFileName(u"org.lunzhou.Lunzhou"_s);
     QApplication application(argc, argv);
     Settings settings = Settings::fromEnvironment();
-    if (const QString problem = settings.problem(); !problem.isEmpty()) {
-        std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(problem));
-        QMessageBox::critical(nullptr, u"轮轴书院"_s, problem);
-        return 1;
-    }
-    // The first screen's check of the update page, under way while the rest gets ready.
+    const QString problem = settings.problem();
     platform::QtWeb web;
-    web.prefetch(settings.updatePageAddress);
+    if (problem.isEmpty()) {
+        // The first screen's check of the update page, under way while the rest gets ready.
+        web.prefetch(settings.updatePageAddress);
+    }
     std::vector<QImage> decoded = warmUp.wait();
     ui::qt::keepPicture(firstBackground, std::move(decoded.front()));
     QIcon icon;
@@ -49,6 +84,18 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
         icon.addPixmap(QPixmap::fromImage(std::move(*image)));
     }
     ui::qt::setWindowIconAfterFirstPaint(icon);
+    QTranslator qtChinese;
+    if (warmUp.chineseFontFound()) {
+        loadQtChinese(qtChinese);
+    } else {  // in English, which every font can show
+        std::fprintf(stderr, "lunzhou: %s\n", kNoChineseFont);
+        QMessageBox::warning(nullptr, u"Lunzhou Academy"_s, QString::fromUtf8(kNoChineseFont));
+    }
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(problem));
+        QMessageBox::critical(nullptr, u"轮轴书院"_s, problem);
+        return 1;
+    }
     if (ready) {
         ready();
     }

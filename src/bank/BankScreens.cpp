@@ -28,7 +28,8 @@ ui::ScreenLayout randomBankLayout() {
     ui::ScreenLayout layout = course::catalogueLayout(course::screens::RandomBank);
     layout.controls = {
         {kPrompt, {0, 0, 1064, 64}, u"请设置题目的题数"_s, 21},
-        {kAnswer, {0, 80, 1056, 56}, QString(), 20, true, u"答案输入框"_s},
+        ui::ControlDef{kAnswer, {0, 80, 1056, 56}, QString(), 20, true, u"答案输入框"_s}
+            .describedBy(kPrompt),
         {kCountName, {0, 136, 80, 48}, u"设置题数"_s},
         {kCount, {80, 136, 136, 48}, QString(), 29, true, u"题数"_s},
         {kStart, {0, 184, 216, 48}, u"开始游戏"_s},

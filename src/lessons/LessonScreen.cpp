@@ -90,6 +90,9 @@ ui::ScreenLayout Runner::layout() const {
         if (trio <= lesson_.boxes) {
             controls.push_back({box(trio), place(box(trio), lesson_.boxPlace), QString(),
                                 kBoxPixels, trio == 1, u"答案输入框"_s});
+            if (trio <= lesson_.labels) {
+                controls.back().describedBy(label(trio));
+            }
         }
     }
     for (int trio = 1; trio <= lesson_.buttons; ++trio) {

@@ -105,6 +105,14 @@ struct ControlDef {
     // What a screen reader calls the control; without it a button is called by its caption,
     // an edit box "输入框" and a picture "图片".
     QString accessibleName;
+    // A label whose text a screen reader reads as this control's description (say, the
+    // prompt of the question an answer box answers); it follows the label's caption.
+    QString describer;
+
+    ControlDef& describedBy(const LabelName& label) {
+        describer = label.name();
+        return *this;
+    }
 };
 
 struct ScreenLayout {

@@ -203,9 +203,18 @@ void Toolkit::open(const ScreenId& id, Wait wait) {
         screen->window->raise();
     } else {
         screen = std::make_shared<OpenScreen>(*this, id, resolver_(id), waitDepth_);
-        for (const ControlDef& control : screen->definition.layout.controls) {
+        const ScreenLayout& layout = screen->definition.layout;
+        for (const ControlDef& control : layout.controls) {
             if (control.kind == ControlKind::Timer) {
                 screen->periods[control.name] = 0;
+            }
+            if (!control.describer.isEmpty()) {
+                const ControlDef* describer = layout.find(control.describer);
+                if (!describer || describer->kind != ControlKind::Label) {
+                    backend_.contractViolation(
+                        u"%1: %2 is described by %3, which is no label"_s.arg(id, control.name,
+                                                                              control.describer));
+                }
             }
         }
         screen->window = backend_.createWindow(id, screen->definition.layout, *screen);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmapCache>
@@ -45,6 +46,7 @@ QtBackend::QtBackend() {
 WarmUp::WarmUp(QStringList pictures)
     : thread_([this, pictures = std::move(pictures)] {
           FcInit();
+          chineseFont_ = hasChineseFont();
           for (const QString& picture : pictures) {
               images_.emplace_back(picture);
           }
@@ -82,10 +84,50 @@ void setWindowIconAfterFirstPaint(const QIcon& icon) {
     qApp->installEventFilter(new IconAfterFirstPaint(icon));
 }
 
+bool hasChineseFont(FcConfig* config) {
+    FcCharSet* name = FcCharSetCreate();
+    for (const char16_t character : u"轮轴书院") {
+        if (character != 0) {
+            FcCharSetAddChar(name, character);
+        }
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddCharSet(pattern, FC_CHARSET, name);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* fonts = FcFontList(config, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts) {
+        FcFontSetDestroy(fonts);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcCharSetDestroy(name);
+    return found;
+}
+
 void keepPicture(const QString& path, QImage image) {
     if (!image.isNull()) {
         QPixmapCache::insert(path, QPixmap::fromImage(std::move(image)));
     }
+}
+
+QPixmap loadPicture(const QString& path, qreal ratio) {
+    QString file = path;
+    if (ratio > 1) {
+        qsizetype at = path.lastIndexOf(u'.');
+        if (at <= path.lastIndexOf(u'/')) {
+            at = path.size();  // a name without an extension
+        }
+        if (const QString sharp = QString(path).insert(at, u"@2x"_s); QFile::exists(sharp)) {
+            file = sharp;
+        }
+    }
+    QPixmap picture;
+    if (!QPixmapCache::find(file, &picture)) {
+        picture.load(file);
+    }
+    picture.setDevicePixelRatio(file == path ? 1 : 2);
+    return picture;
 }
 
 QFont screenFont() {

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 class QEventLoop;
+struct _FcConfig;
+using FcConfig = struct _FcConfig;
 
 namespace lz::ui::qt {
 
@@ -56,9 +59,12 @@ public:
     // The pictures, decoded, in the order given (a picture that cannot be read is null); they
     // are handed over, so a second wait() has none.
     std::vector<QImage> wait();
+    // Whether a font with Chinese characters is installed; known once wait() has returned.
+    bool chineseFontFound() const { return chineseFont_; }
 
 private:
     std::vector<QImage> images_;
+    bool chineseFont_ = false;
     std::jthread thread_;
 };
 
@@ -67,8 +73,19 @@ private:
 void setWindowIconAfterFirstPaint(const QIcon& icon);
 
 // Keeps a picture decoded ahead of time, so that the screen that shows `path` takes it
-// instead of reading the file.
+// instead of reading the file. It is kept under that file's name: a screen that shows the
+// file's double-size copy (see loadPicture) reads that copy.
 void keepPicture(const QString& path, QImage image);
+
+// The picture in the file `path` as a widget of device pixel ratio `ratio` shows it: above
+// a ratio of 1, the copy of twice its width and height beside it ("name@2x.jpg" for
+// "name.jpg") where there is one, with a device pixel ratio of 2, so that it takes the room
+// of the file itself. A kept picture (keepPicture) is taken without reading the file.
+QPixmap loadPicture(const QString& path, qreal ratio);
+
+// Whether a font of `config` (nullptr: the current configuration) has the characters of the
+// program's name, as every Chinese font has.
+bool hasChineseFont(FcConfig* config = nullptr);
 
 // Shows a text that carries CR LF line breaks.
 QString displayText(const QString& text);

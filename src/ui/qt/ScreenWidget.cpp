@@ -2,10 +2,10 @@
 
 #include "ui/qt/QtBackend.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -123,6 +123,14 @@ void ColourLabel::setCaption(const QString& caption) {
                                                        : caption);
     setText(caption_);
     fitText();
+    for (QWidget* control : described_) {
+        control->setAccessibleDescription(caption_);
+    }
+}
+
+void ColourLabel::describe(QWidget* control) {
+    described_.push_back(control);
+    control->setAccessibleDescription(caption_);
 }
 
 void ColourLabel::resizeEvent(QResizeEvent* event) {
@@ -209,8 +217,8 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
     setWindowTitle(layout.title);
     setFixedSize(layout.size);
     move(50, 50);
-    if (!layout.background.isEmpty() && !QPixmapCache::find(layout.background, &background_)) {
-        background_.load(layout.background);
+    if (!layout.background.isEmpty()) {
+        background_ = loadPicture(layout.background, devicePixelRatioF());
     }
     installEventFilter(this);
     for (const ControlDef& def : layout.controls) {
@@ -248,6 +256,11 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
         control->installEventFilter(this);
         controls_[def.name] = control;
     }
+    for (const ControlDef& def : layout.controls) {
+        if (auto* describer = qobject_cast<ColourLabel*>(control(def.describer))) {
+            describer->describe(control(def.name));
+        }
+    }
 }
 
 QWidget* ScreenWidget::build(const ControlDef& def) {
@@ -283,7 +296,7 @@ QWidget* ScreenWidget::build(const ControlDef& def) {
         case ControlKind::Picture: {
             auto* picture = new QLabel(this);
             picture->setScaledContents(true);
-            picture->setPixmap(QPixmap(def.caption));
+            picture->setPixmap(loadPicture(def.caption, picture->devicePixelRatioF()));
             return picture;
         }
         case ControlKind::Timer:
@@ -355,8 +368,22 @@ bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QtWindow::QtWindow(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events)
-    : widget_(new ScreenWidget(id, layout, events)) {}
+namespace {
+
+// A screen is a window to a screen reader, called by its title; Qt would make a plain
+// top-level widget a filler.
+QAccessibleInterface* screenAccessible(const QString& /*className*/, QObject* object) {
+    auto* screen = qobject_cast<ScreenWidget*>(object);
+    return screen ? new QAccessibleWidget(screen, QAccessible::Window) : nullptr;
+}
+
+}  // namespace
+
+QtWindow::QtWindow(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events) {
+    [[maybe_unused]] static const bool screensAreWindows =
+        (QAccessible::installFactory(screenAccessible), true);
+    widget_ = new ScreenWidget(id, layout, events);
+}
 
 QtWindow::~QtWindow() {
     if (widget_) {

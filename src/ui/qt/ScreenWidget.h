@@ -10,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -51,6 +52,8 @@ public:
     void setColour(ColourRole role, Colour colour);
     void setCaption(const QString& caption);
     void setPanelled(bool panelled) { panelled_ = panelled; }
+    // A screen reader reads this label's text as the description of `control`, from now on.
+    void describe(QWidget* control);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -59,7 +62,8 @@ protected:
 private:
     void restyle();
     void fitText();
-    QString caption_;  // the whole text, of which the label may show a part
+    QString caption_;                  // the whole text, of which the label may show a part
+    std::vector<QWidget*> described_;  // controls of the same screen, gone with it
     std::optional<Colour> text_, background_, border_;
     int fontPixels_ = 0;  // the size the layout asks for; 0 until first fitted
     QSize fittedFor_;     // the contents size the text was last fitted to
