@@ -72,4 +72,29 @@ TEST(Assets, everyPictureHasItsSizeAndFormatAndIsEmbedded) {
     }
 }
 
+// Every embedded picture has its copy of twice the width and height beside it ("name@2x.jpg"
+// for "name.jpg") in the same format, and no such copy is without its picture.
+TEST(Assets, everyPictureHasItsDoubleSizeCopy) {
+    const QDir pictures(lz::assets::resource(u"pictures"_s));
+    const QStringList files = pictures.entryList(QDir::Files);
+    int copies = 0;
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+        if (file.left(dot).endsWith(u"@2x"_s)) {
+            EXPECT_TRUE(files.contains(file.left(dot - 3) + file.mid(dot))) << "a copy alone";
+            ++copies;
+            continue;
+        }
+        QImageReader picture(pictures.filePath(file));
+        QImageReader copy(pictures.filePath(file.left(dot) + u"@2x"_s + file.mid(dot)));
+        ASSERT_TRUE(copy.canRead()) << "no double-size copy";
+        EXPECT_EQ(copy.size(), picture.size() * 2);
+        EXPECT_EQ(copy.format(), picture.format());
+        EXPECT_EQ(copy.imageFormat(), picture.imageFormat()) << "with alpha or without";
+    }
+    EXPECT_EQ(copies * 2, files.size());
+    EXPECT_GE(copies, 30) << "the lesson pictures and the backgrounds";
+}
+
 }  // namespace

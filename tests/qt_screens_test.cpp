@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -51,7 +53,8 @@ std::vector<ui::ScreenId> allScreens() {
     return ids;
 }
 
-class EveryScreen : public testing::TestWithParam<ui::ScreenId> {
+// The program's screens, built by the Qt backend without their handlers.
+class ProgramScreens : public testing::Test {
 protected:
     QTemporaryDir data;
     test::FakeWeb web;
@@ -62,6 +65,8 @@ protected:
     ui::qt::QtBackend backend;
     NoEvents events;
 };
+
+class EveryScreen : public ProgramScreens, public testing::WithParamInterface<ui::ScreenId> {};
 
 TEST_P(EveryScreen, namesItsControlsFitsItsTextsAndScalesAsAWhole) {
     const ui::ScreenDefinition definition = app::defineScreen(program, GetParam());
@@ -95,7 +100,63 @@ TEST_P(EveryScreen, namesItsControlsFitsItsTextsAndScalesAsAWhole) {
                 label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
             EXPECT_LE(needed.height(), label->contentsRect().height()) << def.name.toStdString();
         }
+        // Above a ratio of 1 a picture is the copy of twice its size, in the picture's room.
+        if (def.kind == ui::ControlKind::Picture) {
+            const QPixmap picture = static_cast<QLabel*>(control)->pixmap();
+            const QSize size = QImageReader(def.caption).size();
+            EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(size)) << def.name.toStdString();
+            EXPECT_EQ(picture.size(), size * (scale > 1 ? 2 : 1)) << def.name.toStdString();
+        }
     }
+}
+
+// A background that fills its screen pixel for pixel shows, where no control covers it, the
+// file for the ratio unchanged: at 2 the copy of twice the size, at 1 the file itself. (At
+// other ratios either is scaled.)
+TEST_F(ProgramScreens, backgroundsShowTheFileForTheRatio) {
+    const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+    if (scale != 1 && scale != 2) {
+        GTEST_SKIP() << "compared pixel for pixel at whole ratios only";
+    }
+    const int ratio = qRound(scale);
+    int screens = 0;
+    for (const course::CatalogueEntry& entry : course::catalogue()) {
+        if (entry.background.isEmpty() || QImageReader(entry.background).size() != entry.size) {
+            continue;  // the lessons' background is scaled to fit
+        }
+        SCOPED_TRACE(entry.id.toStdString());
+        ++screens;
+        const ui::ScreenDefinition definition = app::defineScreen(program, entry.id);
+        std::unique_ptr<ui::Window> window =
+            backend.createWindow(entry.id, definition.layout, events);
+        window->show();
+        QWidget* screen = test::screenWindow(entry.id);
+        ASSERT_NE(screen, nullptr);
+        const QImage shown = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QString file = entry.background;
+        if (ratio == 2) {
+            file.insert(file.lastIndexOf(u'.'), u"@2x"_s);
+        }
+        const QImage expected = QImage(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), expected.size());
+        QRegion uncovered(QRect(QPoint(), entry.size));
+        for (const ui::ControlDef& def : definition.layout.controls) {
+            uncovered -= def.place;
+        }
+        qint64 compared = 0, differing = 0;
+        for (const QRect& part : uncovered) {
+            const QRect pixels(part.topLeft() * ratio, part.size() * ratio);
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                    ++compared;
+                    differing += shown.pixel(x, y) != expected.pixel(x, y);
+                }
+            }
+        }
+        EXPECT_GT(compared, 1000) << "hardly any background on view";
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GE(screens, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryScreen, testing::ValuesIn(allScreens()),
