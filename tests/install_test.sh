@@ -1,37 +1,149 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs of it: the
-# launcher and the AppStream metadata pass Debian's validators, the icons are in the hicolor
-# theme; then builds the Debian package and checks its dependencies and contents.
+# launcher and the AppStream metadata pass the validators, the icons are in the hicolor
+# theme, the manual page renders without warnings and documents every setting; then builds
+# the Debian package and checks it: lintian finds no error, and it has its dependencies,
+# copyright, changelog, manual page and a stripped, hardened program.
 #   tests/install_test.sh BUILD_DIR
 set -euo pipefail
-build="$1"
+build="$(cd "$1" && pwd)"
+source="$(cd "$(dirname "$0")/.." && pwd)"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/lunzhou"
-desktop-file-validate "$prefix/share/applications/org.lunzhou.Lunzhou.desktop"
-appstreamcli validate --no-net --explain "$prefix/share/metainfo/org.lunzhou.Lunzhou.metainfo.xml"
-grep -q '^Icon=lunzhou$' "$prefix/share/applications/org.lunzhou.Lunzhou.desktop"
+
+# The launcher: the desktop names the program's windows by the launcher's id.
+launcher="$prefix/share/applications/org.lunzhou.Lunzhou.desktop"
+desktop-file-validate "$launcher"
+grep -q '^Icon=lunzhou$' "$launcher"
+grep -qx "StartupWMClass=$(basename "$launcher" .desktop)" "$launcher" ||
+    fail "the launcher's StartupWMClass is not its id: $(grep StartupWMClass "$launcher")"
+
+# The AppStream metadata, and its screenshots: the README's, under the home page.
+metainfo="$prefix/share/metainfo/org.lunzhou.Lunzhou.metainfo.xml"
+appstreamcli validate --no-net --explain "$metainfo"
+appstream-util validate-relax --nonet "$metainfo"
+homepage="$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$metainfo")"
+[ -n "$homepage" ] || fail "the metadata has no home page"
+images="$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$metainfo")"
+while read -r image; do
+    [[ "$image" == "${homepage%/}/screenshots/"* ]] || fail "screenshot $image is not under $homepage"
+    test -f "$source/docs/screenshots/$(basename "$image")" || fail "no docs/screenshots for $image"
+done <<<"$images"
+readme_shots="$(grep -o 'docs/screenshots/[^)]*\.png' "$source/README.md" | xargs -n1 basename | sort -u)"
+[ "$(xargs -n1 basename <<<"$images" | sort)" = "$readme_shots" ] ||
+    fail "the metadata's screenshots are not the README's: $images"
+[ "$(grep -c '<screenshot type="default">' "$metainfo")" = 1 ] || fail "not one default screenshot"
+
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/lunzhou.svg"
 for size in 16 24 32 48 64 128 256 512; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/lunzhou.png" | grep -q "PNG image data, $size x $size"
 done
 
+# Compressed as Debian wants: gzip -9n, with neither a name nor a time in the header.
+check_gzip() {
+    [ "$(od -An -tx1 -j3 -N6 "$1" | tr -d ' ')" = 000000000002 ] ||
+        fail "$1 is not compressed with gzip -9n: $(od -An -tx1 -N10 "$1")"
+}
+
+# The manual page: no groff warning in a UTF-8 terminal (the data files' names are
+# Chinese), and each setting that the program reads is in it.
+manpage="$prefix/share/man/man1/lunzhou.1.gz"
+check_gzip "$manpage"
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" >"$prefix/man.txt" 2>"$prefix/man.err"
+[ ! -s "$prefix/man.err" ] || fail "the manual page has warnings: $(cat "$prefix/man.err")"
+for section in NAME SYNOPSIS DESCRIPTION ENVIRONMENT FILES 'SEE ALSO'; do
+    grep -qx "$section" "$prefix/man.txt" || fail "the manual page lacks $section"
+done
+settings="$(grep -o '"LUNZHOU_[A-Z_]*"' "$source/src/app/Settings.cpp" | tr -d '"' | sort -u)"
+[ -n "$settings" ] || fail "no setting found in src/app/Settings.cpp"
+for setting in $settings; do
+    grep -q "^ *$setting\$" "$prefix/man.txt" || fail "the manual page does not describe $setting"
+done
+
 (cd "$build" && cpack -G DEB -B "$prefix/deb" >/dev/null)
 deb="$(ls "$prefix"/deb/lunzhou_*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 libfontconfig1 fonts-noto-cjk; do
-    grep -q "$needed" <<<"$depends" || { echo "the package does not depend on $needed: $depends"; exit 1; }
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6network6 libfontconfig1 fonts-noto-cjk \
+    qt6-translations-l10n; do
+    grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
+# The program loads Qt's own Chinese texts from the package it depends on.
+dpkg -S /usr/share/qt6/translations/qtbase_zh_CN.qm | grep -q '^qt6-translations-l10n:' ||
+    fail "qtbase_zh_CN.qm does not come from qt6-translations-l10n"
 dpkg-deb -f "$deb" Recommends | grep -q fcitx5-frontend-qt6
+dpkg-deb -f "$deb" Description | sed -n '2,$p' | grep -q 'automobile-construction course' ||
+    fail "the package has no extended description"
 contents="$(dpkg-deb -c "$deb")"
 for file in ./usr/bin/lunzhou ./usr/share/applications/org.lunzhou.Lunzhou.desktop \
-    ./usr/share/metainfo/org.lunzhou.Lunzhou.metainfo.xml ./usr/share/icons/hicolor/48x48/apps/lunzhou.png; do
-    grep -q " $file\$" <<<"$contents" || { echo "the package lacks $file"; exit 1; }
+    ./usr/share/metainfo/org.lunzhou.Lunzhou.metainfo.xml ./usr/share/icons/hicolor/48x48/apps/lunzhou.png \
+    ./usr/share/man/man1/lunzhou.1.gz ./usr/share/doc/lunzhou/copyright \
+    ./usr/share/doc/lunzhou/changelog.Debian.gz; do
+    grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
 done
 dpkg-deb -x "$deb" "$prefix/root"
-if ldd "$prefix/root/usr/bin/lunzhou" | grep -q 'not found'; then
-    echo "the packaged program misses libraries:"; ldd "$prefix/root/usr/bin/lunzhou"; exit 1
+program="$prefix/root/usr/bin/lunzhou"
+if ldd "$program" | grep -q 'not found'; then
+    echo "the packaged program misses libraries:"; ldd "$program"; exit 1
 fi
-echo "install, launcher, metadata, icons and package: all good"
+
+# The copyright file is machine-readable; the changelog's entry is this package's version and
+# the metadata's release of it.
+head -n1 "$prefix/root/usr/share/doc/lunzhou/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+changelog="$prefix/root/usr/share/doc/lunzhou/changelog.Debian.gz"
+check_gzip "$changelog"
+zcat "$changelog" >"$prefix/changelog"
+version="$(dpkg-deb -f "$deb" Version)"
+[ "$(dpkg-parsechangelog -l "$prefix/changelog" -S Version)" = "$version" ] ||
+    fail "the changelog's latest entry is not version $version"
+released="$(date -u -d "$(dpkg-parsechangelog -l "$prefix/changelog" -S Date)" +%F)"
+grep -q "<release version=\"${version%-*}\" date=\"$released\"/>" "$metainfo" ||
+    fail "the metadata has no release ${version%-*} of $released, as the changelog says"
+
+file "$program" | grep -q ', stripped$' || fail "the packaged program is not stripped: $(file "$program")"
+
+# Hardened and without the paths of the machine that built it, unless the build is not meant
+# for others (the sanitizer build, whose reports name the source files).
+if grep -qx 'LUNZHOU_HARDENING:BOOL=ON' "$build/CMakeCache.txt"; then
+    if grep -qaF -e "$source/" -e "$build/" "$program"; then
+        fail "the packaged program holds the path of $source or $build"
+    fi
+    readelf -d "$program" | grep -q '(FLAGS) *BIND_NOW' || fail "the program is not bound at start"
+    readelf -d "$program" | grep -q '(FLAGS_1) *Flags: NOW PIE' || fail "the program is not a PIE"
+    readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
+    symbols="$(readelf --dyn-syms -W "$program")"
+    grep -q ' __stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
+    grep -Eq ' __[a-z]+_chk(@|$)' <<<"$symbols" || fail "the program calls no fortified function"
+    # The compiler's options as recorded in each compilation unit of the unstripped program.
+    producers="$(strings -a "$build/lunzhou" | grep '^GNU C++' | sort -u)" || true
+    if [ -z "$producers" ]; then
+        echo "no debug information in $build/lunzhou: its compiler options are not checked"
+    else
+        while read -r producer; do
+            for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection; do
+                grep -q -- "$flag" <<<"$producer" || fail "a part of the program is built without $flag: $producer"
+            done
+        done <<<"$producers"
+    fi
+else
+    echo "no hardening and build path checks: this build has LUNZHOU_HARDENING off" \
+        "($(grep -E '^LUNZHOU_(SANITIZE|HARDENING)[:=]' "$build/CMakeCache.txt" | tr '\n' ' '))"
+fi
+
+echo "lintian:"
+status=0
+report="$(lintian --fail-on error --display-info --pedantic --show-overrides "$deb" 2>&1)" || status=$?
+printf '%s\n' "${report:-(nothing to report)}"
+if [ "$status" -ne 0 ] || grep -q '^E:' <<<"$report"; then
+    fail "lintian finds errors in the package (status $status)"
+fi
+echo "install, launcher, metadata, icons, manual page and package: all good"
