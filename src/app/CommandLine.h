@@ -10,10 +10,12 @@ namespace lz::app {
 struct CommandLineAnswer {
     QString text;  // for standard output
     int status = 0;
+    QString errors = {};  // for standard error
 };
 
-// The answer to the first of --version and --help among `arguments` (the program's name
-// first); none when neither is there, for the program then starts and ignores its arguments.
+// The answer to the first of --version, --help, --check-course [FOLDER] and
+// --export-course FOLDER among `arguments` (the program's name first); none when none is
+// there, for the program then starts and ignores its arguments.
 std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments);
 
 }  // namespace lz::app

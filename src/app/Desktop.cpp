@@ -48,6 +48,7 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     }
     if (const std::optional<CommandLineAnswer> answer = answerCommandLine(arguments)) {
         std::fputs(answer->text.toUtf8().constData(), stdout);
+        std::fputs(answer->errors.toUtf8().constData(), stderr);
         return answer->status;
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&

@@ -6,7 +6,35 @@
 #include "tools/ToolScreens.h"
 #include "update/UpdateScreens.h"
 
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
 namespace lz::app {
+
+namespace {
+
+// The screen, which first says what was wrong with a course folder's file that it does not
+// use: once in the program's run, on standard error and in a message box.
+ui::ScreenDefinition toldFirst(Program& program, const QString& fault,
+                               ui::ScreenDefinition screen) {
+    if (fault.isEmpty() || !program.toldFaults.insert(fault).second) {
+        return screen;
+    }
+    std::fprintf(stderr, "lunzhou: course folder: %s; the built-in file is used instead\n",
+                 qUtf8Printable(fault));
+    const ui::Handler created = screen.handlers[{QString(), ui::Event::Created}];
+    screen.onCreated([created, fault](ui::Screen& self) {
+        self.toolkit().showMessage(u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s +
+                                   fault);
+        if (created) {
+            created(self);
+        }
+    });
+    return screen;
+}
+
+}  // namespace
 
 ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
     namespace screens = course::screens;
@@ -36,17 +64,23 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
         return tools::resetConfirmScreen(program.store);
     }
     if (id == screens::RandomBank) {
-        return bank::randomBankScreen(
-            program.bank, program.store, program.random,
-            {program.settings.developerOnCode, program.settings.developerOffCode});
+        CourseChoice<QString> bank = program.courseFolder.bankText();
+        return toldFirst(
+            program, bank.fault,
+            bank::randomBankScreen(program.bank, program.store, program.random,
+                                   {program.settings.developerOnCode,
+                                    program.settings.developerOffCode, std::move(bank.value)}));
     }
     if (id == screens::Shop) {
         return bank::shopScreen(program.bank, program.store);
     }
     if (const auto number = course::lessonOf(id)) {
         try {
-            return lessons::lessonScreen(lessons::loadLesson(number->volume, number->lesson),
-                                         program.levels, program.store);
+            CourseChoice<lessons::Lesson> lesson =
+                program.courseFolder.lesson(number->volume, number->lesson);
+            return toldFirst(
+                program, lesson.fault,
+                lessons::lessonScreen(std::move(lesson.value), program.levels, program.store));
         } catch (const lessons::LessonError& error) {
             return lessons::brokenLessonScreen(id, QString::fromStdString(error.what()));
         }

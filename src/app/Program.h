@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CourseFolder.h"
 #include "app/Settings.h"
 #include "bank/BankScreens.h"
 #include "platform/DriveFolder.h"
@@ -11,6 +12,8 @@
 #include "ui/Toolkit.h"
 #include "update/VersionCheck.h"
 
+#include <set>
+
 namespace lz::app {
 
 // What the screens share for as long as the program runs: the settings, the services of
@@ -20,6 +23,7 @@ struct Program {
             platform::Random& random)
         : settings(std::move(settings)),
           drive(this->settings.dataFolder),
+          courseFolder(this->settings.courseFolder),
           store(drive),
           web(web),
           launcher(launcher),
@@ -29,6 +33,7 @@ struct Program {
 
     const Settings settings;
     const platform::DriveFolder drive;
+    const CourseFolder courseFolder;
     const progress::ProgressStore store;
     platform::Web& web;
     platform::Launcher& launcher;
@@ -37,6 +42,8 @@ struct Program {
     update::UpdateState update;
     progress::Levels levels;
     bank::BankState bank;
+    // The faults of the course folder's files that the student has been told of: each once.
+    std::set<QString> toldFaults;
 };
 
 // The definition of any of the program's screens, made afresh for each opening.

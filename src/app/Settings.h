@@ -13,6 +13,9 @@ struct Settings {
     QString editorPhrase;       // LUNZHOU_EDITOR_PHRASE: opens the level editor
     QString developerOnCode;    // LUNZHOU_DEVELOPER_ON_CODE
     QString developerOffCode;   // LUNZHOU_DEVELOPER_OFF_CODE
+    // LUNZHOU_COURSE_DIR: a teacher's course files, each replacing the built-in one; empty
+    // for the built-in course alone.
+    QString courseFolder = {};
 
     static Settings fromEnvironment();
     // Why the program cannot run with these settings, one line for each pair of settings

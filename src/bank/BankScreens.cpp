@@ -76,7 +76,7 @@ public:
     void opened(Screen& self) {
         self.setPeriod(kCoinsRefresh, 500);
         self.setPeriod(kStatisticsRefresh, 500);
-        state_.bankText = loadBankText();
+        state_.bankText = settings_.bankText;
         state_.started = false;
         for (const ui::Showable& control : kDeveloperSet) {
             self.setVisible(control, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/BankText.h"
 #include "platform/Random.h"
 #include "progress/Progress.h"
 #include "ui/Layout.h"
@@ -23,6 +24,8 @@ struct BankState {
 struct BankSettings {
     QString developerOnCode;
     QString developerOffCode;
+    // The 51 questions: the built-in bank unless a teacher's course folder has another.
+    QString bankText = loadBankText();
 };
 
 // The random drill: questions drawn from the bank, answers taken without a confirm

@@ -4,6 +4,7 @@
 #include "text/Text.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -21,8 +22,45 @@ QString loadBankText() {
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
+    return decodeBankText(file.readAll()).value_or(QString());
+}
+
+std::optional<QString> decodeBankText(const QByteArray& bytes) {
     QStringDecoder decoder("GB18030");
-    return decoder.decode(file.readAll());
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QStringList bankFaults(const QString& bankText) {
+    // A block stands at the start of a line, and each slot fills a line: a marker found
+    // inside another line (say "图图1" in slot 3's "图图图1") would hand the drill a wrong text.
+    QSet<QStringView> lines;
+    const QStringList split = bankText.split(u'\n');
+    for (const QString& line : split) {
+        lines.insert(QStringView(line).chopped(line.endsWith(u'\r') ? 1 : 0));
+    }
+    QStringList faults;
+    for (int number = 1; number <= kQuestionCount; ++number) {
+        const QString n = QString::number(number);
+        const QString prompt = promptOf(bankText, number);
+        const QString head = n + kMark + prompt;
+        if (prompt.isEmpty() || !(bankText.startsWith(head) || bankText.contains(u'\n' + head))) {
+            faults << u"question %1: no prompt as a line %1图…, ended by 图%1"_s.arg(n);
+            continue;
+        }
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            const QString marks = kMark.repeated(slot);
+            const QString answer = slotOf(bankText, number, slot);
+            if (answer.isEmpty() || !lines.contains(marks + n + answer + n + marks)) {
+                faults << u"question %1: no answer slot %2 as a line %3%1…%1%3 (%4 for none)"_s.arg(
+                    n, QString::number(slot), marks, kPlaceholder);
+            }
+        }
+    }
+    return faults;
 }
 
 QString promptOf(const QString& bankText, int number) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace lz::bank {
 
 using namespace Qt::StringLiterals;
@@ -14,6 +16,12 @@ inline const QString kPlaceholder = u"滚滚滚滚滚"_s;
 
 // The bank's 51 questions as one text (the asset bank/bank.txt, GB18030 with CR LF).
 QString loadBankText();
+// A bank file's text, or nothing when its bytes are not GB18030.
+std::optional<QString> decodeBankText(const QByteArray& bytes);
+// What keeps a bank text from serving the drill, one line for each fault, as
+// "question 12: ..."; empty when every question has its prompt and its seven answer slots,
+// each on a line of its own, where the drill looks for them.
+QStringList bankFaults(const QString& bankText);
 
 // Question n's prompt as the bank stores it, with the CR LF that ends its line.
 QString promptOf(const QString& bankText, int number);

@@ -321,7 +321,9 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
                               .arg(error.errorString())
                               .toStdString());
     }
-    const Entry root(file, QString(), document.object());
+    const Entry root(
+        file, QString(),
+        document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
     root.only({"volume", "lesson", "trios", "lastTrioWithoutButton", "trioPlace", "placeExceptions",
                "returnButton", "controls", "pictures", "hint", "countdown", "completion",
                "captionCycle", "questions"});

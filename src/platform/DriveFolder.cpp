@@ -34,6 +34,43 @@ const QString kNotRegular = u"is not a regular file: it is neither read nor writ
 
 }  // namespace
 
+FileRead readRegularFile(const QString& path, qsizetype limit) {
+    FileRead file;
+    // Without blocking: a FIFO put in the file's place must not stop us.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        file.missing = errno == ENOENT;
+        if (!file.missing) {
+            file.problem =
+                u"cannot be read (%1)"_s.arg(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        return file;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        file.problem = kNotRegular;
+    } else {
+        // One byte more than asked for tells a longer file.
+        file.bytes.resize(limit + 1);
+        qsizetype got = 0;
+        while (got <= limit) {
+            const ssize_t n = ::read(descriptor, file.bytes.data() + got, size_t(limit + 1 - got));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += n;
+        }
+        file.longer = got > limit;
+        file.bytes.truncate(std::min(got, limit));
+    }
+    ::close(descriptor);
+    return file;
+}
+
 DriveFolder::DriveFolder(QString folder) : folder_(std::move(folder)) {}
 
 QString DriveFolder::localPath(const QString& drivePath) const {
@@ -84,37 +121,11 @@ QByteArray DriveFolder::read(const QString& drivePath) const {
     if (path.isEmpty() || !regularOrMissing(drivePath, path)) {
         return {};
     }
-    // Without blocking: a FIFO put in the file's place after the check must not stop us.
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        if (errno != ENOENT) {
-            warnOnce(drivePath, path,
-                     u"cannot be read (%1)"_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
-        }
-        return {};
+    FileRead file = readRegularFile(path, kReadLimit);
+    if (!file.problem.isEmpty()) {
+        warnOnce(drivePath, path, file.problem);
     }
-    struct stat status {};
-    QByteArray bytes;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        warnOnce(drivePath, path, kNotRegular);
-    } else {
-        bytes.resize(kReadLimit);
-        qsizetype got = 0;
-        while (got < kReadLimit) {
-            const ssize_t n = ::read(descriptor, bytes.data() + got, size_t(kReadLimit - got));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            got += n;
-        }
-        bytes.truncate(got);
-    }
-    ::close(descriptor);
-    return bytes;
+    return std::move(file.bytes);
 }
 
 bool DriveFolder::write(const QString& drivePath, const QByteArray& bytes) const {

@@ -9,6 +9,19 @@
 
 namespace lz::platform {
 
+// What reading a file gave: at most the first `limit` bytes that were asked for, whether
+// there were more, and why nothing could be read (empty for a missing file).
+struct FileRead {
+    QByteArray bytes;
+    bool missing = false;
+    bool longer = false;  // the file holds more than the bytes read
+    QString problem;
+};
+
+// Reads a regular file, without ever waiting on what stands at the path (a FIFO, a device):
+// anything but a regular file is a problem, and is not read.
+FileRead readRegularFile(const QString& path, qsizetype limit);
+
 // The data folder's lock, held until destroyed.
 class FolderLock {
 public:

@@ -14,16 +14,18 @@ namespace lz::test {
 using namespace Qt::StringLiterals;
 
 // The whole program on the headless backend, with a data folder of its own (or the one
-// given) and fake web, launcher and random services.
+// given), the built-in course (or a course folder) and fake web, launcher and random
+// services.
 struct AppHarness {
     AppHarness() : AppHarness(QString()) {}
-    explicit AppHarness(const QString& dataFolder)
-        : program(settingsFor(dataFolder.isEmpty() ? data.path() : dataFolder), web, launcher,
-                  random) {}
+    explicit AppHarness(const QString& dataFolder, const QString& courseFolder = {})
+        : program(settingsFor(dataFolder.isEmpty() ? data.path() : dataFolder, courseFolder), web,
+                  launcher, random) {}
 
-    static app::Settings settingsFor(const QString& folder) {
+    static app::Settings settingsFor(const QString& folder, const QString& courseFolder = {}) {
         app::Settings settings;
         settings.dataFolder = folder;
+        settings.courseFolder = courseFolder;
         settings.updatePageAddress = u"http://update.test/page"_s;
         settings.editorCodeWord = u"春风化雨"_s;
         settings.editorPhrase = u"愿25春季2各位学员考试都能顺利地通过"_s;

@@ -1,0 +1,223 @@
+#include "app/CourseFolder.h"
+
+#include "assets/Assets.h"
+#include "bank/BankText.h"
+#include "course/Course.h"
+#include "platform/DriveFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+namespace lz::app {
+
+namespace {
+
+const QString kBankFile = u"bank/bank.txt"_s;
+
+QString lessonFileName(int volume, int lesson) {
+    return u"lessons/v%1-l%2.json"_s.arg(volume).arg(lesson);
+}
+
+// The volume and lesson whose file has this name.
+std::optional<std::pair<int, int>> lessonNamed(const QString& name) {
+    for (int volume = 1; volume <= course::kVolumes; ++volume) {
+        for (int lesson = 1; lesson <= course::lessonCount(volume); ++lesson) {
+            if (name == lessonFileName(volume, lesson)) {
+                return std::pair{volume, lesson};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool builtInPictureExists(const QString& image) {
+    return QFile::exists(assets::resource(image));
+}
+
+// A course folder's file: its bytes, or why they cannot be used ("file: (top): what"); a
+// missing file has neither.
+struct FolderFile {
+    QByteArray bytes;
+    bool missing = false;
+    QString fault;
+};
+
+FolderFile readFolderFile(const QString& path) {
+    platform::FileRead read = platform::readRegularFile(path, CourseFolder::kFileLimit);
+    FolderFile file{std::move(read.bytes), read.missing, QString()};
+    if (!read.problem.isEmpty()) {
+        file.fault = u"%1: (top): %2"_s.arg(path, read.problem);
+    } else if (read.longer) {
+        file.fault = u"%1: (top): larger than %2 bytes, far above any course file"_s.arg(path).arg(
+            CourseFolder::kFileLimit);
+    }
+    return file;
+}
+
+// The lesson in `bytes`, which must be the one its name says, or its fault.
+std::variant<lessons::Lesson, QStringList> readLesson(const QByteArray& bytes, const QString& path,
+                                                      int volume, int lesson) {
+    try {
+        lessons::Lesson read = lessons::parseLesson(bytes, path, builtInPictureExists);
+        if (read.volume == volume && read.lesson == lesson) {
+            return read;
+        }
+        return QStringList{
+            u"%1: volume: the file is volume %2's lesson %3 by its name, but says volume %4, "
+            "lesson %5"_s.arg(path)
+                .arg(volume)
+                .arg(lesson)
+                .arg(read.volume)
+                .arg(read.lesson)};
+    } catch (const lessons::LessonError& error) {
+        return QStringList{QString::fromStdString(error.what())};
+    }
+}
+
+// The bank text in `bytes`, or its faults as "file: entry: what".
+std::variant<QString, QStringList> readBank(const QByteArray& bytes, const QString& path) {
+    const std::optional<QString> text = bank::decodeBankText(bytes);
+    if (!text) {
+        return QStringList{u"%1: (top): not GB18030 text"_s.arg(path)};
+    }
+    QStringList faults = bank::bankFaults(*text);
+    if (faults.isEmpty()) {
+        return *text;
+    }
+    for (QString& fault : faults) {
+        fault = path + u": "_s + fault;
+    }
+    return faults;
+}
+
+}  // namespace
+
+QStringList courseFileNames() {
+    QStringList names;
+    for (int volume = 1; volume <= course::kVolumes; ++volume) {
+        for (int lesson = 1; lesson <= course::lessonCount(volume); ++lesson) {
+            names << lessonFileName(volume, lesson);
+        }
+    }
+    return names << kBankFile;
+}
+
+QByteArray builtInCourseFile(const QString& name) {
+    QFile file(assets::resource(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+namespace {
+
+// What the program uses of the course file `name`: the folder's copy as `read` makes it, or
+// else `builtIn`, with the fault of the folder's copy.
+template <typename T, typename Read, typename BuiltIn>
+CourseChoice<T> choose(const QString& folder, const QString& name, const Read& read,
+                       const BuiltIn& builtIn) {
+    QString fault;
+    if (!folder.isEmpty()) {
+        const QString path = QDir(folder).filePath(name);
+        const FolderFile file = readFolderFile(path);
+        fault = file.fault;
+        if (!file.missing && fault.isEmpty()) {
+            std::variant<T, QStringList> value = read(file.bytes, path);
+            if (T* sound = std::get_if<T>(&value)) {
+                return {std::move(*sound), QString()};
+            }
+            fault = std::get<QStringList>(value).join(u'\n');
+        }
+    }
+    return {builtIn(), fault};
+}
+
+template <typename T>
+QStringList faultsOf(const std::variant<T, QStringList>& read) {
+    const QStringList* faults = std::get_if<QStringList>(&read);
+    return faults ? *faults : QStringList();
+}
+
+}  // namespace
+
+CourseChoice<lessons::Lesson> CourseFolder::lesson(int volume, int lesson) const {
+    return choose<lessons::Lesson>(
+        folder_, lessonFileName(volume, lesson),
+        [&](const QByteArray& bytes, const QString& path) {
+            return readLesson(bytes, path, volume, lesson);
+        },
+        [&] { return lessons::loadLesson(volume, lesson); });
+}
+
+CourseChoice<QString> CourseFolder::bankText() const {
+    return choose<QString>(folder_, kBankFile, readBank, bank::loadBankText);
+}
+
+CourseCheck checkCourse(const QString& folder) {
+    CourseCheck check;
+    if (!QFileInfo(folder).isDir()) {
+        check.faults << u"%1: (top): no such folder"_s.arg(folder);
+        return check;
+    }
+    const QDir root(folder);
+    QDirIterator files(folder, QDir::Files | QDir::System | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    QStringList names;
+    while (files.hasNext()) {
+        names << root.relativeFilePath(files.next());
+    }
+    names.sort();
+    for (const QString& name : names) {
+        const QString path = root.filePath(name);
+        ++check.checked;
+        const std::optional<std::pair<int, int>> lesson = lessonNamed(name);
+        if (!lesson && name != kBankFile) {
+            check.faults << u"%1: (top): not a course file; the course files are "
+                            "lessons/v<volume>-l<lesson>.json and bank/bank.txt"_s.arg(path);
+            continue;
+        }
+        const FolderFile file = readFolderFile(path);
+        if (!file.fault.isEmpty()) {
+            check.faults << file.fault;
+        } else if (lesson) {
+            check.faults << faultsOf(readLesson(file.bytes, path, lesson->first, lesson->second));
+        } else {
+            check.faults << faultsOf(readBank(file.bytes, path));
+        }
+    }
+    return check;
+}
+
+QString exportCourse(const QString& folder) {
+    const QDir root(folder);
+    QStringList present;
+    for (const QString& name : courseFileNames()) {
+        if (QFileInfo::exists(root.filePath(name)) || QFileInfo(root.filePath(name)).isSymLink()) {
+            present << name;
+        }
+    }
+    if (!present.isEmpty()) {
+        return u"%1 holds course files already (%2); nothing was written, so that no "
+               "change of a teacher's is lost"_s.arg(folder, present.join(u", "_s));
+    }
+    for (const QString& name : courseFileNames()) {
+        const QString path = root.filePath(name);
+        if (!QDir().mkpath(QFileInfo(path).path())) {
+            return u"%1: the folder cannot be made"_s.arg(QFileInfo(path).path());
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(builtInCourseFile(name)) < 0 ||
+            !file.commit()) {
+            return u"%1: cannot be written (%2)"_s.arg(path, file.errorString());
+        }
+    }
+    return {};
+}
+
+}  // namespace lz::app

@@ -1,0 +1,228 @@
+// A teacher's course folder: its files replace the built-in ones, a faulty one is told of
+// once and left for the built-in one, and the folder's check names every fault.
+#include "app/CourseFolder.h"
+#include "app/MainMenuControls.h"
+#include "bank/BankControls.h"
+#include "bank/BankText.h"
+#include "course/Catalogue.h"
+#include "support/AppHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+using namespace lz;
+namespace screens = course::screens;
+
+namespace {
+
+const QString kLesson = u"lessons/v1-l1.json"_s;
+const QString kBank = u"bank/bank.txt"_s;
+
+// A course folder of the test's own.
+struct Folder {
+    QTemporaryDir dir;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void put(const QString& name, const QByteArray& bytes) const {
+        QDir().mkpath(QFileInfo(path(name)).path());
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
+// The built-in file with `from` replaced by `to`, which must be there.
+QByteArray changed(const QString& name, const QString& from, const QString& to) {
+    QByteArray bytes = app::builtInCourseFile(name);
+    EXPECT_TRUE(bytes.contains(from.toUtf8())) << from.toStdString();
+    return bytes.replace(from.toUtf8(), to.toUtf8());
+}
+
+// The built-in bank, each prompt marked as the teacher's, and "新答案" in every question's
+// last answer slot.
+QString teachersBank() {
+    QString text = bank::loadBankText();
+    text.replace(QRegularExpression(u"(^|\\n)(\\d+)图"_s), u"\\1\\2图【新】"_s);
+    text.replace(QRegularExpression(u"(\\n图{7}(\\d+)).*(\\2图{7})"_s), u"\\1新答案\\3"_s);
+    return text;
+}
+
+QByteArray gb18030(const QString& text) {
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+// The program with a course folder, for a student who has passed every lesson.
+struct CourseApp : test::AppHarness {
+    explicit CourseApp(const QString& courseFolder) : test::AppHarness(QString(), courseFolder) {
+        putProgress("1314", "1314", "3",
+                    "累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs");
+    }
+};
+
+QString firstPrompt() {
+    return lessons::loadLesson(1, 1).question(1)->prompt.value();
+}
+
+TEST(CourseFolder, aTeachersLessonAndBankAreWhatTheStudentSeesAndAnswers) {
+    Folder teacher;
+    const QString prompt = firstPrompt();
+    const QString newPrompt = QString(prompt).replace(u"课本P2"_s, u"课本P5"_s);
+    teacher.put(kLesson, changed(kLesson, u"课本P2"_s, u"课本P5"_s)
+                             .replace(R"("answers": ["垂直 平行"])",
+                                      R"("answers": ["垂直 平行", "垂直、平行"])"));
+    teacher.put(kBank, gb18030(teachersBank()));
+    ASSERT_TRUE(app::checkCourse(teacher.dir.path()).faults.isEmpty())
+        << app::checkCourse(teacher.dir.path()).faults.join(u'\n').toStdString();
+
+    CourseApp app(teacher.dir.path());
+    const ui::ScreenId lesson = course::lessonScreen(1, 1);
+    const ui::ScreenId other = course::lessonScreen(1, 2);
+    app.ui.click(screens::MainMenu, app::mainmenu::lessonButton(1, 1))
+        .check([&] { EXPECT_EQ(app.ui.control(lesson, lessons::label(1)).caption, newPrompt); })
+        .type(lesson, lessons::box(1), u"垂直、平行"_s)
+        .click(lesson, lessons::button(1))
+        .check([&] {
+            EXPECT_TRUE(app.ui.control(lesson, lessons::label(2)).visible)
+                << "the added answer is taken";
+        })
+        .click(lesson, lessons::loadLesson(1, 1).returnButton)
+        .click(screens::MainMenu, app::mainmenu::lessonButton(1, 2))
+        .check([&] {
+            EXPECT_EQ(app.ui.control(other, lessons::label(1)).caption,
+                      lessons::loadLesson(1, 2).question(1)->prompt.value())
+                << "a lesson the folder lacks stays built-in";
+        })
+        .click(other, lessons::loadLesson(1, 2).returnButton)
+        .click(screens::MainMenu, app::mainmenu::kRandomBank)
+        .type(screens::RandomBank, bank::drill::kCount, u"1"_s)
+        .click(screens::RandomBank, bank::drill::kStart)
+        .check([&] {
+            const QString number =
+                app.ui.control(screens::RandomBank, bank::drill::kNumber).caption;
+            EXPECT_EQ(app.ui.control(screens::RandomBank, bank::drill::kPrompt).caption,
+                      bank::promptOf(teachersBank(), number.toInt()));
+            EXPECT_TRUE(app.ui.control(screens::RandomBank, bank::drill::kPrompt)
+                            .caption.startsWith(u"【新】"_s));
+        })
+        .type(screens::RandomBank, bank::drill::kAnswer, u"新答案"_s)
+        .advance(1000)
+        .check([&] {
+            EXPECT_EQ(app.ui.control(screens::RandomBank, bank::drill::kPrompt).caption,
+                      u"下一题"_s)
+                << "the teacher's answer is taken";
+        })
+        .closeWindow(screens::RandomBank);
+    app.run(screens::MainMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+TEST(CourseFolder, aFaultyFileIsToldOnceAndTheBuiltInLessonRuns) {
+    Folder teacher;
+    teacher.put(kLesson, changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s));
+    const QString told = u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s +
+                         teacher.path(kLesson) +
+                         u": questions[0].answers: at least one accepted answer, or null for a "
+                         "button that does nothing"_s;
+    CourseApp app(teacher.dir.path());
+    const ui::ScreenId lesson = course::lessonScreen(1, 1);
+    const lessons::Lesson builtIn = lessons::loadLesson(1, 1);
+    app.ui.click(screens::MainMenu, app::mainmenu::lessonButton(1, 1))
+        .expectMessage(told)
+        .check([&] { EXPECT_EQ(app.ui.control(lesson, lessons::label(1)).caption, firstPrompt()); })
+        .type(lesson, lessons::box(1), builtIn.question(1)->answers->front())
+        .click(lesson, lessons::button(1))
+        .check([&] { EXPECT_TRUE(app.ui.control(lesson, lessons::label(2)).visible); })
+        .click(lesson, builtIn.returnButton)
+        .click(screens::MainMenu, app::mainmenu::lessonButton(1, 1))
+        .check([&] {
+            EXPECT_EQ(app.ui.control(lesson, lessons::label(1)).caption, firstPrompt())
+                << "opened again, without a second message";
+        })
+        .closeWindow(lesson);
+    app.run(screens::MainMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
+    const QByteArray bank = gb18030(bank::loadBankText());
+    const qsizetype block12 = bank.indexOf(gb18030(u"\r\n12图"_s));
+    const qsizetype block13 = bank.indexOf(gb18030(u"\r\n13图"_s));
+    ASSERT_GT(block13, block12);
+    const struct {
+        const char* what;
+        QString name;
+        QByteArray bytes;
+        QString fault;  // after "<path>: "
+    } cases[] = {
+        {"not JSON", u"lessons/v1-l2.json"_s, "{ \"volume\": 1,", u"not valid JSON at character"_s},
+        {"an unknown key", kLesson,
+         changed(kLesson, uR"("volume": 1,)"_s, uR"("colour": 1, "volume": 1,)"_s),
+         u"colour: not a known key"_s},
+        {"an empty answer list", kLesson,
+         changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s),
+         u"questions[0].answers: at least one accepted answer"_s},
+        {"another lesson's file", u"lessons/v1-l2.json"_s, app::builtInCourseFile(kLesson),
+         u"volume: the file is volume 1's lesson 2 by its name, but says volume 1, lesson 1"_s},
+        {"a bank block missing", kBank, QByteArray(bank).remove(block12, block13 - block12),
+         u"question 12: no prompt as a line 12图…, ended by 图12"_s},
+        {"a bank slot missing", kBank,
+         QByteArray(bank).replace(gb18030(u"图图1滚滚滚滚滚1图图\r\n"_s), ""),
+         u"question 1: no answer slot 2 as a line 图图1…1图图 (滚滚滚滚滚 for none)"_s},
+        {"a bank not in GB18030", kBank, QByteArray(bank).append("\xff\xff"),
+         u"(top): not GB18030 text"_s},
+        {"an unknown file", u"lessons/v3-l1.json"_s, app::builtInCourseFile(kLesson),
+         u"(top): not a course file"_s},
+        {"a file too large", kBank, QByteArray(app::CourseFolder::kFileLimit + 1, ' '),
+         u"(top): larger than 1048576 bytes"_s},
+    };
+    for (const auto& with : cases) {
+        Folder teacher;
+        teacher.put(with.name, with.bytes);
+        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        EXPECT_EQ(check.checked, 1) << with.what;
+        ASSERT_EQ(check.faults.size(), 1)
+            << with.what << ": " << check.faults.join(u'\n').toStdString();
+        EXPECT_TRUE(check.faults.front().startsWith(teacher.path(with.name) + u": "_s + with.fault))
+            << with.what << ": " << check.faults.front().toStdString();
+    }
+}
+
+TEST(CourseFolder, anExportedCourseIsSoundAndTheBuiltInFilesByteForByte) {
+    Folder teacher;
+    const QString folder = teacher.path(u"new/course"_s);
+    EXPECT_EQ(app::exportCourse(folder), QString());
+    const app::CourseCheck check = app::checkCourse(folder);
+    EXPECT_EQ(check.faults, QStringList());
+    EXPECT_EQ(check.checked, 15);
+    for (const QString& name : app::courseFileNames()) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(file.readAll(), app::builtInCourseFile(name)) << name.toStdString();
+    }
+    teacher.put(u"new/course/"_s + kLesson, "mine");
+    EXPECT_TRUE(app::exportCourse(folder).contains(kLesson));
+    QFile mine(QDir(folder).filePath(kLesson));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "mine") << "a teacher's file is never overwritten";
+}
+
+TEST(CourseFolder, onlyRegularFilesAreRead) {
+    Folder teacher;
+    QDir().mkpath(teacher.path(kLesson));  // a folder in the lesson file's place
+    const app::CourseFolder folder(teacher.dir.path());
+    const app::CourseChoice<lessons::Lesson> lesson = folder.lesson(1, 1);
+    EXPECT_EQ(lesson.value.question(1)->prompt, firstPrompt());
+    EXPECT_TRUE(lesson.fault.contains(u"not a regular file"_s)) << lesson.fault.toStdString();
+    EXPECT_EQ(folder.bankText().fault, QString()) << "a missing file is no fault";
+    EXPECT_EQ(folder.bankText().value, bank::loadBankText());
+}
+
+}  // namespace
