@@ -2,7 +2,6 @@
 
 #include "Version.h"
 #include "app/CourseFolder.h"
-#include "app/Defaults.h"
 #include "app/Settings.h"
 
 using namespace Qt::StringLiterals;

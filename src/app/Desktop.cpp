@@ -13,7 +13,6 @@
 #include <QTranslator>
 
 #include <cstdio>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
