@@ -1,4 +1,5 @@
 // The Qt Widgets backend, offscreen: real windows and widgets built from layouts.
+#include "assets/Assets.h"
 #include "support/QtWindows.h"
 #include "ui/Toolkit.h"
 #include "ui/qt/QtBackend.h"
@@ -302,8 +303,15 @@ TEST_F(QtScreens, screensBelowAWaitingOpenIgnoreClicks) {
 
 namespace {
 
+// A picture in one colour, saved as `path`.
+void savePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+}
+
 // Start-up work: pictures decoded on the warm-up thread, handed over once; the window icon
-// set only once a window has painted.
+// read and set only once a window has painted.
 TEST(StartUp, theWarmUpDecodesThePicturesOnce) {
     QTemporaryDir dir;
     const QString picture = dir.filePath("p.png");
@@ -374,10 +382,33 @@ TEST(StartUp, theFontCheckWantsAFontWithChineseCharacters) {
     }
 }
 
+// Each picture is read by the image plugin its name calls for (none for PNG), not by asking
+// every plugin, which would load them all with their libraries. Nothing here may have saved
+// a picture before: Qt loads every plugin to write one.
+TEST(StartUp, theWarmUpLoadsOnlyThePluginItsPicturesNeed) {
+    const struct {
+        const char* picture;
+        bool jpeg;  // whether the JPEG plugin is then loaded
+    } cases[] = {{"pictures/bg-update-gate.png", false}, {"pictures/v1-l1.jpg", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        lz::ui::qt::WarmUp warmUp({lz::assets::resource(QString::fromUtf8(c.picture))});
+        ASSERT_FALSE(warmUp.wait().front().isNull());
+        QFile maps(u"/proc/self/maps"_s);
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        EXPECT_EQ(mapped.contains("imageformats/libqjpeg.so"), c.jpeg);
+        EXPECT_FALSE(mapped.contains("imageformats/libqgif.so"));
+        EXPECT_FALSE(mapped.contains("imageformats/libqico.so"));
+    }
+}
+
 TEST(StartUp, theWindowIconFollowsTheFirstPaint) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::red);
-    lz::ui::qt::setWindowIconAfterFirstPaint(QIcon(pixmap));
+    QTemporaryDir dir;
+    const QString small = dir.filePath(u"16.png"_s), large = dir.filePath(u"32.png"_s);
+    savePicture(small, {16, 16}, Qt::red);
+    savePicture(large, {32, 32}, Qt::blue);
+    lz::ui::qt::setWindowIconAfterFirstPaint({small, large});
     QCoreApplication::processEvents();
     EXPECT_TRUE(QApplication::windowIcon().isNull()) << "set before any window painted";
     QWidget window;
@@ -388,19 +419,14 @@ TEST(StartUp, theWindowIconFollowsTheFirstPaint) {
     while (QApplication::windowIcon().isNull() && clock.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    const QIcon icon = QApplication::windowIcon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+    EXPECT_EQ(icon.pixmap(32, 32).toImage().pixelColor(5, 5), QColor(Qt::blue));
 }
 
 }  // namespace
 
 namespace {
-
-// A picture in one colour, saved as `path`.
-void savePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
-}
 
 // A picture at a device pixel ratio above 1 comes from its copy of twice the size, where
 // there is one, and takes the room of the picture itself.

@@ -7,7 +7,6 @@
 #include "ui/qt/QtBackend.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -58,13 +57,9 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
             stderr);
         return 1;
     }
-    // The window icon, and the first screen's background, decoded while Qt starts.
+    // The first screen's background, decoded while Qt starts.
     const QString firstBackground = course::catalogueLayout(course::screens::UpdateGate).background;
-    QStringList pictures{firstBackground};
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        pictures.push_back(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
-    }
-    ui::qt::WarmUp warmUp(pictures);
+    ui::qt::WarmUp warmUp({firstBackground});
     // The window's class and the Wayland app id name the launcher, so that a desktop shows
     // the program's icon and groups its windows with a pinned launcher.
     QCoreApplication::setApplicationName(u"org.lunzhou.Lunzhou"_s);
@@ -77,13 +72,12 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
         // The first screen's check of the update page, under way while the rest gets ready.
         web.prefetch(settings.updatePageAddress);
     }
-    std::vector<QImage> decoded = warmUp.wait();
-    ui::qt::keepPicture(firstBackground, std::move(decoded.front()));
-    QIcon icon;
-    for (auto image = decoded.begin() + 1; image != decoded.end(); ++image) {
-        icon.addPixmap(QPixmap::fromImage(std::move(*image)));
+    ui::qt::keepPicture(firstBackground, std::move(warmUp.wait().front()));
+    QStringList icons;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        icons.push_back(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
     }
-    ui::qt::setWindowIconAfterFirstPaint(icon);
+    ui::qt::setWindowIconAfterFirstPaint(icons);
     QTranslator qtChinese;
     if (warmUp.chineseFontFound()) {
         loadQtChinese(qtChinese);

@@ -36,7 +36,7 @@ const std::vector<CatalogueEntry>& catalogue() {
     static const std::vector<CatalogueEntry> entries = [] {
         const QSize lessonSize(979, 565);
         std::vector<CatalogueEntry> list{
-            {screens::UpdateGate, u"软件更新本体"_s, {380, 250}, picture("bg-update-gate.jpg")},
+            {screens::UpdateGate, u"软件更新本体"_s, {380, 250}, picture("bg-update-gate.png")},
             {screens::UpdateNotice, u"提示"_s, {380, 250}, picture("bg-update-notice.jpg")},
             {screens::UpdateContent, u"更新软件"_s, {520, 389}, picture("bg-update-content.jpg")},
             {screens::MainMenu, u"轮轴书院"_s, {932, 546}, picture("bg-main-menu.jpg")},

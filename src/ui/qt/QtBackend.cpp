@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmapCache>
@@ -48,7 +50,11 @@ WarmUp::WarmUp(QStringList pictures)
           FcInit();
           chineseFont_ = hasChineseFont();
           for (const QString& picture : pictures) {
-              images_.emplace_back(picture);
+              // Read as the format its name gives: asking each image plugin which one reads
+              // it would load them all, and their libraries, before the first paint.
+              QImageReader reader(picture, QFileInfo(picture).suffix().toLatin1());
+              reader.setAutoDetectImageFormat(false);
+              images_.push_back(reader.read());
           }
       }) {}
 
@@ -63,11 +69,17 @@ namespace {
 
 class IconAfterFirstPaint final : public QObject {
 public:
-    explicit IconAfterFirstPaint(QIcon icon) : icon_(std::move(icon)) {}
+    explicit IconAfterFirstPaint(QStringList files) : files_(std::move(files)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::Paint && widget && widget->isWindow()) {
-            QTimer::singleShot(0, qApp, [icon = icon_] { QApplication::setWindowIcon(icon); });
+            QTimer::singleShot(0, qApp, [files = files_] {
+                QIcon icon;
+                for (const QString& file : files) {
+                    icon.addPixmap(QPixmap(file));
+                }
+                QApplication::setWindowIcon(icon);
+            });
             qApp->removeEventFilter(this);
             deleteLater();
         }
@@ -75,13 +87,13 @@ public:
     }
 
 private:
-    QIcon icon_;
+    QStringList files_;
 };
 
 }  // namespace
 
-void setWindowIconAfterFirstPaint(const QIcon& icon) {
-    qApp->installEventFilter(new IconAfterFirstPaint(icon));
+void setWindowIconAfterFirstPaint(QStringList files) {
+    qApp->installEventFilter(new IconAfterFirstPaint(std::move(files)));
 }
 
 bool hasChineseFont(FcConfig* config) {

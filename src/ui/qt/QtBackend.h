@@ -68,9 +68,10 @@ private:
     std::jthread thread_;
 };
 
-// Sets the program's window icon once the first window has painted, so that the icon's
-// upload to the window system does not delay the first screen.
-void setWindowIconAfterFirstPaint(const QIcon& icon);
+// Sets the program's window icon, read from one picture file a size, once the first window
+// has painted, so that neither reading the files nor the icon's upload to the window system
+// delays or enlarges the first screen.
+void setWindowIconAfterFirstPaint(QStringList files);
 
 // Keeps a picture decoded ahead of time, so that the screen that shows `path` takes it
 // instead of reading the file. It is kept under that file's name: a screen that shows the
