@@ -24,10 +24,20 @@
 #include <algorithm>
 
 #include <fontconfig/fontconfig.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace lz::ui::qt {
+
+namespace {
+
+// How far the warm-up thread stands below the rest of the program. In alternating start-ups
+// under Xvfb on two cores it brought the first paint 4-6 ms earlier than an equal priority.
+constexpr int kWarmUpNice = 10;
+
+}  // namespace
 
 QString displayText(const QString& text) {
     QString shown = text;
@@ -47,6 +57,10 @@ QtBackend::QtBackend() {
 
 WarmUp::WarmUp(QStringList pictures)
     : thread_([this, pictures = std::move(pictures)] {
+          // Below the GUI thread and the window system, which are busy setting Qt up at the
+          // same time: this work only fills the time they leave (Linux sets a nice value per
+          // thread; should it fail, the thread keeps the normal priority).
+          setpriority(PRIO_PROCESS, gettid(), kWarmUpNice);
           FcInit();
           chineseFont_ = hasChineseFont();
           for (const QString& picture : pictures) {

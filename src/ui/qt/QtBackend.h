@@ -51,8 +51,9 @@ private:
 
 // Work that the first screen needs and that need not wait for the QApplication: reading
 // the system's font configuration and decoding pictures, on a thread of its own from the
-// program's first moment, so that it overlaps the connection to the window system.
-// wait() returns once it is done; it must come before the first screen.
+// program's first moment, so that it overlaps the connection to the window system, at a
+// lower priority, so that it takes no time from that connection. wait() returns once it is
+// done; it must come before the first screen.
 class WarmUp {
 public:
     explicit WarmUp(QStringList pictures = {});
