@@ -382,24 +382,36 @@ TEST(StartUp, theFontCheckWantsAFontWithChineseCharacters) {
     }
 }
 
+// The image plugins this process has loaded so far.
+QByteArray loadedImagePlugins() {
+    QFile maps(u"/proc/self/maps"_s);
+    const QByteArray mapped = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    QByteArray plugins;
+    for (const char* plugin : {"libqjpeg.so", "libqgif.so", "libqico.so"}) {
+        if (mapped.contains(QByteArray("imageformats/") + plugin)) {
+            plugins += QByteArray(plugin) + ' ';
+        }
+    }
+    return plugins;
+}
+
 // Each picture is read by the image plugin its name calls for (none for PNG), not by asking
-// every plugin, which would load them all with their libraries. Nothing here may have saved
-// a picture before: Qt loads every plugin to write one.
+// every plugin, which would load them all with their libraries. ctest runs each test in a
+// process of its own; in one process with the others, an earlier test has saved a picture,
+// and Qt loads every plugin to write one.
 TEST(StartUp, theWarmUpLoadsOnlyThePluginItsPicturesNeed) {
+    if (const QByteArray before = loadedImagePlugins(); !before.isEmpty()) {
+        GTEST_SKIP() << "image plugins loaded before the test: " << before.constData();
+    }
     const struct {
         const char* picture;
-        bool jpeg;  // whether the JPEG plugin is then loaded
-    } cases[] = {{"pictures/bg-update-gate.png", false}, {"pictures/v1-l1.jpg", true}};
+        const char* plugins;  // loaded after reading it
+    } cases[] = {{"pictures/bg-update-gate.png", ""}, {"pictures/v1-l1.jpg", "libqjpeg.so "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);
         lz::ui::qt::WarmUp warmUp({lz::assets::resource(QString::fromUtf8(c.picture))});
         ASSERT_FALSE(warmUp.wait().front().isNull());
-        QFile maps(u"/proc/self/maps"_s);
-        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-        const QByteArray mapped = maps.readAll();
-        EXPECT_EQ(mapped.contains("imageformats/libqjpeg.so"), c.jpeg);
-        EXPECT_FALSE(mapped.contains("imageformats/libqgif.so"));
-        EXPECT_FALSE(mapped.contains("imageformats/libqico.so"));
+        EXPECT_EQ(loadedImagePlugins(), QByteArray(c.plugins));
     }
 }
 
