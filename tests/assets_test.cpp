@@ -3,10 +3,13 @@
 #include "assets/Assets.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
+#include <QStringDecoder>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -98,3 +101,59 @@ TEST(Assets, everyPictureHasItsDoubleSizeCopy) {
 }
 
 }  // namespace
+
+// The embedded screen face is the committed file, and it has every character of the
+// program's own texts: its sources, the lessons and the random bank. A character it lacks
+// would load the whole installed face at its first showing (scripts/subset-font cuts the
+// face again).
+TEST(Assets, theScreenFaceHasEveryCharacterOfTheProgramsTexts) {
+    const QString path = QStringLiteral(ASSETS_DIR "/fonts/LunzhouSans-Regular.otf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QFile embedded(lz::assets::resource(u"fonts/LunzhouSans-Regular.otf"_s));
+    ASSERT_TRUE(embedded.open(QIODevice::ReadOnly)) << "not embedded";
+    EXPECT_EQ(embedded.readAll(), file.readAll()) << "the embedded copy differs: build again";
+
+    int faces = 0;
+    FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.toUtf8().constData()),
+                                      0, nullptr, &faces);
+    ASSERT_NE(face, nullptr);
+    FcChar8* family = nullptr;
+    ASSERT_EQ(FcPatternGetString(face, FC_FAMILY, 0, &family), FcResultMatch);
+    EXPECT_STREQ(reinterpret_cast<const char*>(family), "Lunzhou Sans");
+    FcCharSet* characters = nullptr;
+    ASSERT_EQ(FcPatternGetCharSet(face, FC_CHARSET, 0, &characters), FcResultMatch);
+
+    std::vector<std::pair<QString, QString>> texts;  // file, text
+    QDirIterator sources(QStringLiteral(SOURCES_DIR), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile source(sources.next());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        texts.emplace_back(source.fileName(), QString::fromUtf8(source.readAll()));
+    }
+    const QDir lessons(QStringLiteral(ASSETS_DIR "/lessons"));
+    for (const QString& name : lessons.entryList({u"*.json"_s}, QDir::Files)) {
+        QFile lesson(lessons.filePath(name));
+        ASSERT_TRUE(lesson.open(QIODevice::ReadOnly));
+        texts.emplace_back(name, QString::fromUtf8(lesson.readAll()));
+    }
+    QFile bank(QStringLiteral(ASSETS_DIR "/bank/bank.txt"));
+    ASSERT_TRUE(bank.open(QIODevice::ReadOnly));
+    texts.emplace_back(u"bank.txt"_s, QStringDecoder("GB18030").decode(bank.readAll()));
+    ASSERT_GE(texts.size(), 30u) << "the sources, 14 lessons and the bank";
+
+    for (const auto& [name, text] : texts) {
+        QString missing;
+        for (const char32_t character : text.toUcs4()) {
+            if (character >= 0x20 && !FcCharSetHasChar(characters, character) &&
+                !missing.contains(QString::fromUcs4(&character, 1))) {
+                missing += QString::fromUcs4(&character, 1);
+            }
+        }
+        EXPECT_TRUE(missing.isEmpty())
+            << name.toStdString() << " has characters the screen face "
+            << "lacks: " << missing.toStdString() << " (run scripts/subset-font)";
+    }
+    FcPatternDestroy(face);
+}

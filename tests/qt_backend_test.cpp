@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,9 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QRawFont>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -33,6 +36,7 @@ using namespace Qt::StringLiterals;
 using namespace lz::ui;
 using lz::test::screenWindow;
 using lz::ui::qt::CaptionButton;
+using lz::ui::qt::kScreenFace;
 using lz::ui::qt::QtBackend;
 
 namespace {
@@ -91,6 +95,32 @@ protected:
     std::map<ScreenId, ScreenDefinition> definitions;
     Toolkit toolkit{backend, [this](const ScreenId& id) { return definitions.at(id); }};
 };
+
+// The program's own characters come from the embedded cut of the screen face; a character
+// that the cut lacks comes from the installed face of the same design, not as an empty box.
+TEST_F(QtScreens, ownTextsComeFromTheEmbeddedFaceAndOtherCharactersFromTheInstalledOne) {
+    const QString own = u"轮轴书院"_s;
+    const QString other = u"龘"_s;  // in Noto Sans CJK SC, in no text of the program's
+    const QString text = own + other;
+    QTextLayout layout(text, QApplication::font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    auto familiesOf = [&layout](int from, int length) {
+        QStringList families;
+        for (const QGlyphRun& run : layout.glyphRuns(from, length)) {
+            families << run.rawFont().familyName();
+        }
+        return families.join(u", "_s).toStdString();
+    };
+    EXPECT_EQ(familiesOf(0, int(own.size())), kScreenFace.toString().toStdString());
+    EXPECT_EQ(familiesOf(int(own.size()), int(other.size())), "Noto Sans CJK SC");
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        for (quint32 glyph : run.glyphIndexes()) {
+            EXPECT_NE(glyph, 0u) << "a character without a glyph";
+        }
+    }
+}
 
 TEST_F(QtScreens, aScreenIsBuiltFromItsLayout) {
     QTemporaryDir dir;

@@ -20,9 +20,10 @@ namespace lz::app {
 namespace {
 
 constexpr char kNoChineseFont[] =
-    "No font with Chinese characters is installed, so the program's texts show as empty "
-    "boxes. Install one, e.g.: sudo apt-get install fonts-noto-cjk (or fonts-wqy-microhei, "
-    "fonts-wqy-zenhei).";
+    "No font with Chinese characters is installed: the program shows its own texts in the "
+    "face it carries, but other Chinese characters (typed answers, changed lessons) show as "
+    "empty boxes. Install one, e.g.: sudo apt-get install fonts-noto-cjk (or "
+    "fonts-wqy-microhei, fonts-wqy-zenhei).";
 
 // Qt's own texts (the OK of a message box, an answer box's edit menu) in Chinese, as the
 // program's are.

@@ -2,18 +2,22 @@
 
 #include "ui/qt/ScreenWidget.h"
 
+#include "assets/Assets.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
+#include <QResource>
 #include <QScreen>
 #include <QScrollArea>
 #include <QThread>
@@ -37,6 +41,19 @@ namespace {
 // under Xvfb on two cores it brought the first paint 4-6 ms earlier than an equal priority.
 constexpr int kWarmUpNice = 10;
 
+// Registers the embedded cut of the screen face, read in place from the program's file (its
+// resource is stored uncompressed), once a process.
+void addScreenFace() {
+    static const int added = [] {
+        const QResource face(assets::resource(u"fonts/LunzhouSans-Regular.otf"_s));
+        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char*>(face.data()), qsizetype(face.size())));
+    }();
+    if (added < 0) {
+        qWarning("lunzhou: the embedded screen face cannot be read; the installed one is used");
+    }
+}
+
 }  // namespace
 
 QString displayText(const QString& text) {
@@ -52,6 +69,7 @@ QtBackend::QtBackend() {
     busyPointer_.setInterval(kBusyPointerDelayMs);
     QObject::connect(&busyPointer_, &QTimer::timeout,
                      [] { QApplication::setOverrideCursor(Qt::BusyCursor); });
+    addScreenFace();
     QApplication::setFont(screenFont());
 }
 
@@ -157,10 +175,13 @@ QPixmap loadPicture(const QString& path, qreal ratio) {
 }
 
 QFont screenFont() {
-    // The same CJK face on every desktop, so that the fixed layouts look alike everywhere.
+    // The same CJK face on every desktop, so that the fixed layouts look alike everywhere. The
+    // program's own texts come from the embedded cut of it (scripts/subset-font), which loads
+    // in a fraction of the whole face's time and memory; any other character, typed or from a
+    // changed lesson, falls back to the installed face of the same design.
     QFont font;
-    font.setFamilies({u"Noto Sans CJK SC"_s, u"Source Han Sans SC"_s, u"WenQuanYi Micro Hei"_s,
-                      u"WenQuanYi Zen Hei"_s, u"Droid Sans Fallback"_s});
+    font.setFamilies({kScreenFace.toString(), u"Noto Sans CJK SC"_s, u"Source Han Sans SC"_s,
+                      u"WenQuanYi Micro Hei"_s, u"WenQuanYi Zen Hei"_s, u"Droid Sans Fallback"_s});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kScreenFontPixels);
     return font;

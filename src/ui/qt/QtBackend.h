@@ -93,6 +93,8 @@ bool hasChineseFont(FcConfig* config = nullptr);
 QString displayText(const QString& text);
 
 inline constexpr int kScreenFontPixels = 13;
+// The family of the screen face's embedded cut, which holds the program's own characters.
+inline constexpr QStringView kScreenFace = u"Lunzhou Sans";
 // The font of every screen, unless a control asks for another height.
 QFont screenFont();
 
