@@ -44,14 +44,15 @@ constexpr int kWarmUpNice = 10;
 // Registers the embedded cut of the screen face, read in place from the program's file (its
 // resource is stored uncompressed), once a process.
 void addScreenFace() {
-    static const int added = [] {
+    [[maybe_unused]] static const bool added = [] {
         const QResource face(assets::resource(u"fonts/LunzhouSans-Regular.otf"_s));
-        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-            reinterpret_cast<const char*>(face.data()), qsizetype(face.size())));
+        if (QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                reinterpret_cast<const char*>(face.data()), qsizetype(face.size()))) < 0) {
+            qWarning("lunzhou: the embedded screen face cannot be read; the installed one is used");
+            return false;
+        }
+        return true;
     }();
-    if (added < 0) {
-        qWarning("lunzhou: the embedded screen face cannot be read; the installed one is used");
-    }
 }
 
 }  // namespace
