@@ -338,6 +338,35 @@ TEST_F(Drill, withoutCardsTheCardButtonSaysSo) {
     play();
 }
 
+// Enter in the count box starts the run, as 开始游戏 does.
+TEST_F(Drill, enterInTheCountBoxStartsTheRun) {
+    random.values = {9};
+    ui.type(kBank, bank::drill::kCount, "1")
+        .pressEnter(kBank, bank::drill::kCount)
+        .check([this] {
+            EXPECT_FALSE(control(bank::drill::kStart).visible);
+            EXPECT_EQ(control(bank::drill::kNumber).caption, u"9"_s);
+            EXPECT_EQ(ui.window(kBank)->focus(), bank::drill::kAnswer.name());
+        })
+        .closeWindow(kBank);
+    play();
+}
+
+// The shop stays above the bank it blocks: a click on the bank brings it forward.
+TEST_F(Drill, aClickOnTheBankBringsTheShopForward) {
+    ui.click(kBank, bank::drill::kShop)
+        .clickWindow(kBank)
+        .check([this] {
+            EXPECT_EQ(ui.topWindow(), ui.window(kShop));
+            EXPECT_EQ(ui.activeWindow(), ui.window(kShop));
+            EXPECT_EQ(ui.window(kShop)->alerts(), 1);
+        })
+        .closeWindow(kShop)
+        .check([this] { EXPECT_EQ(ui.activeWindow(), ui.window(kBank)); })
+        .closeWindow(kBank);
+    play();
+}
+
 struct PurchaseCase {
     const char* coins;
     bool bought;

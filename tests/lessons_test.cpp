@@ -468,4 +468,83 @@ TEST(Journey, fromTheFirstRunToTheRandomBank) {
     EXPECT_EQ(app.bytes("测试1.txt"), "1314");
 }
 
+// A double click acts once: its second click falls on the screen or question that the first
+// one put on view, and is dropped there.
+struct DoubleClickCase {
+    const char* name;
+    std::function<void(test::AppHarness&)> act;
+    std::function<void(test::AppHarness&)> expect;
+};
+
+void PrintTo(const DoubleClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DoubleClick : public testing::TestWithParam<DoubleClickCase> {};
+
+TEST_P(DoubleClick, actsOnlyOnTheViewItWasAimedAt) {
+    const DoubleClickCase& c = GetParam();
+    test::AppHarness app;
+    app.putProgress("1314", "3");
+    c.act(app);
+    app.ui.check([&] {
+        c.expect(app);
+        EXPECT_TRUE(app.ui.messages().empty()) << app.ui.messages().front().text.toStdString();
+    });
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, DoubleClick,
+    testing::Values(
+        DoubleClickCase{"onTheReturnButton",
+                        [](test::AppHarness& app) {
+                            app.ui.click(kMenu, app::mainmenu::lessonButton(2, 1))
+                                .doubleClick(course::lessonScreen(2, 1), "按钮27");
+                        },
+                        [](test::AppHarness& app) {
+                            EXPECT_EQ(app.toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu});
+                        }},
+        DoubleClickCase{"onALessonButton",
+                        [](test::AppHarness& app) {
+                            app.ui.doubleClick(kMenu, app::mainmenu::lessonButton(2, 4));
+                        },
+                        [](test::AppHarness& app) {
+                            EXPECT_EQ(app.toolkit.openScreens(),
+                                      std::vector<ui::ScreenId>{course::lessonScreen(2, 4)});
+                        }},
+        DoubleClickCase{"onConfirmAfterARightAnswer",
+                        [](test::AppHarness& app) {
+                            test::LessonPlayer player(app.ui, 2, 4);
+                            app.ui.click(kMenu, app::mainmenu::lessonButton(2, 4))
+                                .type(player.screen, lessons::box(1),
+                                      player.lesson.question(1)->answers->front())
+                                .doubleClick(player.screen, lessons::button(1));
+                        },
+                        [](test::AppHarness& app) {
+                            const ui::ScreenId screen = course::lessonScreen(2, 4);
+                            EXPECT_TRUE(app.ui.control(screen, lessons::box(2)).visible);
+                        }}),
+    [](const testing::TestParamInfo<DoubleClickCase>& info) { return info.param.name; });
+
+// The grid question: after a wrong answer the student goes on in the cell they were in.
+TEST(Volume1Lesson3, aWrongGridAnswerLeavesTheFocusInTheCellBeingEdited) {
+    test::AppHarness app;
+    test::LessonPlayer player = startLesson(app, 1, 3, "2", 20);
+    const lessons::Question& grid = *player.lesson.question(21);
+    ASSERT_GE(grid.cells.size(), 2u);
+    const QString cell = grid.cells[1].box;
+    app.ui.type(player.screen, cell, "不对")
+        .click(player.screen, lessons::button(21))
+        .expectMessage(grid.wrong)
+        .check([&] { EXPECT_EQ(app.ui.window(player.screen)->focus(), cell); })
+        .pressEnter(player.screen, cell)
+        .expectMessage(grid.wrong)
+        .check([&] { EXPECT_EQ(app.ui.window(player.screen)->focus(), cell); })
+        .closeWindow(player.screen);
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,9 +23,11 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QRawFont>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -84,6 +87,10 @@ void mouseClick(QWidget* widget) {
 
 class QtScreens : public testing::Test {
 protected:
+    // Each click comes once the student has seen the screen: the dropping of input aimed
+    // at an earlier view lasts the double-click interval, here none unless a test sets one.
+    QtScreens() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(0); }
+
     ScreenDefinition& screen(const ScreenId& id, std::vector<ControlDef> controls) {
         ScreenDefinition& definition = definitions[id];
         definition.layout =
@@ -342,6 +349,87 @@ void savePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
 
 // Start-up work: pictures decoded on the warm-up thread, handed over once; the window icon
 // read and set only once a window has painted.
+// A waiting screen is transient for the screen it blocks; a click there, or its title-bar
+// close, brings the waiting screen forward with the keyboard and flashes it.
+TEST_F(QtScreens, aClickOnABlockedScreenBringsTheWaitingOneForward) {
+    int clicks = 0;
+    screen("A", {{ButtonName(u"wait"_s), {0, 0, 100, 30}, "wait"},
+                 {ButtonName(u"other"_s), {0, 40, 100, 30}, "other"}})
+        .onClicked(ButtonName(u"wait"_s), [](Screen& self) { self.toolkit().open("C", Wait::Yes); })
+        .onClicked(ButtonName(u"other"_s), [&clicks](Screen&) { ++clicks; });
+    screen("C", {});
+    toolkit.open("A", Wait::No);
+    bool checked = false;
+    soon([&checked] {
+        soon([&checked] {
+            QWidget* waiting = screenWindow("C");
+            ASSERT_NE(waiting, nullptr);
+            EXPECT_EQ(waiting->windowHandle()->transientParent(),
+                      screenWindow("A")->windowHandle());
+            for (const bool byClose : {false, true}) {
+                screenWindow("A")->activateWindow();
+                QCoreApplication::processEvents();
+                ASSERT_EQ(QApplication::activeWindow(), screenWindow("A"));
+                if (byClose) {
+                    screenWindow("A")->close();  // refused: it takes no input
+                } else {
+                    mouseClick(control<QAbstractButton>("A", "other"));
+                }
+                QCoreApplication::processEvents();
+                EXPECT_EQ(QApplication::activeWindow(), waiting) << "by close: " << byClose;
+                auto* frame = waiting->findChild<QWidget*>(u"flash"_s);
+                ASSERT_NE(frame, nullptr);
+                EXPECT_TRUE(frame->isVisible()) << "by close: " << byClose;
+            }
+            checked = true;
+            waiting->close();
+            soon([] { screenWindow("A")->close(); });
+        });
+        control<QAbstractButton>("A", "wait")->click();
+    });
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(clicks, 0);
+}
+
+// The second click of a double click falls on the screen that the first one opened, and is
+// dropped there for the double-click interval; Enter on a focused button presses it, but its
+// repeats while the key is held do not.
+TEST_F(QtScreens, aClickAimedAtTheScreenBeforeIsDroppedAndEnterPressesAButton) {
+    int nexts = 0;
+    screen("A", {{ButtonName(u"go"_s), {0, 0, 100, 30}, "go"}})
+        .onClicked(ButtonName(u"go"_s), goTo("B"));
+    screen("B", {{ButtonName(u"next"_s), {0, 0, 100, 30}, "next"}})
+        .onClicked(ButtonName(u"next"_s), [&nexts](Screen&) { ++nexts; });
+    toolkit.open("A", Wait::No);
+    soon([&nexts] {
+        mouseClick(control<QAbstractButton>("A", "go"));
+        soon([&nexts] {
+            auto* next = control<QAbstractButton>("B", "next");
+            ASSERT_NE(next, nullptr);
+            QGuiApplication::styleHints()->setMouseDoubleClickInterval(60'000);
+            mouseClick(next);
+            const auto key = [next](QEvent::Type type, bool repeat) {
+                QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QString(), repeat);
+                QApplication::sendEvent(next, &event);
+            };
+            key(QEvent::KeyPress, false);
+            EXPECT_EQ(nexts, 0) << "input aimed at the screen before reached this one";
+            QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);  // time has passed
+            mouseClick(next);
+            EXPECT_EQ(nexts, 1);
+            key(QEvent::KeyPress, false);
+            key(QEvent::KeyPress, true);
+            key(QEvent::KeyPress, true);
+            key(QEvent::KeyRelease, false);
+            EXPECT_EQ(nexts, 2) << "one Enter, held down";
+            screenWindow("B")->close();
+        });
+    });
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_EQ(nexts, 2);
+}
+
 TEST(StartUp, theWarmUpDecodesThePicturesOnce) {
     QTemporaryDir dir;
     const QString picture = dir.filePath("p.png");

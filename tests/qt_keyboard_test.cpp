@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +92,9 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
         return window->findChild<QLineEdit*>(lessons::box(number));
     };
     MessageCloser closer;
+    // The student reads each question before answering it: no Enter comes within the
+    // double-click interval of the question's change, which would drop it.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
 
     ASSERT_EQ(focused(), lessons::box(1));
     typeKeys(u"x"_s);

@@ -43,6 +43,7 @@ struct NoEvents final : ui::WindowEvents {
     void submitted(const QString&) override {}
     void tick(const QString&) override {}
     bool closeRequested() override { return true; }
+    void inputRefused() override {}
 };
 
 std::vector<ui::ScreenId> allScreens() {

@@ -505,3 +505,98 @@ TEST_F(Flow, aScriptThatEndsInsideAMessageBoxIsAFault) {
 }
 
 }  // namespace
+
+// A waiting screen stays above the screen it blocks: a click there brings it forward and
+// flashes it, and runs none of the blocked screen's handlers.
+TEST_F(Flow, aClickOnABlockedScreenBringsTheWaitingOneForward) {
+    screen("A", {button("wait"), button("other", 100)})
+        .onClicked(ButtonName(u"wait"_s), [](Screen& self) { self.toolkit().open("W", Wait::Yes); })
+        .onClicked(ButtonName(u"other"_s), [this](Screen&) { log(u"other"_s); });
+    screen("W", {button("close")}).onClicked(ButtonName(u"close"_s), [](Screen& self) {
+        self.close();
+    });
+    ui.click("A", "wait")
+        .check([this] {
+            EXPECT_EQ(ui.window("W")->transientParent(), ui.window("A"));
+            EXPECT_EQ(ui.topWindow(), ui.window("W"));
+        })
+        .clickWindow("A")
+        .check([this] {
+            EXPECT_EQ(ui.topWindow(), ui.window("W")) << "the blocked screen covers the waiting one";
+            EXPECT_EQ(ui.activeWindow(), ui.window("W"));
+            EXPECT_EQ(ui.window("W")->alerts(), 1);
+        })
+        .doubleClick("W", "close")  // the second click falls on A's "wait"
+        .check([this] {
+            EXPECT_EQ(ui.window("W"), nullptr);
+            EXPECT_EQ(created["W"], 1) << "the second click opened it again";
+            EXPECT_EQ(ui.activeWindow(), ui.window("A"));
+        })
+        .clickWindow("A")
+        .check([this] {
+            EXPECT_EQ(ui.window("A")->alerts(), 0) << "nothing waits above it any more";
+            EXPECT_TRUE(events.isEmpty());
+        });
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+// Volume 1 lessons 1 and 2 close the main menu that waits for them: the waiting screen then
+// stands on its own.
+TEST_F(Flow, aWaitingScreenWhoseOpenerClosesStandsOnItsOwn) {
+    screen("A", {button("wait")}).onClicked(ButtonName(u"wait"_s), [](Screen& self) {
+        self.toolkit().open("W", Wait::Yes);
+    });
+    screen("W", {}).onCreated([](Screen& self) { self.toolkit().close("A"); });
+    ui.click("A", "wait").check([this] {
+        ASSERT_NE(ui.window("W"), nullptr);
+        EXPECT_EQ(ui.window("W")->transientParent(), nullptr);
+        EXPECT_EQ(ui.activeWindow(), ui.window("W"));
+    });
+    ui.closeWindow("W");
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+// The second click of a double click, the second Space or Enter of a double press, or an
+// Enter held down, falls on whatever the first one put on view; each reaches no handler.
+TEST_F(Flow, inputAimedAtAnEarlierViewIsDropped) {
+    int nextClicks = 0;
+    int answers = 0;
+    screen("A", {button("go")}).onClicked(ButtonName(u"go"_s), goTo("B"));
+    screen("B", {button("next"), box("answer")})
+        .onCreated([](Screen& self) { self.setFocus(EditBoxName(u"answer"_s)); })
+        .onClicked(ButtonName(u"next"_s), [&nextClicks](Screen&) { ++nextClicks; })
+        .onSubmitted(EditBoxName(u"answer"_s), [&answers](Screen& self) {
+            ++answers;
+            self.toolkit().settleInput();  // the next question is on view
+        });
+    ui.doubleClick("A", "go")
+        .check([&] {
+            ASSERT_NE(ui.window("B"), nullptr);
+            EXPECT_EQ(nextClicks, 0) << "the second click pressed the new screen's button";
+        })
+        .keys("B", "1\n\n\n")
+        .check([&] { EXPECT_EQ(answers, 1) << "the repeated Enter answered the next question"; })
+        .pressEnter("B", "answer")
+        .click("B", "next")
+        .check([&] {
+            EXPECT_EQ(answers, 2) << "a deliberate Enter is taken";
+            EXPECT_EQ(nextClicks, 1) << "a deliberate click is taken";
+        });
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+// Enter presses the focused button, as Space does.
+TEST_F(Flow, enterPressesTheFocusedButton) {
+    int pressed = 0;
+    screen("A", {button("ok")}).onClicked(ButtonName(u"ok"_s), [&pressed](Screen&) { ++pressed; });
+    ui.keys("A", "\n").check([&] { EXPECT_EQ(pressed, 1); });
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+}

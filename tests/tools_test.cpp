@@ -230,6 +230,68 @@ TEST_F(Tools, closingTheResetScreenByItsTitleBarEndsTheProgram) {
     EXPECT_EQ(bytes("测试.txt"), "8");
 }
 
+// The reset question opens on 取消: a key pressed twice, or held, goes back to the main menu
+// and changes nothing.
+TEST(ResetConfirm, aKeyPressedTwiceCancels) {
+    for (const char* keys : {"  ", "\n\n", " \n"}) {
+        test::AppHarness app;
+        app.putProgress("1314", "1314", "3");
+        app.ui.click(kMenu, app::mainmenu::kReset)
+            .check([&app] {
+                EXPECT_TRUE(app.ui.window(screens::ResetConfirm)->hasFocus(tools::reset::kCancel));
+            })
+            .keys(screens::ResetConfirm, QString::fromUtf8(keys))
+            .check([&app, keys] {
+                EXPECT_EQ(app.toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu}) << keys;
+                EXPECT_EQ(app.bytes("测试.txt"), "1314") << keys;
+                EXPECT_EQ(app.bytes("测试1.txt"), "1314") << keys;
+                EXPECT_TRUE(app.ui.messages().empty()) << keys;
+            });
+        app.run(kMenu);
+        EXPECT_TRUE(app.ui.scriptDone());
+    }
+}
+
+// Enter in a level box does what the confirm button of its volume does.
+TEST_F(Tools, enterInALevelBoxConfirmsItsVolume) {
+    levels("3", "2");
+    toEditor()
+        .type(kEditor, tools::editor::kVolume1Level, "6")
+        .pressEnter(kEditor, tools::editor::kVolume1Level)
+        .expectMessage("修改完成！你修改的关卡数为：6", "修改完成")
+        .type(kEditor, tools::editor::kVolume2Level, "4")
+        .pressEnter(kEditor, tools::editor::kVolume2Level)
+        .expectMessage("修改完成！你修改的关卡数为：4", "修改完成")
+        .check([this] {
+            EXPECT_EQ(bytes("测试.txt"), "6");
+            EXPECT_EQ(bytes("测试1.txt"), "4");
+        });
+    run(kMenu);
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+// The hidden hint stays above the main menu it blocks: a click on the menu brings it forward.
+TEST(HiddenHint, aClickOnTheMenuBringsTheHintForward) {
+    test::AppHarness app;
+    app.putProgress("3", "2", "0", "x");
+    const auto hint = [&app] { return app.ui.window(screens::HiddenHint); };
+    app.ui.type(kMenu, app::mainmenu::kCodeWord, "春风化雨")
+        .check([&app, hint] { EXPECT_EQ(hint()->transientParent(), app.ui.window(kMenu)); })
+        .clickWindow(kMenu)
+        .check([&app, hint] {
+            EXPECT_EQ(app.ui.topWindow(), hint());
+            EXPECT_EQ(app.ui.activeWindow(), hint());
+            EXPECT_EQ(hint()->alerts(), 1);
+        })
+        .click(screens::HiddenHint, tools::hint::kClose)
+        .check([&app] {
+            EXPECT_EQ(app.ui.activeWindow(), app.ui.window(kMenu));
+            EXPECT_FALSE(app.ui.window(kMenu)->inputBlocked());
+        });
+    app.run(kMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
 // The main menu reached back from lesson 1 (which the menu opened waiting) takes no input
 // while the hidden hint waits.
 TEST(HiddenHint, aMenuReachedFromLessonOneIsBlockedBehindIt) {

@@ -31,6 +31,17 @@ protected:
     }
 };
 
+// Enter presses the focused 进入主软件 of the gate, as Space does.
+TEST_F(UpdateScreens, enterOnTheGateEntersTheMainMenu) {
+    ui.keys(screens::UpdateGate, "\n")
+        .expectMessage("第一次使用本软件哦！好好学习。")
+        .check([this] {
+            EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{screens::MainMenu});
+        });
+    startWith(fullPage("3.7", "https://example.test/"));
+    EXPECT_TRUE(ui.scriptDone());
+}
+
 TEST_F(UpdateScreens, theNoticeShowsBothVersionsAndLeadsToTheContentAndBack) {
     ui.check([this] {
           const auto& label = ui.control(screens::UpdateNotice, update::notice::kVersions);

@@ -246,14 +246,17 @@ ui::ScreenDefinition randomBankScreen(BankState& state, const progress::Progress
     auto drill = std::make_shared<Drill>(state, store, random, settings);
     ui::ScreenDefinition screen{randomBankLayout(), {}};
     screen.onCreated([drill](Screen& self) { drill->opened(self); });
-    screen.onClicked(kStart, [drill](Screen& self) { drill->start(self); });
+    // Enter in a box with a button beside it does what the button does.
+    const auto start = [drill](Screen& self) { drill->start(self); };
+    screen.onClicked(kStart, start).onSubmitted(kCount, start);
     screen.onTick(kCheck, [drill](Screen& self) { drill->check(self); });
     screen.onTick(kNext, [drill](Screen& self) { drill->nextQuestion(self); });
     screen.onTick(kStatisticsRefresh, [drill](Screen& self) { drill->refreshStatistics(self); });
     screen.onTick(kCoinsRefresh, [drill](Screen& self) { drill->refreshCoins(self); });
     screen.onTextChanged(kAnswer, [drill](Screen& self) { drill->developerCodes(self); });
     screen.onClicked(kUseCard, [drill](Screen& self) { drill->useHelpCard(self); });
-    screen.onClicked(kWriteCompleted, [drill](Screen& self) { drill->writeCompleted(self); });
+    const auto writeCompleted = [drill](Screen& self) { drill->writeCompleted(self); };
+    screen.onClicked(kWriteCompleted, writeCompleted).onSubmitted(kCompleted, writeCompleted);
     screen.onClicked(kBack, ui::goTo(course::screens::MainMenu));
     screen.onClicked(
         kShop, [](Screen& self) { self.toolkit().open(course::screens::Shop, ui::Wait::Yes); });

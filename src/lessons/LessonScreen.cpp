@@ -223,8 +223,16 @@ void Runner::confirm(Screen& self, int number) {
         right = question->answers->contains(answer);
     }
     if (!right) {
+        // In a grid the student goes on in the cell they were in.
+        const auto cell =
+            std::find_if(question->cells.begin(), question->cells.end(),
+                         [&self](const Cell& cell) { return self.hasFocus(cell.box); });
         self.toolkit().showMessage(question->wrong);
-        focusAnswerBox(self);
+        if (cell != question->cells.end()) {
+            self.setFocus(cell->box);
+        } else {
+            focusAnswerBox(self);
+        }
         return;
     }
     if (question->tip) {
@@ -259,6 +267,8 @@ void Runner::confirm(Screen& self, int number) {
                 break;
         }
     }
+    // A second click or Enter meant for this answer must not answer the next question.
+    self.toolkit().settleInput();
     focusAnswerBox(self);
 }
 

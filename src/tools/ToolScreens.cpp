@@ -103,12 +103,15 @@ ui::ScreenDefinition levelEditorScreen(progress::Levels& levels,
     });
     const VolumeEdit volume1{1, editor::kVolume1Level, progress::kVolume1LevelFile, true};
     const VolumeEdit volume2{2, editor::kVolume2Level, progress::kVolume2LevelFile, false};
-    screen.onClicked(editor::kConfirmVolume1, [&levels, &store, volume1](Screen& self) {
+    // Enter in a level box does what its confirm button does.
+    const auto confirm1 = [&levels, &store, volume1](Screen& self) {
         confirmLevel(self, volume1, levels, store);
-    });
-    screen.onClicked(editor::kConfirmVolume2, [&levels, &store, volume2](Screen& self) {
+    };
+    const auto confirm2 = [&levels, &store, volume2](Screen& self) {
         confirmLevel(self, volume2, levels, store);
-    });
+    };
+    screen.onClicked(editor::kConfirmVolume1, confirm1).onSubmitted(volume1.box, confirm1);
+    screen.onClicked(editor::kConfirmVolume2, confirm2).onSubmitted(volume2.box, confirm2);
     screen.onClicked(editor::kBack, goTo(course::screens::MainMenu));
     return screen;
 }
@@ -134,6 +137,8 @@ ui::ScreenDefinition resetConfirmScreen(const progress::ProgressStore& store) {
         {reset::kConfirm, {16, 160, 88, 24}, u"确认"_s},
         {reset::kCancel, {136, 160, 88, 24}, u"取消"_s},
     };
+    // Nothing is lost by a key pressed once too often: the focus starts on 取消.
+    screen.onCreated([](Screen& self) { self.setFocus(reset::kCancel); });
     screen.onClicked(reset::kConfirm, [&store](Screen& self) {
         store.write(progress::kVolume1LevelFile, u"0"_s);
         store.write(progress::kVolume2LevelFile, u"0"_s);

@@ -17,6 +17,8 @@ public:
     virtual void tick(const QString& timer) = 0;
     // The title-bar close control; returns whether the window may close.
     virtual bool closeRequested() = 0;
+    // A click or key that the window refused because a screen waits above it.
+    virtual void inputRefused() = 0;
 
 protected:
     ~WindowEvents() = default;
@@ -33,13 +35,21 @@ class Window {
 public:
     virtual ~Window() = default;
     virtual void show() = 0;
+    // Brings the window to the front and gives it the keyboard.
     virtual void raise() = 0;
     virtual void hide() = 0;
     virtual void setInputBlocked(bool blocked) = 0;
+    // Keeps this window above `parent` (null: above no other), as the window system keeps a
+    // dialog above the window it belongs to, and tells the window system so.
+    virtual void setTransientParent(Window* parent) = 0;
+    // Draws the student's eye to the window: it is the one that takes input now.
+    virtual void alert() = 0;
 
     virtual void setVisible(const QString& control, bool visible) = 0;
     virtual bool visible(const QString& control) const = 0;
     virtual void setFocus(const QString& control) = 0;
+    // Whether the control has the window's keyboard focus (also while a message box is up).
+    virtual bool hasFocus(const QString& control) const = 0;
     virtual void setDisabled(const QString& control, bool disabled) = 0;
     virtual void setCaption(const QString& control, const QString& caption) = 0;
     virtual void setText(const QString& control, const QString& text) = 0;
@@ -63,6 +73,10 @@ public:
     virtual void screensChanged() = 0;
     // A modal message box with one OK button; events keep being delivered meanwhile.
     virtual void showMessage(const QString& text, const QString& title) = 0;
+    // The view changed under the student: for the double-click interval, the input that was
+    // aimed at what stood there before (the second click of a double click, a repeated Enter
+    // or Space) is dropped.
+    virtual void settleInput() = 0;
     // Asks for deliver() to be called the next time events are delivered, in any loop.
     virtual void requestDelivery(std::function<void()> deliver) = 0;
     // Blocks the program for a while: no input, no drawing, no timer ticks.

@@ -58,6 +58,7 @@ struct OpenScreen : WindowEvents, std::enable_shared_from_this<OpenScreen> {
     }
     void tick(const QString& timer) override { toolkit.dispatch(*this, timer, Event::Tick); }
     bool closeRequested() override { return toolkit.titleBarClose(*this); }
+    void inputRefused() override { toolkit.bringForwardWaiting(); }
 
     Toolkit& toolkit;
     ScreenId id;
@@ -65,6 +66,8 @@ struct OpenScreen : WindowEvents, std::enable_shared_from_this<OpenScreen> {
     // Screens opened during a waiting open belong to its level; lower levels take no input.
     int waitLevel;
     std::unique_ptr<Window> window;
+    // The screen this one waits above, while it is open.
+    OpenScreen* above = nullptr;
     std::map<QString, int> periods;
     bool open = true;
 };
@@ -97,6 +100,10 @@ void Screen::setFocus(const Focusable& control) {
     if (has(control.name(), control.kind())) {
         screen_.window->setFocus(control.name());
     }
+}
+
+bool Screen::hasFocus(const Focusable& control) const {
+    return has(control.name(), control.kind()) && screen_.window->hasFocus(control.name());
 }
 
 void Screen::setDisabled(const Focusable& control, bool disabled) {
@@ -218,11 +225,22 @@ void Toolkit::open(const ScreenId& id, Wait wait) {
             }
         }
         screen->window = backend_.createWindow(id, screen->definition.layout, *screen);
+        if (level.waits) {
+            // It stays above the screen whose handler waits for it (the window system would
+            // otherwise let a click on that screen cover it).
+            screen->above = !handling_.empty() ? handling_.back()
+                            : !open_.empty()   ? open_.back().get()
+                                               : nullptr;
+            if (screen->above) {
+                screen->window->setTransientParent(screen->above->window.get());
+            }
+        }
         open_.push_back(screen);
         updateInputBlocking();
         dispatch(*screen, QString(), Event::Created);
         if (screen->open) {
             screen->window->show();
+            backend_.settleInput();
         }
     }
     if (level.waits) {
@@ -258,18 +276,44 @@ void Toolkit::closeNow(OpenScreen& screen) {
             screen.window->setTimer(timer, 0);
         }
     }
+    // A screen that waited above this one now stands on its own.
+    for (const auto& other : open_) {
+        if (other->above == &screen) {
+            other->above = screen.above;
+            other->window->setTransientParent(screen.above ? screen.above->window.get() : nullptr);
+        }
+    }
     screen.window->hide();
     std::erase(open_, keep);
     updateInputBlocking();
+    backend_.settleInput();
     backend_.screensChanged();
 }
 
 bool Toolkit::titleBarClose(OpenScreen& screen) {
-    if (!screen.open || screen.waitLevel < waitDepth_ || busyDepth_ > 0) {
+    if (!screen.open || busyDepth_ > 0) {
+        return false;
+    }
+    if (screen.waitLevel < waitDepth_) {
+        bringForwardWaiting();
         return false;
     }
     closeNow(screen);
     return true;
+}
+
+void Toolkit::bringForwardWaiting() {
+    if (busyDepth_ > 0) {
+        return;  // the busy pointer says why
+    }
+    // The latest screen of the innermost wait is the one the student is to finish first.
+    auto waiting = std::find_if(open_.rbegin(), open_.rend(), [this](const auto& screen) {
+        return screen->waitLevel == waitDepth_;
+    });
+    if (waitDepth_ > 0 && waiting != open_.rend()) {
+        (*waiting)->window->raise();
+        (*waiting)->window->alert();
+    }
 }
 
 void Toolkit::dispatch(OpenScreen& screen, const QString& control, Event event) {
@@ -283,6 +327,11 @@ void Toolkit::dispatch(OpenScreen& screen, const QString& control, Event event) 
         return;
     }
     std::shared_ptr<OpenScreen> keep = screen.shared_from_this();
+    handling_.push_back(&screen);
+    struct Handled {
+        std::vector<OpenScreen*>& handling;
+        ~Handled() { handling.pop_back(); }
+    } handled{handling_};
     Screen self(*this, screen);
     it->second(self);
 }
@@ -314,6 +363,12 @@ void Toolkit::whileBusy(const std::function<void()>& work) {
 
 void Toolkit::showMessage(const QString& text, const QString& title) {
     backend_.showMessage(text, title);
+    // The rest of a double click on its OK button is not for the screen behind it.
+    settleInput();
+}
+
+void Toolkit::settleInput() {
+    backend_.settleInput();
 }
 
 void Toolkit::pause(int ms) {

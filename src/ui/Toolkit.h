@@ -24,6 +24,7 @@ public:
     bool isVisible(const Showable& control) const;
     // Keyboard focus, e.g. to the answer box of the question on view.
     void setFocus(const Focusable& control);
+    bool hasFocus(const Focusable& control) const;
     void setDisabled(const Focusable& control, bool disabled);
     void setCaption(const Captioned& control, const QString& caption);
     void setText(const EditBoxName& box, const QString& text);
@@ -62,6 +63,9 @@ public:
     // Closes the open screen the next time events are delivered.
     void close(const ScreenId& id);
     void showMessage(const QString& text, const QString& title = kDefaultMessageTitle);
+    // The view changed within a screen (the next question): a click or key that was aimed at
+    // the earlier view, such as the rest of a double click, is dropped.
+    void settleInput();
     void pause(int ms);
     // Runs work that waits (the check of the update page) while no screen takes input, timer
     // ticks or a title-bar close; windows keep painting and the pointer shows the program busy.
@@ -81,12 +85,15 @@ private:
     void deliverCloses();
     void closeNow(OpenScreen& screen);
     bool titleBarClose(OpenScreen& screen);
+    // The screen that takes input while others wait for it comes to the front.
+    void bringForwardWaiting();
     void updateInputBlocking();
 
     Backend& backend_;
     ScreenResolver resolver_;
     std::vector<std::shared_ptr<OpenScreen>> open_;
     std::vector<std::weak_ptr<OpenScreen>> pendingCloses_;
+    std::vector<OpenScreen*> handling_;  // the screens whose handlers run, innermost last
     int waitDepth_ = 0;
     int busyDepth_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -64,14 +65,21 @@ void HeadlessWindow::show() {
             }
         }
     }
+    backend_.toTop(*this);
 }
 
 void HeadlessWindow::raise() {
     ++raised_;
+    backend_.toTop(*this);
 }
 
 void HeadlessWindow::hide() {
     shown_ = false;
+    backend_.leaveStack(*this);
+}
+
+void HeadlessWindow::setTransientParent(Window* parent) {
+    transientParent_ = static_cast<HeadlessWindow*>(parent);
 }
 
 void HeadlessWindow::setVisible(const QString& control, bool visible) {
@@ -141,8 +149,8 @@ void HeadlessWindow::setTimer(const QString& timer, int periodMs) {
     backend_.setTimer(*this, timer, periodMs);
 }
 
-HeadlessBackend& HeadlessBackend::add(QString what, std::function<void()> run) {
-    script_.push_back({std::move(what), std::move(run)});
+HeadlessBackend& HeadlessBackend::add(QString what, std::function<void()> run, bool quick) {
+    script_.push_back({std::move(what), std::move(run), quick});
     return *this;
 }
 
@@ -199,23 +207,141 @@ HeadlessBackend& HeadlessBackend::type(const ScreenId& screen, const QString& bo
 HeadlessBackend& HeadlessBackend::keys(const ScreenId& screen, const QString& text) {
     const QString what = u"keys \"%2\" on %1"_s.arg(screen, text);
     return add(what, [this, screen, text, what] {
-        HeadlessWindow& window = inputWindow(screen, what);
-        const QString focus = window.focus_;
-        if (focus.isEmpty()) {
-            return;
-        }
-        if (window.state(focus).kind == ControlKind::EditBox) {
-            window.setText(focus, window.state(focus).text + text);
-            return;
-        }
-        for (const QChar key : text) {
-            // A focused button takes Space as a click; it may close the screen on the way.
-            if (key == QLatin1Char(' ') && this->window(screen) == &window &&
-                window.focus_ == focus) {
-                window.events_.clicked(focus);
+        for (qsizetype at = 0; at < text.size();) {
+            HeadlessWindow* window = at == 0 ? &inputWindow(screen, what) : active_;
+            if (!window || !dialogs_.empty()) {
+                return;  // a message box took the keyboard
             }
+            if (window->inputBlocked()) {
+                window->events_.inputRefused();
+                return;
+            }
+            const QString focus = window->focus_;
+            if (!focus.isEmpty() && window->state(focus).kind == ControlKind::EditBox &&
+                text[at] != QLatin1Char('\n')) {
+                // The typed run as one change of the box's text.
+                qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+                end = end < 0 ? text.size() : end;
+                window->setText(focus, window->state(focus).text + text.mid(at, end - at));
+                at = end;
+                continue;
+            }
+            press(*window, text[at], at > 0);
+            ++at;
         }
     });
+}
+
+void HeadlessBackend::press(HeadlessWindow& window, QChar key, bool quick) {
+    const QString focus = window.focus_;
+    if (focus.isEmpty() || (quick && now_ < heldUntil_)) {
+        return;
+    }
+    const bool enter = key == QLatin1Char('\n');
+    const ControlKind kind = window.state(focus).kind;
+    if (kind == ControlKind::Button && (enter || key == QLatin1Char(' '))) {
+        window.events_.clicked(focus);
+    } else if (kind == ControlKind::EditBox && enter) {
+        window.events_.submitted(focus);
+    }
+}
+
+HeadlessBackend& HeadlessBackend::doubleClick(const ScreenId& screen, const QString& button) {
+    const QString what = u"double click %1/%2"_s.arg(screen, button);
+    auto point = std::make_shared<QPoint>();
+    add(what, [this, screen, button, what, point] {
+        *point = inputControl(screen, button, ControlKind::Button, what).place.center();
+        window(screen)->events_.clicked(button);
+    });
+    return add(
+        what + u", the second click"_s,
+        [this, point] {
+            elapse(kDoubleClickGapMs);
+            quickClick(*point);
+        },
+        true);
+}
+
+void HeadlessBackend::quickClick(QPoint point) {
+    if (!dialogs_.empty()) {
+        return;  // a message box is modal: the window behind it takes no click
+    }
+    auto under = std::find_if(stack_.rbegin(), stack_.rend(), [point](HeadlessWindow* window) {
+        return QRect(QPoint(), window->size()).contains(point);
+    });
+    if (under == stack_.rend()) {
+        return;
+    }
+    HeadlessWindow& window = **under;
+    toTop(window);
+    if (now_ < heldUntil_) {
+        return;
+    }
+    if (window.inputBlocked()) {
+        window.events_.inputRefused();
+        return;
+    }
+    // Later controls stand above earlier ones; the one on top takes the click.
+    for (auto name = window.order_.rbegin(); name != window.order_.rend(); ++name) {
+        const ControlState& control = window.controls_.at(*name);
+        if (control.kind == ControlKind::Timer || !control.visible ||
+            !control.place.contains(point)) {
+            continue;
+        }
+        if (!control.disabled && control.kind == ControlKind::Button) {
+            window.events_.clicked(*name);
+        } else if (!control.disabled && control.kind == ControlKind::EditBox) {
+            window.focus_ = *name;
+        }
+        return;
+    }
+}
+
+HeadlessBackend& HeadlessBackend::clickWindow(const ScreenId& screen) {
+    const QString what = u"click on %1 beside its controls"_s.arg(screen);
+    return add(what, [this, screen, what] {
+        if (!dialogs_.empty()) {
+            fail(u"%1: a message box is in the way: %2"_s.arg(
+                what, describe(messages_[dialogs_.back().first])));
+        }
+        auto* window = const_cast<HeadlessWindow*>(this->window(screen));
+        if (!window) {
+            fail(u"%1: the screen is not open"_s.arg(what));
+        }
+        toTop(*window);
+        if (window->inputBlocked()) {
+            window->events_.inputRefused();
+        }
+    });
+}
+
+void HeadlessBackend::toTop(HeadlessWindow& window) {
+    std::erase(stack_, &window);
+    stack_.push_back(&window);
+    active_ = &window;
+    // A window stays above the one it is transient for: one whose parent stands above it
+    // moves to just above the parent.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (auto child = stack_.begin(); child != stack_.end() && !moved; ++child) {
+            const auto parent = std::find(child + 1, stack_.end(), (*child)->transientParent_);
+            if (parent != stack_.end()) {
+                std::rotate(child, child + 1, parent + 1);
+                moved = true;
+            }
+        }
+    }
+}
+
+void HeadlessBackend::leaveStack(HeadlessWindow& window) {
+    std::erase(stack_, &window);
+    if (active_ == &window) {
+        active_ = stack_.empty() ? nullptr : stack_.back();
+    }
+}
+
+const HeadlessWindow* HeadlessBackend::topWindow() const {
+    return stack_.empty() ? nullptr : stack_.back();
 }
 
 HeadlessBackend& HeadlessBackend::pressEnter(const ScreenId& screen, const QString& box) {
@@ -329,6 +455,9 @@ void HeadlessBackend::runUntil(const std::function<bool()>& done, Loop loop) {
         }
         Action action = std::move(script_.front());
         script_.pop_front();
+        if (!action.quick) {
+            heldUntil_ = -1;  // the student has seen the view
+        }
         action.run();
     }
 }
@@ -402,6 +531,12 @@ void HeadlessBackend::setTimer(HeadlessWindow& window, const QString& name, int 
 }
 
 void HeadlessBackend::forget(HeadlessWindow& window) {
+    leaveStack(window);
+    for (HeadlessWindow* other : windows_) {
+        if (other->transientParent_ == &window) {
+            other->transientParent_ = nullptr;
+        }
+    }
     std::erase(windows_, &window);
     std::erase_if(timers_, [&](const Timer& timer) { return timer.window == &window; });
 }

@@ -53,6 +53,10 @@ public:
     bool shown() const { return shown_; }
     bool inputBlocked() const { return inputBlocked_; }
     int raised() const { return raised_; }
+    // The window this one stays above, or null.
+    const HeadlessWindow* transientParent() const { return transientParent_; }
+    // How often the window was flashed to draw the student's eye.
+    int alerts() const { return alerts_; }
     const QString& focus() const { return focus_; }
     const std::map<QString, ControlState>& controls() const { return controls_; }
 
@@ -60,9 +64,12 @@ public:
     void raise() override;
     void hide() override;
     void setInputBlocked(bool blocked) override { inputBlocked_ = blocked; }
+    void setTransientParent(Window* parent) override;
+    void alert() override { ++alerts_; }
     void setVisible(const QString& control, bool visible) override;
     bool visible(const QString& control) const override;
     void setFocus(const QString& control) override;
+    bool hasFocus(const QString& control) const override { return focus_ == control; }
     void setDisabled(const QString& control, bool disabled) override;
     void setCaption(const QString& control, const QString& caption) override;
     void setText(const QString& control, const QString& text) override;
@@ -86,14 +93,29 @@ private:
     bool shown_ = false;
     bool inputBlocked_ = false;
     int raised_ = 0;
+    int alerts_ = 0;
+    HeadlessWindow* transientParent_ = nullptr;
     QString focus_;
 };
 
 // The in-memory window system of the tests. It has a virtual clock and a scripted user:
 // a queue of actions that every event loop, nested ones included, takes from in order,
 // so a script reads like what a student does and a minute of timers runs in microseconds.
+//
+// It stands in for a window manager too: every window opens at the same place, a new or
+// raised window comes to the top and takes the keyboard, a window stays above the one it is
+// transient for, and a hidden window leaves the keyboard to the top one.
+//
+// Each step of the script is taken once the student has seen what is on view, so the
+// toolkit's dropping of input aimed at an earlier view (settleInput) never drops it; the
+// quick steps (the second click of doubleClick, the keys after the first of keys()) follow
+// the one before within the double-click interval, as a real double click or key repeat does.
 class HeadlessBackend final : public Backend {
 public:
+    static constexpr int kDoubleClickMs = 400;
+    // The time between the two clicks of a double click.
+    static constexpr int kDoubleClickGapMs = 120;
+
     HeadlessBackend() = default;
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;
@@ -105,9 +127,16 @@ public:
     // change.
     HeadlessBackend& type(const ScreenId& screen, const QString& box, const QString& text);
     // Keys pressed without a click first: they go to the control that has the keyboard focus.
-    // An edit box adds the text at its end; a button takes each Space as a click; with no
-    // control focused, they go nowhere.
+    // An edit box adds the text at its end and takes "\n" as Enter; a button takes each Space
+    // and each Enter as a click; with no control focused, they go nowhere. The first key goes
+    // to `screen`; should it change the view, the rest go to the window that then has the
+    // keyboard, as quick keys.
     HeadlessBackend& keys(const ScreenId& screen, const QString& text);
+    // Two clicks at the place of `button`: the first as click() does, the second a moment
+    // later on whatever window and control stands there then.
+    HeadlessBackend& doubleClick(const ScreenId& screen, const QString& button);
+    // A click on the window where no control is: the window manager brings it to the front.
+    HeadlessBackend& clickWindow(const ScreenId& screen);
     // Presses Enter in an edit box, which must have the keyboard focus.
     HeadlessBackend& pressEnter(const ScreenId& screen, const QString& box);
     // The title-bar close control.
@@ -133,6 +162,9 @@ public:
     qint64 now() const { return now_; }
     // The open window of a screen, or null.
     const HeadlessWindow* window(const ScreenId& screen) const;
+    // The window on top, and the one with the keyboard; null when none is on view.
+    const HeadlessWindow* topWindow() const;
+    const HeadlessWindow* activeWindow() const { return active_; }
     // A control of an open screen; ScriptError when there is none.
     const ControlState& control(const ScreenId& screen, const QString& control) const;
     // Every message box shown so far, in order.
@@ -145,6 +177,7 @@ public:
                                          WindowEvents& events) override;
     void runUntil(const std::function<bool()>& done, Loop loop) override;
     void screensChanged() override {}
+    void settleInput() override { heldUntil_ = now_ + kDoubleClickMs; }
     void showMessage(const QString& text, const QString& title) override;
     void requestDelivery(std::function<void()> deliver) override;
     void pause(int ms) override;
@@ -156,6 +189,7 @@ private:
     struct Action {
         QString what;
         std::function<void()> run;
+        bool quick = false;  // follows the step before at once
     };
     struct Timer {
         HeadlessWindow* window;
@@ -165,12 +199,18 @@ private:
         quint64 order;
     };
 
-    HeadlessBackend& add(QString what, std::function<void()> run);
+    HeadlessBackend& add(QString what, std::function<void()> run, bool quick = false);
     HeadlessWindow& inputWindow(const ScreenId& screen, const QString& what);
     ControlState& inputControl(const ScreenId& screen, const QString& control, ControlKind kind,
                                const QString& what);
     void deliver();
     void runPendingDeliveries();
+    // One key to the focused control of the window with the keyboard.
+    void press(HeadlessWindow& window, QChar key, bool quick);
+    // The second click of a double click, at `point` of the desktop.
+    void quickClick(QPoint point);
+    void toTop(HeadlessWindow& window);
+    void leaveStack(HeadlessWindow& window);
     // Fires the earliest timer due at or before `until`; false when none is due.
     bool fireNextTimer(qint64 until);
     void setTimer(HeadlessWindow& window, const QString& name, int period);
@@ -178,6 +218,9 @@ private:
 
     std::deque<Action> script_;
     std::vector<HeadlessWindow*> windows_;
+    std::vector<HeadlessWindow*> stack_;  // the windows on view, the top one last
+    HeadlessWindow* active_ = nullptr;
+    qint64 heldUntil_ = -1;
     std::vector<Timer> timers_;
     quint64 timerOrder_ = 0;
     std::vector<std::function<void()>> deliveries_;

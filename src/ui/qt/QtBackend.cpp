@@ -192,7 +192,11 @@ QtBackend::~QtBackend() = default;
 
 std::unique_ptr<Window> QtBackend::createWindow(const ScreenId& id, const ScreenLayout& layout,
                                                 WindowEvents& events) {
-    return std::make_unique<QtWindow>(id, layout, events);
+    return std::make_unique<QtWindow>(id, layout, events, hold_);
+}
+
+void QtBackend::settleInput() {
+    hold_.start();
 }
 
 void QtBackend::runUntil(const std::function<bool()>& done, Loop /*loop*/) {

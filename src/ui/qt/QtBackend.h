@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Backend.h"
+#include "ui/qt/ScreenWidget.h"
 
 #include <QFont>
 #include <QIcon>
@@ -34,6 +35,7 @@ public:
     void runUntil(const std::function<bool()>& done, Loop loop) override;
     void screensChanged() override;
     void showMessage(const QString& text, const QString& title) override;
+    void settleInput() override;
     void requestDelivery(std::function<void()> deliver) override;
     void pause(int ms) override;
     void setBusy(bool busy) override;
@@ -45,6 +47,7 @@ private:
         QEventLoop* loop;
     };
     std::vector<RunningLoop> loops_;
+    InputHold hold_;
     QObject deliveryContext_;
     QTimer busyPointer_;
 };

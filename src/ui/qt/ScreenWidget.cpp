@@ -3,12 +3,16 @@
 #include "ui/qt/QtBackend.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +94,14 @@ void CaptionButton::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
     if (size() != fittedFor_) {  // a first show resizes to the size it was fitted for
         fitCaption();
+    }
+}
+
+void CaptionButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QAbstractButton::keyPressEvent(event);
+    } else if (!event->isAutoRepeat()) {
+        click();
     }
 }
 
@@ -211,8 +223,28 @@ void ColourLabel::restyle() {
     update();
 }
 
-ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events)
-    : events_(&events) {
+bool InputHold::drops(QObject* target, const QEvent* event) const {
+    if (!since_.isValid() ||
+        since_.elapsed() >= QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+        return false;
+    }
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<const QKeyEvent*>(event)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter ||
+                   (key == Qt::Key_Space && qobject_cast<QAbstractButton*>(target));
+        }
+        default:
+            return false;
+    }
+}
+
+ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events,
+                           const InputHold& hold)
+    : events_(&events), hold_(hold) {
     setObjectName(id);
     setWindowTitle(layout.title);
     setFixedSize(layout.size);
@@ -330,6 +362,43 @@ void ScreenWidget::detach() {
     }
 }
 
+namespace {
+
+// A frame around a window, above its controls, that lets every click through.
+class FlashFrame final : public QWidget {
+public:
+    explicit FlashFrame(QWidget* window) : QWidget(window) {
+        setObjectName(u"flash"_s);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        constexpr int kWidth = 4;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), kWidth));
+        painter.drawRect(rect().adjusted(kWidth / 2, kWidth / 2, -kWidth / 2, -kWidth / 2));
+    }
+};
+
+}  // namespace
+
+void ScreenWidget::flash() {
+    constexpr int kBlinkMs = 120;
+    if (!flashFrame_) {
+        flashFrame_ = new FlashFrame(this);
+    }
+    flashFrame_->setGeometry(rect());
+    flashFrame_->raise();
+    // On, off, on, off; the frame belongs to the window, so a window gone ends it.
+    for (int blink = 0; blink < 4; ++blink) {
+        QTimer::singleShot(blink * kBlinkMs, flashFrame_,
+                           [frame = flashFrame_, on = blink % 2 == 0] { frame->setVisible(on); });
+    }
+    QApplication::alert(this);
+}
+
 void ScreenWidget::paintEvent(QPaintEvent* /*event*/) {
     if (!background_.isNull()) {
         QPainter painter(this);
@@ -347,12 +416,19 @@ void ScreenWidget::closeEvent(QCloseEvent* event) {
 }
 
 bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (hold_.drops(watched, event)) {
+        return true;
+    }
     if (inputBlocked_) {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
+            case QEvent::KeyPress:
+                if (events_) {
+                    events_->inputRefused();
+                }
+                return true;
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
             case QEvent::KeyRelease:
             case QEvent::ShortcutOverride:
             case QEvent::Wheel:
@@ -379,10 +455,11 @@ QAccessibleInterface* screenAccessible(const QString& /*className*/, QObject* ob
 
 }  // namespace
 
-QtWindow::QtWindow(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events) {
+QtWindow::QtWindow(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events,
+                   const InputHold& hold) {
     [[maybe_unused]] static const bool screensAreWindows =
         (QAccessible::installFactory(screenAccessible), true);
-    widget_ = new ScreenWidget(id, layout, events);
+    widget_ = new ScreenWidget(id, layout, events, hold);
 }
 
 QtWindow::~QtWindow() {
@@ -411,6 +488,21 @@ void QtWindow::setInputBlocked(bool blocked) {
     widget_->setInputBlocked(blocked);
 }
 
+void QtWindow::setTransientParent(Window* parent) {
+    // Not a parent widget: the window it stands above may close and go first.
+    QWindow* above = nullptr;
+    if (auto* window = static_cast<QtWindow*>(parent); window && window->widget_) {
+        window->widget_->winId();
+        above = window->widget_->windowHandle();
+    }
+    widget_->winId();
+    widget_->windowHandle()->setTransientParent(above);
+}
+
+void QtWindow::alert() {
+    widget_->flash();
+}
+
 void QtWindow::setVisible(const QString& control, bool visible) {
     if (!visible) {
         widget_->giveUpFocus(control);
@@ -424,6 +516,10 @@ bool QtWindow::visible(const QString& control) const {
 
 void QtWindow::setFocus(const QString& control) {
     widget_->control(control)->setFocus();
+}
+
+bool QtWindow::hasFocus(const QString& control) const {
+    return widget_->focusWidget() == widget_->control(control);
 }
 
 void QtWindow::setDisabled(const QString& control, bool disabled) {

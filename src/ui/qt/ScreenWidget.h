@@ -3,6 +3,7 @@
 #include "ui/Backend.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -31,6 +32,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Enter presses the button as Space does; a held key's repeats do not.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect captionRect() const;
@@ -84,11 +87,23 @@ QString withMiddleLeftOut(const QFont& font, const QRect& room, int flags, const
 // The font a control asks for at first: its own pixel size, or the application's.
 int pixelsOf(const QFont& font);
 
+// Drops the input that was aimed at a view which has changed since: for the double-click
+// interval after a change, mouse presses and the keys that act (Enter, and Space on a button).
+class InputHold {
+public:
+    void start() { since_.start(); }
+    bool drops(QObject* target, const QEvent* event) const;
+
+private:
+    QElapsedTimer since_;
+};
+
 // One screen: a fixed-size top-level window at 50,50 holding the controls of its layout.
 class ScreenWidget final : public QWidget {
     Q_OBJECT
 public:
-    ScreenWidget(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events);
+    ScreenWidget(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events,
+                 const InputHold& hold);
 
     QWidget* control(const QString& name) const;
     QTimer* timer(const QString& name) const;
@@ -98,6 +113,8 @@ public:
     void giveUpFocus(const QString& name);
     // Cuts the screen off from the toolkit before it is deleted.
     void detach();
+    // Flashes a frame around the window, twice.
+    void flash();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -108,6 +125,8 @@ private:
     QWidget* build(const ControlDef& def);
 
     WindowEvents* events_;
+    const InputHold& hold_;
+    QWidget* flashFrame_ = nullptr;  // made at the first flash
     QPixmap background_;
     std::map<QString, QWidget*> controls_;
     std::map<QString, QTimer*> timers_;
@@ -116,16 +135,20 @@ private:
 
 class QtWindow final : public Window {
 public:
-    QtWindow(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events);
+    QtWindow(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events,
+             const InputHold& hold);
     ~QtWindow() override;
 
     void show() override;
     void raise() override;
     void hide() override;
     void setInputBlocked(bool blocked) override;
+    void setTransientParent(Window* parent) override;
+    void alert() override;
     void setVisible(const QString& control, bool visible) override;
     bool visible(const QString& control) const override;
     void setFocus(const QString& control) override;
+    bool hasFocus(const QString& control) const override;
     void setDisabled(const QString& control, bool disabled) override;
     void setCaption(const QString& control, const QString& caption) override;
     void setText(const QString& control, const QString& text) override;
