@@ -6,6 +6,7 @@
 #include "ui/qt/ScreenWidget.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -428,6 +431,33 @@ TEST_F(QtScreens, aClickAimedAtTheScreenBeforeIsDroppedAndEnterPressesAButton) {
     });
     EXPECT_EQ(toolkit.run(), 0);
     EXPECT_EQ(nexts, 2);
+}
+
+// A title-bar close that arrives while the program pauses (the bank's second before the
+// next question) is carried out once the pause is over, not lost.
+TEST_F(QtScreens, aCloseThatArrivesDuringAPauseIsCarriedOutAfterIt) {
+    const TimerName next(u"next"_s);
+    int ticks = 0;
+    screen("A", {{next}})
+        .onCreated([next](Screen& self) { self.setPeriod(next, 1); })
+        .onTick(next, [&ticks](Screen& self) {
+            if (++ticks > 1) {
+                return;
+            }
+            // The window system's close, sent while the program's only thread sleeps.
+            std::thread closer([window = screenWindow("A")] {
+                QThread::msleep(50);
+                QCoreApplication::postEvent(window, new QCloseEvent);
+            });
+            self.toolkit().pause(200);
+            closer.join();
+        });
+    QElapsedTimer clock;
+    clock.start();
+    toolkit.open("A", Wait::No);
+    EXPECT_EQ(toolkit.run(), 0);
+    EXPECT_TRUE(toolkit.openScreens().empty());
+    EXPECT_GE(clock.elapsed(), 200);
 }
 
 TEST(StartUp, theWarmUpDecodesThePicturesOnce) {

@@ -2,6 +2,7 @@
 // that fits, and the same arrangement at every scale (QT_SCALE_FACTOR is set by CTest).
 #include "app/MainMenuControls.h"
 #include "app/Program.h"
+#include "bank/BankControls.h"
 #include "course/Catalogue.h"
 #include "support/Fakes.h"
 #include "support/QtWindows.h"
@@ -95,11 +96,11 @@ TEST_P(EveryScreen, namesItsControlsFitsItsTextsAndScalesAsAWhole) {
         // A text that the layout gives room must show whole (captions that do not fit the
         // screen itself are cut by design).
         const QRect inside = QRect(QPoint(), definition.layout.size);
-        if (auto* label = qobject_cast<QLabel*>(control);
-            label && def.kind == ui::ControlKind::Label && inside.contains(def.place)) {
-            const QRect needed = label->fontMetrics().boundingRect(
-                label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
+        if (auto* label = qobject_cast<ui::qt::ColourLabel*>(control);
+            label && inside.contains(def.place)) {
+            const QSizeF needed = label->shownSize();
             EXPECT_LE(needed.height(), label->contentsRect().height()) << def.name.toStdString();
+            EXPECT_LE(needed.width(), label->contentsRect().width()) << def.name.toStdString();
         }
         // Above a ratio of 1 a picture is the copy of twice its size, in the picture's room.
         if (def.kind == ui::ControlKind::Picture) {
@@ -114,6 +115,31 @@ TEST_P(EveryScreen, namesItsControlsFitsItsTextsAndScalesAsAWhole) {
 // A background that fills its screen pixel for pixel shows, where no control covers it, the
 // file for the ratio unchanged: at 2 the copy of twice the size, at 1 the file itself. (At
 // other ratios either is scaled.)
+// The shop's balance stays on one line of its label at every scale: in a smaller font where
+// it must, and past the least size with its middle left out and the whole as the tooltip.
+TEST_F(ProgramScreens, theShopBalanceStaysOnOneLine) {
+    const ui::ScreenDefinition definition = app::defineScreen(program, course::screens::Shop);
+    std::unique_ptr<ui::Window> window =
+        backend.createWindow(course::screens::Shop, definition.layout, events);
+    window->show();
+    auto* label = test::screenWindow(course::screens::Shop)
+                      ->findChild<ui::qt::ColourLabel*>(bank::shop::kCoinsLine.name());
+    ASSERT_NE(label, nullptr);
+    for (const QString& coins : {u"15"_s, u"999"_s, u"1234567890"_s}) {
+        const QString balance = u"剩余金币数："_s + coins + u" $"_s;
+        window->setCaption(bank::shop::kCoinsLine, balance);
+        const QSizeF needed = label->shownSize();
+        EXPECT_LE(needed.width(), label->contentsRect().width()) << coins.toStdString();
+        EXPECT_LT(needed.height(), 1.5 * QFontMetricsF(label->font()).lineSpacing())
+            << coins.toStdString() << ": more than one line";
+        EXPECT_GE(label->font().pixelSize(), ui::qt::kLeastPixels);
+        if (label->text() != balance) {
+            EXPECT_EQ(coins, u"1234567890"_s) << "a short balance shows whole";
+            EXPECT_EQ(label->toolTip(), balance);
+        }
+    }
+}
+
 TEST_F(ProgramScreens, backgroundsShowTheFileForTheRatio) {
     const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
     if (scale != 1 && scale != 2) {
@@ -244,29 +270,64 @@ struct QtProgram {
                         [this](const ui::ScreenId& id) { return app::defineScreen(program, id); }};
 };
 
-// Seven long notes: the label leaves some of them out rather than the address line under
-// them, and keeps the whole text as its tooltip.
-TEST(UpdateContent, theAddressLineStaysOnViewUnderLongNotes) {
+// The update notes: the label shows every note and the address line under them, in the
+// largest font and widest line spacing that fit; only what cannot fit even at the least size
+// is left out, before the address line, with the whole text as the tooltip.
+struct NotesCase {
+    const char* name;
+    int notes;
+    const char* note;  // each note's text after "第N条"
+    bool whole;
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateNotes : public testing::TestWithParam<NotesCase> {};
+
+TEST_P(UpdateNotes, showEveryNoteAndTheAddressLineWhereTheyFit) {
+    const NotesCase& c = GetParam();
     QByteArray page = "最新版本号3.8这里这里111";
+    QString whole = u"更新内容"_s;
     for (int note = 1; note <= 7; ++note) {
-        page += "这里是文件头" + QByteArray::number(note) + "第" + QByteArray::number(note) +
-                "条：优化了构造上下册全部章节的题目提示和答案判断" + "这里是文件尾" +
+        const QByteArray text = note <= c.notes ? "第" + QByteArray::number(note) + "条" + c.note
+                                                : QByteArray();
+        page += "这里是文件头" + QByteArray::number(note) + text + "这里是文件尾" +
                 QByteArray::number(note);
+        whole += u"\n"_s + QString::fromUtf8(text);
     }
+    whole += u"\n更新地址为:"_s;
     QtProgram app(page + "这里是更新头https://example.test/3.8这里是更新尾");
     update::downloadAndParse(app.program.update, app.web, app.program.settings.updatePageAddress);
     app.toolkit.open(course::screens::UpdateContent, ui::Wait::No);
     QWidget* window = app.window(course::screens::UpdateContent);
     ASSERT_NE(window, nullptr);
-    auto* label = window->findChild<QLabel*>(update::content::kNotes.name());
+    auto* label = window->findChild<ui::qt::ColourLabel*>(update::content::kNotes.name());
     ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(label->text().startsWith(u"更新内容\n第1条"_s));
-    EXPECT_TRUE(label->text().endsWith(u"\n更新地址为:"_s)) << label->text().toStdString();
-    const QRect needed = label->fontMetrics().boundingRect(
-        label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
+    const QSizeF needed = label->shownSize();
     EXPECT_LE(needed.height(), label->contentsRect().height());
-    EXPECT_TRUE(label->toolTip().contains(u"第7条"_s));
+    EXPECT_LE(needed.width(), label->contentsRect().width());
+    EXPECT_GE(label->font().pixelSize(), ui::qt::kLeastPixels);
+    if (c.whole) {
+        EXPECT_EQ(label->text(), whole);
+        EXPECT_EQ(label->toolTip(), QString());
+    } else {
+        EXPECT_TRUE(label->text().startsWith(u"更新内容\n第1条"_s));
+        EXPECT_TRUE(label->text().endsWith(u"\n…\n更新地址为:"_s)) << label->text().toStdString();
+        EXPECT_EQ(label->toolTip(), whole);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, UpdateNotes,
+    testing::Values(NotesCase{"sevenShortNotes", 7, "", true},
+                    NotesCase{"twoShortNotes", 2, "", true},
+                    NotesCase{"sevenLongNotes", 7,
+                              "：优化了构造上下册全部章节的题目提示和答案判断，修正了第二册第三课的"
+                              "图片和答案，并且加快了程序启动的速度",
+                              false}),
+    [](const testing::TestParamInfo<NotesCase>& info) { return info.param.name; });
 
 // The long notes of 更新内容 on the main menu: the box fits the screen, its OK button on view.
 TEST(MainMenu, theUpdateNotesBoxFitsTheScreen) {

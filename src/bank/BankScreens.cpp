@@ -266,7 +266,7 @@ ui::ScreenDefinition randomBankScreen(BankState& state, const progress::Progress
 ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore& store) {
     ui::ScreenDefinition screen{course::catalogueLayout(course::screens::Shop), {}};
     screen.layout.controls = {
-        {shop::kCoinsLine, {0, 0, 96, 40}, u"当前金币"_s},
+        ui::ControlDef{shop::kCoinsLine, {0, 0, 96, 40}, u"当前金币"_s}.onOneLine(),
         {shop::kPrice, {136, 112, 40, 24}, u" 10 $"_s},
         {shop::kBuy, {112, 144, 88, 24}, u"购买帮助卡"_s},
         {shop::kRefresh, {}, QString()},

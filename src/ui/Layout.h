@@ -108,9 +108,15 @@ struct ControlDef {
     // A label whose text a screen reader reads as this control's description (say, the
     // prompt of the question an answer box answers); it follows the label's caption.
     QString describer;
+    // A label whose text stays on one line, in a smaller font where it must.
+    bool oneLine = false;
 
     ControlDef& describedBy(const LabelName& label) {
         describer = label.name();
+        return *this;
+    }
+    ControlDef& onOneLine() {
+        oneLine = true;
         return *this;
     }
 };

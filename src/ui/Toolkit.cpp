@@ -225,19 +225,23 @@ void Toolkit::open(const ScreenId& id, Wait wait) {
             }
         }
         screen->window = backend_.createWindow(id, screen->definition.layout, *screen);
-        if (level.waits) {
-            // It stays above the screen whose handler waits for it (the window system would
-            // otherwise let a click on that screen cover it).
-            screen->above = !handling_.empty() ? handling_.back()
-                            : !open_.empty()   ? open_.back().get()
-                                               : nullptr;
-            if (screen->above) {
-                screen->window->setTransientParent(screen->above->window.get());
-            }
-        }
+        // It stays above the screen whose handler waits for it (the window system would
+        // otherwise let a click on that screen cover it), unless it closes that screen itself.
+        const std::shared_ptr<OpenScreen> opener = !handling_.empty()
+                                                       ? handling_.back()->shared_from_this()
+                                                   : !open_.empty() ? open_.back()
+                                                                    : nullptr;
         open_.push_back(screen);
         updateInputBlocking();
         dispatch(*screen, QString(), Event::Created);
+        const auto closing = [this](const std::shared_ptr<OpenScreen>& other) {
+            return std::any_of(pendingCloses_.begin(), pendingCloses_.end(),
+                               [&other](const auto& weak) { return weak.lock() == other; });
+        };
+        if (level.waits && opener && opener->open && !closing(opener)) {
+            screen->above = opener.get();
+            screen->window->setTransientParent(opener->window.get());
+        }
         if (screen->open) {
             screen->window->show();
             backend_.settleInput();

@@ -11,6 +11,7 @@
 #include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -41,9 +42,9 @@ int fittingPixels(QFont font, int pixels, const QRect& room, int flags, const QS
     return pixels;
 }
 
-QString withMiddleLeftOut(const QFont& font, const QRect& room, int flags, const QString& text) {
+QString withMiddleLeftOut(const QString& text, const std::function<bool(const QString&)>& fits) {
     QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.size() < 3 || fits(font, room, flags, text)) {
+    if (lines.size() < 3 || fits(text)) {
         return text;
     }
     const QString last = lines.takeLast();
@@ -51,8 +52,35 @@ QString withMiddleLeftOut(const QFont& font, const QRect& room, int flags, const
     do {
         lines.removeLast();
         shown = lines.join(QLatin1Char('\n')) + u"\n…\n"_s + last;
-    } while (lines.size() > 1 && !fits(font, room, flags, shown));
+    } while (lines.size() > 1 && !fits(shown));
     return shown;
+}
+
+QSizeF layOutText(const TextSetting& setting, const QString& text, qreal width, QPainter* painter,
+                  QPointF origin) {
+    QTextOption option;
+    option.setWrapMode(setting.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                     : QTextOption::NoWrap);
+    qreal top = 0;
+    qreal widest = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, setting.font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const qreal own = line.height();
+            const qreal height = setting.lineHeight > 0 ? setting.lineHeight : own;
+            line.setPosition(QPointF(0, top + (height - own) / 2));
+            widest = std::max(widest, line.naturalTextWidth());
+            top += height;
+        }
+        layout.endLayout();
+        if (painter) {
+            layout.draw(painter, origin);
+        }
+    }
+    return {widest, top};
 }
 
 CaptionButton::CaptionButton(QWidget* parent) : QAbstractButton(parent) {
@@ -116,6 +144,14 @@ void CaptionButton::paintEvent(QPaintEvent* /*event*/) {
     option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (hasFocus()) {
+        // Plain to see, so that a student knows what Space and Enter will press.
+        constexpr int kFocusWidth = 2;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), kFocusWidth));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(contents, Qt::AlignCenter | Qt::TextWordWrap, displayText(caption_));
@@ -123,8 +159,15 @@ void CaptionButton::paintEvent(QPaintEvent* /*event*/) {
 
 ColourLabel::ColourLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
-    setWordWrap(true);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void ColourLabel::setOneLine(bool oneLine) {
+    wraps_ = !oneLine;
+    fitText();
+}
+
+QSizeF ColourLabel::shownSize() const {
+    return layOutText(setting(), text(), contentsRect().width());
 }
 
 void ColourLabel::setCaption(const QString& caption) {
@@ -152,45 +195,75 @@ void ColourLabel::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void ColourLabel::paintEvent(QPaintEvent* event) {
-    if ((panelled_ && !text().isEmpty()) || background_ || border_) {
-        QPainter painter(this);
-        if (background_) {
-            painter.fillRect(rect(), toQColor(*background_));
-        } else if (panelled_ && !text().isEmpty()) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, 225));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        }
-        if (border_) {
-            painter.setPen(toQColor(*border_));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
+void ColourLabel::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    if (background_) {
+        painter.fillRect(rect(), toQColor(*background_));
+    } else if (panelled_ && !text().isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 225));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter.setRenderHint(QPainter::Antialiasing, false);
     }
-    QLabel::paintEvent(event);
+    if (border_) {
+        painter.setPen(toQColor(*border_));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect contents = contentsRect();
+    layOutText(setting(), text(), contents.width(), &painter, contents.topLeft());
 }
 
 void ColourLabel::fitText() {
+    // Lines 1.2 em apart still read well in Chinese; the face's own spacing is about 1.45 em.
+    constexpr qreal kCloseLines = 1.2;
     if (fontPixels_ == 0) {
         fontPixels_ = pixelsOf(font());
     }
-    const int flags = int(alignment()) | Qt::TextWordWrap;
-    QFont fitted = font();
-    fitted.setPixelSize(fittingPixels(fitted, fontPixels_, contentsRect(), flags, caption_));
-    if (fitted != font()) {
-        setFont(fitted);
+    const QSizeF room = contentsRect().size();
+    const auto fits = [this, &room](const TextSetting& setting, const QString& text) {
+        const QSizeF needed = layOutText(setting, text, room.width());
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    TextSetting fitted{font(), wraps_, 0};
+    bool whole = false;
+    for (int pixels = fontPixels_; !whole; --pixels) {
+        fitted.font.setPixelSize(pixels);
+        const qreal close = kCloseLines * pixels;
+        for (const qreal lineHeight : {0.0, close}) {
+            fitted.lineHeight = lineHeight;
+            if ((lineHeight == 0 || close < QFontMetricsF(fitted.font).lineSpacing()) &&
+                fits(fitted, caption_)) {
+                whole = true;
+                break;
+            }
+        }
+        if (pixels <= kLeastPixels) {
+            break;
+        }
     }
-    // Too long even at the least size: lines before the last are left out, so that the end
-    // (say, the address line under the update notes) stays on view; the whole text is the
-    // tooltip.
-    const QString shown = withMiddleLeftOut(fitted, contentsRect(), flags, caption_);
+    if (fitted.font != font()) {
+        setFont(fitted.font);
+    }
+    lineHeight_ = fitted.lineHeight;
+    // Too long even so: the label leaves out lines before the last, so that the end (say, the
+    // address line under the update notes) stays on view, or on one line its middle; the
+    // whole text is the tooltip.
+    QString shown = caption_;
+    if (!whole) {
+        shown = wraps_ ? withMiddleLeftOut(caption_,
+                                           [&](const QString& text) { return fits(fitted, text); })
+                       : QFontMetrics(fitted.font)
+                             .elidedText(caption_, Qt::ElideMiddle, contentsRect().width());
+    }
     if (shown != text()) {
         setText(shown);
     }
     setToolTip(shown == caption_ ? QString() : caption_);
     fittedFor_ = contentsRect().size();
+    update();
 }
 
 void ColourLabel::setColour(ColourRole role, Colour colour) {
@@ -275,6 +348,7 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
         }
         if (auto* label = qobject_cast<ColourLabel*>(control)) {
             label->setPanelled(layout.panelledLabels);
+            label->setOneLine(def.oneLine);
             label->setCaption(def.caption);  // once its font and size are known
         } else if (auto* button = qobject_cast<CaptionButton*>(control)) {
             button->setFallbackName(def.accessibleName);
@@ -489,11 +563,15 @@ void QtWindow::setInputBlocked(bool blocked) {
 }
 
 void QtWindow::setTransientParent(Window* parent) {
-    // Not a parent widget: the window it stands above may close and go first.
+    // Not a parent widget: the window it stands above may close and go first. Window
+    // systems keep a dialog, not a plain window, above the window it is transient for.
     QWindow* above = nullptr;
     if (auto* window = static_cast<QtWindow*>(parent); window && window->widget_) {
         window->widget_->winId();
         above = window->widget_->windowHandle();
+    }
+    if (above && !widget_->isVisible()) {
+        widget_->setWindowFlag(Qt::Dialog);
     }
     widget_->winId();
     widget_->windowHandle()->setTransientParent(above);

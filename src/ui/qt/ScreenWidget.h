@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -45,9 +46,22 @@ private:
     QSize fittedFor_;  // the size the caption was last fitted to
 };
 
+// How a text is set: its font, wrapped or on one line, and how far apart its lines stand.
+struct TextSetting {
+    QFont font;
+    bool wraps = true;
+    qreal lineHeight = 0;  // 0: the font's own line spacing
+};
+
+// The room that `text` ("\n" between its lines) takes when set so in `width`; with a painter,
+// it is drawn there too, its top left at `origin`.
+QSizeF layOutText(const TextSetting& setting, const QString& text, qreal width,
+                  QPainter* painter = nullptr, QPointF origin = {});
+
 // A label whose text, background and border colours the screens set one by one. A text
-// too long for the label is shown in a smaller font, down to a readable least size, and
-// beyond that with lines before its last left out.
+// too long for the label is shown in a smaller font, down to a readable least size, with
+// its lines set closer before the size goes down, and beyond that with lines before its
+// last left out (or, on one line, its middle).
 class ColourLabel final : public QLabel {
     Q_OBJECT
 public:
@@ -55,8 +69,12 @@ public:
     void setColour(ColourRole role, Colour colour);
     void setCaption(const QString& caption);
     void setPanelled(bool panelled) { panelled_ = panelled; }
+    // The text stays on one line, in a smaller font where it must.
+    void setOneLine(bool oneLine);
     // A screen reader reads this label's text as the description of `control`, from now on.
     void describe(QWidget* control);
+    // The room that the text on view takes.
+    QSizeF shownSize() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -65,12 +83,15 @@ protected:
 private:
     void restyle();
     void fitText();
+    TextSetting setting() const { return {font(), wraps_, lineHeight_}; }
     QString caption_;                  // the whole text, of which the label may show a part
     std::vector<QWidget*> described_;  // controls of the same screen, gone with it
     std::optional<Colour> text_, background_, border_;
     int fontPixels_ = 0;  // the size the layout asks for; 0 until first fitted
     QSize fittedFor_;     // the contents size the text was last fitted to
     bool panelled_ = false;
+    bool wraps_ = true;
+    qreal lineHeight_ = 0;
 };
 
 QColor toQColor(Colour colour);
@@ -81,8 +102,8 @@ inline constexpr int kLeastPixels = 10;
 // The largest pixel size, from `pixels` down to kLeastPixels, at which `text` fits.
 int fittingPixels(QFont font, int pixels, const QRect& room, int flags, const QString& text);
 
-// `text` with lines left out before its last line, marked "…", until it fits the room.
-QString withMiddleLeftOut(const QFont& font, const QRect& room, int flags, const QString& text);
+// `text` with lines left out before its last line, marked "…", until it fits.
+QString withMiddleLeftOut(const QString& text, const std::function<bool(const QString&)>& fits);
 
 // The font a control asks for at first: its own pixel size, or the application's.
 int pixelsOf(const QFont& font);
