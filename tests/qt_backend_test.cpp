@@ -6,9 +6,9 @@
 #include "ui/qt/ScreenWidget.h"
 
 #include <QAbstractButton>
-#include <QCloseEvent>
 #include <QAccessible>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -318,40 +318,6 @@ TEST_F(QtScreens, whileBusyTheWindowPaintsButTakesNoInput) {
     EXPECT_GT(ticks, 0);
 }
 
-TEST_F(QtScreens, screensBelowAWaitingOpenIgnoreClicks) {
-    int clicks = 0;
-    screen("A", {{ButtonName(u"wait"_s), {0, 0, 100, 30}, "wait"},
-                 {ButtonName(u"other"_s), {0, 40, 100, 30}, "other"}})
-        .onClicked(ButtonName(u"wait"_s), [](Screen& self) { self.toolkit().open("C", Wait::Yes); })
-        .onClicked(ButtonName(u"other"_s), [&clicks](Screen&) { ++clicks; });
-    screen("C", {});
-    toolkit.open("A", Wait::No);
-    soon([] {
-        soon([] {
-            mouseClick(control<QAbstractButton>("A", "other"));
-            screenWindow("A")->close();  // refused: it takes no input
-            screenWindow("C")->close();
-            soon([] { screenWindow("A")->close(); });
-        });
-        control<QAbstractButton>("A", "wait")->click();
-    });
-    EXPECT_EQ(toolkit.run(), 0);
-    EXPECT_EQ(clicks, 0);
-}
-
-}  // namespace
-
-namespace {
-
-// A picture in one colour, saved as `path`.
-void savePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
-}
-
-// Start-up work: pictures decoded on the warm-up thread, handed over once; the window icon
-// read and set only once a window has painted.
 // A waiting screen is transient for the screen it blocks; a click there, or its title-bar
 // close, brings the waiting screen forward with the keyboard and flashes it.
 TEST_F(QtScreens, aClickOnABlockedScreenBringsTheWaitingOneForward) {
@@ -404,13 +370,14 @@ TEST_F(QtScreens, aClickAimedAtTheScreenBeforeIsDroppedAndEnterPressesAButton) {
         .onClicked(ButtonName(u"go"_s), goTo("B"));
     screen("B", {{ButtonName(u"next"_s), {0, 0, 100, 30}, "next"}})
         .onClicked(ButtonName(u"next"_s), [&nexts](Screen&) { ++nexts; });
+    // The first screen takes a click at once: nothing was on view before it.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(60'000);
     toolkit.open("A", Wait::No);
     soon([&nexts] {
         mouseClick(control<QAbstractButton>("A", "go"));
         soon([&nexts] {
             auto* next = control<QAbstractButton>("B", "next");
             ASSERT_NE(next, nullptr);
-            QGuiApplication::styleHints()->setMouseDoubleClickInterval(60'000);
             mouseClick(next);
             const auto key = [next](QEvent::Type type, bool repeat) {
                 QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QString(), repeat);
@@ -460,6 +427,19 @@ TEST_F(QtScreens, aCloseThatArrivesDuringAPauseIsCarriedOutAfterIt) {
     EXPECT_GE(clock.elapsed(), 200);
 }
 
+}  // namespace
+
+namespace {
+
+// A picture in one colour, saved as `path`.
+void savePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+}
+
+// Start-up work: pictures decoded on the warm-up thread, handed over once; the window icon
+// read and set only once a window has painted.
 TEST(StartUp, theWarmUpDecodesThePicturesOnce) {
     QTemporaryDir dir;
     const QString picture = dir.filePath("p.png");

@@ -291,8 +291,8 @@ TEST_P(UpdateNotes, showEveryNoteAndTheAddressLineWhereTheyFit) {
     QByteArray page = "最新版本号3.8这里这里111";
     QString whole = u"更新内容"_s;
     for (int note = 1; note <= 7; ++note) {
-        const QByteArray text = note <= c.notes ? "第" + QByteArray::number(note) + "条" + c.note
-                                                : QByteArray();
+        const QByteArray text =
+            note <= c.notes ? "第" + QByteArray::number(note) + "条" + c.note : QByteArray();
         page += "这里是文件头" + QByteArray::number(note) + text + "这里是文件尾" +
                 QByteArray::number(note);
         whole += u"\n"_s + QString::fromUtf8(text);

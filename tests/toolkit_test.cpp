@@ -522,7 +522,8 @@ TEST_F(Flow, aClickOnABlockedScreenBringsTheWaitingOneForward) {
         })
         .clickWindow("A")
         .check([this] {
-            EXPECT_EQ(ui.topWindow(), ui.window("W")) << "the blocked screen covers the waiting one";
+            EXPECT_EQ(ui.topWindow(), ui.window("W"))
+                << "the blocked screen covers the waiting one";
             EXPECT_EQ(ui.activeWindow(), ui.window("W"));
             EXPECT_EQ(ui.window("W")->alerts(), 1);
         })

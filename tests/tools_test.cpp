@@ -82,6 +82,7 @@ struct EditCase {
     QByteArray volume2After;
     const char* box1After;  // after the message, with one tick inside it
     const char* box2After;
+    bool byEnter = false;  // Enter in the box instead of a click on the button
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) {
@@ -93,10 +94,13 @@ class Editing : public Tools, public testing::WithParamInterface<EditCase> {};
 TEST_P(Editing, confirmsAsTheVolumeAllows) {
     const EditCase& c = GetParam();
     levels("3", "2");
-    toEditor()
-        .type(kEditor, c.box, c.typed)
-        .click(kEditor, c.button)
-        .advance(800)  // the status tick runs behind the message box
+    toEditor().type(kEditor, c.box, c.typed);
+    if (c.byEnter) {
+        ui.pressEnter(kEditor, c.box);
+    } else {
+        ui.click(kEditor, c.button);
+    }
+    ui.advance(800)  // the status tick runs behind the message box
         .expectMessage(c.message, c.title)
         .check([this, &c] {
             EXPECT_EQ(bytes("测试.txt"), c.volume1After) << c.name;
@@ -133,7 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
                  tools::editor::kVolume2Level, "6", "你输入的关卡数太大了为：6，请重新输入！",
                  "信息：", "3", "2", "3", "6"},
         EditCase{"volume 2: 4", tools::editor::kConfirmVolume2, tools::editor::kVolume2Level, "4",
-                 "修改完成！你修改的关卡数为：4", "修改完成", "3", "4", "3", "4"}));
+                 "修改完成！你修改的关卡数为：4", "修改完成", "3", "4", "3", "4"},
+        EditCase{"volume 1: 6 by Enter", tools::editor::kConfirmVolume1,
+                 tools::editor::kVolume1Level, "6", "修改完成！你修改的关卡数为：6", "修改完成",
+                 "6", "2", "6", "2", true},
+        EditCase{"volume 2: 4 by Enter", tools::editor::kConfirmVolume2,
+                 tools::editor::kVolume2Level, "4", "修改完成！你修改的关卡数为：4", "修改完成",
+                 "3", "4", "3", "4", true}));
 
 TEST_F(Tools, anEditedLevelShowsInTheNextMainMenu) {
     levels("3", "2");
@@ -250,24 +260,6 @@ TEST(ResetConfirm, aKeyPressedTwiceCancels) {
         app.run(kMenu);
         EXPECT_TRUE(app.ui.scriptDone());
     }
-}
-
-// Enter in a level box does what the confirm button of its volume does.
-TEST_F(Tools, enterInALevelBoxConfirmsItsVolume) {
-    levels("3", "2");
-    toEditor()
-        .type(kEditor, tools::editor::kVolume1Level, "6")
-        .pressEnter(kEditor, tools::editor::kVolume1Level)
-        .expectMessage("修改完成！你修改的关卡数为：6", "修改完成")
-        .type(kEditor, tools::editor::kVolume2Level, "4")
-        .pressEnter(kEditor, tools::editor::kVolume2Level)
-        .expectMessage("修改完成！你修改的关卡数为：4", "修改完成")
-        .check([this] {
-            EXPECT_EQ(bytes("测试.txt"), "6");
-            EXPECT_EQ(bytes("测试1.txt"), "4");
-        });
-    run(kMenu);
-    EXPECT_TRUE(ui.scriptDone());
 }
 
 // The hidden hint stays above the main menu it blocks: a click on the menu brings it forward.

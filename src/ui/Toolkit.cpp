@@ -244,7 +244,9 @@ void Toolkit::open(const ScreenId& id, Wait wait) {
         }
         if (screen->open) {
             screen->window->show();
-            backend_.settleInput();
+            if (open_.size() > 1) {  // it came over what was on view
+                backend_.settleInput();
+            }
         }
     }
     if (level.waits) {

@@ -154,7 +154,7 @@ HeadlessBackend& HeadlessBackend::add(QString what, std::function<void()> run, b
     return *this;
 }
 
-HeadlessWindow& HeadlessBackend::inputWindow(const ScreenId& screen, const QString& what) {
+HeadlessWindow& HeadlessBackend::reachableWindow(const ScreenId& screen, const QString& what) {
     if (!dialogs_.empty()) {
         fail(u"%1: a message box is in the way: %2"_s.arg(
             what, describe(messages_[dialogs_.back().first])));
@@ -163,10 +163,15 @@ HeadlessWindow& HeadlessBackend::inputWindow(const ScreenId& screen, const QStri
     if (!window) {
         fail(u"%1: the screen is not open"_s.arg(what));
     }
-    if (window->inputBlocked()) {
+    return *window;
+}
+
+HeadlessWindow& HeadlessBackend::inputWindow(const ScreenId& screen, const QString& what) {
+    HeadlessWindow& window = reachableWindow(screen, what);
+    if (window.inputBlocked()) {
         fail(u"%1: the screen takes no input during a waiting open"_s.arg(what));
     }
-    return *window;
+    return window;
 }
 
 ControlState& HeadlessBackend::inputControl(const ScreenId& screen, const QString& control,
@@ -300,17 +305,10 @@ void HeadlessBackend::quickClick(QPoint point) {
 HeadlessBackend& HeadlessBackend::clickWindow(const ScreenId& screen) {
     const QString what = u"click on %1 beside its controls"_s.arg(screen);
     return add(what, [this, screen, what] {
-        if (!dialogs_.empty()) {
-            fail(u"%1: a message box is in the way: %2"_s.arg(
-                what, describe(messages_[dialogs_.back().first])));
-        }
-        auto* window = const_cast<HeadlessWindow*>(this->window(screen));
-        if (!window) {
-            fail(u"%1: the screen is not open"_s.arg(what));
-        }
-        toTop(*window);
-        if (window->inputBlocked()) {
-            window->events_.inputRefused();
+        HeadlessWindow& window = reachableWindow(screen, what);
+        toTop(window);
+        if (window.inputBlocked()) {
+            window.events_.inputRefused();
         }
     });
 }

@@ -200,6 +200,9 @@ private:
     };
 
     HeadlessBackend& add(QString what, std::function<void()> run, bool quick = false);
+    // The open window of a screen with no message box in the way; ScriptError otherwise.
+    HeadlessWindow& reachableWindow(const ScreenId& screen, const QString& what);
+    // The same, for a screen that takes input.
     HeadlessWindow& inputWindow(const ScreenId& screen, const QString& what);
     ControlState& inputControl(const ScreenId& screen, const QString& control, ControlKind kind,
                                const QString& what);
