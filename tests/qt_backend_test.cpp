@@ -366,33 +366,40 @@ TEST_F(QtScreens, aClickOnABlockedScreenBringsTheWaitingOneForward) {
 // repeats while the key is held do not.
 TEST_F(QtScreens, aClickAimedAtTheScreenBeforeIsDroppedAndEnterPressesAButton) {
     int nexts = 0;
+    int answers = 0;
     screen("A", {{ButtonName(u"go"_s), {0, 0, 100, 30}, "go"}})
         .onClicked(ButtonName(u"go"_s), goTo("B"));
-    screen("B", {{ButtonName(u"next"_s), {0, 0, 100, 30}, "next"}})
-        .onClicked(ButtonName(u"next"_s), [&nexts](Screen&) { ++nexts; });
+    screen("B", {{ButtonName(u"next"_s), {0, 0, 100, 30}, "next"},
+                 {EditBoxName(u"answer"_s), {0, 40, 100, 30}}})
+        .onClicked(ButtonName(u"next"_s), [&nexts](Screen&) { ++nexts; })
+        .onSubmitted(EditBoxName(u"answer"_s), [&answers](Screen&) { ++answers; });
     // The first screen takes a click at once: nothing was on view before it.
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(60'000);
     toolkit.open("A", Wait::No);
-    soon([&nexts] {
+    soon([&] {
         mouseClick(control<QAbstractButton>("A", "go"));
-        soon([&nexts] {
+        soon([&] {
             auto* next = control<QAbstractButton>("B", "next");
             ASSERT_NE(next, nullptr);
             mouseClick(next);
-            const auto key = [next](QEvent::Type type, bool repeat) {
+            const auto enter = [](QWidget* target, QEvent::Type type, bool repeat) {
                 QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QString(), repeat);
-                QApplication::sendEvent(next, &event);
+                QApplication::sendEvent(target, &event);
             };
-            key(QEvent::KeyPress, false);
+            enter(next, QEvent::KeyPress, false);
             EXPECT_EQ(nexts, 0) << "input aimed at the screen before reached this one";
             QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);  // time has passed
             mouseClick(next);
             EXPECT_EQ(nexts, 1);
-            key(QEvent::KeyPress, false);
-            key(QEvent::KeyPress, true);
-            key(QEvent::KeyPress, true);
-            key(QEvent::KeyRelease, false);
-            EXPECT_EQ(nexts, 2) << "one Enter, held down";
+            // One Enter held down, on the button and in a box.
+            for (QWidget* target : {static_cast<QWidget*>(next), control<QWidget>("B", "answer")}) {
+                enter(target, QEvent::KeyPress, false);
+                enter(target, QEvent::KeyPress, true);
+                enter(target, QEvent::KeyPress, true);
+                enter(target, QEvent::KeyRelease, false);
+            }
+            EXPECT_EQ(nexts, 2);
+            EXPECT_EQ(answers, 1);
             screenWindow("B")->close();
         });
     });

@@ -125,11 +125,23 @@ void CaptionButton::resizeEvent(QResizeEvent* event) {
     }
 }
 
+namespace {
+
+bool isEnter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
 void CaptionButton::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        QAbstractButton::keyPressEvent(event);
-    } else if (!event->isAutoRepeat()) {
+    if (isEnter(event)) {
         click();
+    } else {
+        QAbstractButton::keyPressEvent(event);
     }
 }
 
@@ -305,11 +317,10 @@ bool InputHold::drops(QObject* target, const QEvent* event) const {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             return true;
-        case QEvent::KeyPress: {
-            const int key = static_cast<const QKeyEvent*>(event)->key();
-            return key == Qt::Key_Return || key == Qt::Key_Enter ||
-                   (key == Qt::Key_Space && qobject_cast<QAbstractButton*>(target));
-        }
+        case QEvent::KeyPress:
+            return isEnter(event) ||
+                   (static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Space &&
+                    qobject_cast<QAbstractButton*>(target));
         default:
             return false;
     }
@@ -490,7 +501,9 @@ void ScreenWidget::closeEvent(QCloseEvent* event) {
 }
 
 bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (hold_.drops(watched, event)) {
+    // A held Enter confirms once, in an answer box as on a button.
+    if (hold_.drops(watched, event) ||
+        (isEnter(event) && static_cast<const QKeyEvent*>(event)->isAutoRepeat())) {
         return true;
     }
     if (inputBlocked_) {

@@ -33,7 +33,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Enter presses the button as Space does; a held key's repeats do not.
+    // Enter presses the button as Space does.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
