@@ -40,6 +40,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz::ui;
+using lz::test::NoEvents;
 using lz::test::screenWindow;
 using lz::ui::qt::CaptionButton;
 using lz::ui::qt::kScreenFace;
@@ -316,6 +317,33 @@ TEST_F(QtScreens, whileBusyTheWindowPaintsButTakesNoInput) {
     EXPECT_GT(paints, 0) << "no paint while busy";
     EXPECT_EQ(clicks, 1) << "only the click after the wait counts";
     EXPECT_GT(ticks, 0);
+}
+
+// A layout that gives one name to two controls (a contract fault, logged) keeps the first;
+// a property of another kind than the control's is refused and logged, never a crash.
+TEST_F(QtScreens, aNameGivenTwiceOrAWrongKindIsAFaultNotACrash) {
+    const EditBoxName answer(u"编辑框1"_s);
+    QString seen;
+    screen("A", {{answer, {0, 0, 100, 30}},
+                 {ButtonName(u"编辑框1"_s), {0, 40, 100, 30}, "返回主菜单"},
+                 {LabelName(u"标签1"_s), {0, 80, 100, 30}, "题目"}})
+        .onCreated([&seen, answer](Screen& self) {
+            self.setText(answer, u"答案"_s);
+            seen = self.text(answer);
+        });
+    toolkit.open("A", Wait::No);
+    EXPECT_EQ(seen, u"答案"_s);
+    EXPECT_EQ(screenWindow("A")->findChildren<QWidget*>(answer.name()).size(), 1);
+    NoEvents events;
+    std::unique_ptr<Window> window = backend.createWindow(
+        "B", {u"B"_s, {200, 100}, QString(), {{LabelName(u"标签1"_s), {0, 0, 100, 30}}}}, events);
+    EXPECT_EQ(window->text(u"标签1"_s), QString());
+    window->setText(u"标签1"_s, u"x"_s);
+    window->setColour(u"编辑框9"_s, ColourRole::Text, rgb(255, 0, 0));
+    window->setTimer(u"标签1"_s, 100);
+    EXPECT_FALSE(window->visible(u"编辑框9"_s));
+    toolkit.close("A");
+    EXPECT_EQ(toolkit.run(), 0);
 }
 
 // A waiting screen is transient for the screen it blocks; a click there, or its title-bar

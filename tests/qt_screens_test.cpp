@@ -38,14 +38,6 @@ void PrintTo(const QString& text, std::ostream* os) {
 namespace {
 
 // A window's events, ignored: these tests look at the widgets only.
-struct NoEvents final : ui::WindowEvents {
-    void clicked(const QString&) override {}
-    void textChanged(const QString&) override {}
-    void submitted(const QString&) override {}
-    void tick(const QString&) override {}
-    bool closeRequested() override { return true; }
-    void inputRefused() override {}
-};
 
 std::vector<ui::ScreenId> allScreens() {
     std::vector<ui::ScreenId> ids;
@@ -65,7 +57,7 @@ protected:
     app::Program program{app::Settings{data.path(), {}, "春风化雨", "愿", "1", "2"}, web, launcher,
                          random};
     ui::qt::QtBackend backend;
-    NoEvents events;
+    test::NoEvents events;
 };
 
 class EveryScreen : public ProgramScreens, public testing::WithParamInterface<ui::ScreenId> {};

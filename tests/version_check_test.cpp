@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"3.6", versionPage("3.6"), 200, Outcome::OtherVersion, 3.6f},
         PageCase{"0", versionPage("0"), 200, Outcome::PageNotRead, 0.0f},
         PageCase{"letters", versionPage("abc"), 200, Outcome::PageNotRead, 0.0f},
+        PageCase{"beyond a float", versionPage("1e999999"), 200, Outcome::PageNotRead, 0.0f},
+        PageCase{"below a float", versionPage("-1e999999"), 200, Outcome::PageNotRead, 0.0f},
         PageCase{"empty field", versionPage(""), 200, Outcome::PageNotRead, 0.0f},
         PageCase{"no end marker", "最新版本号3.7 这里这里11", 200, Outcome::PageNotRead, 0.0f},
         PageCase{"empty page", "", 200, Outcome::PageNotRead, 0.0f},

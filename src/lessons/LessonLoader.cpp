@@ -225,28 +225,45 @@ Question readQuestion(const Entry& entry) {
 // what the data does with it.
 void checkNames(const Lesson& lesson, const Entry& root) {
     using ui::ControlKind;
+    // Each control of the screen under a name of its own: with two controls of one name, a
+    // step or an answer could reach the other one, of another kind.
     QHash<QString, ControlKind> kinds;
+    const auto declare = [&kinds](const Entry& where, const QString& name, ControlKind kind) {
+        if (kinds.contains(name)) {
+            where.fail(u"the name %1 is given to two controls"_s.arg(name));
+        }
+        kinds.insert(name, kind);
+    };
+    const Entry trios = root[u"trios"_s];
     for (int trio = 1; trio <= lesson.labels; ++trio) {
-        kinds.insert(label(trio), ControlKind::Label);
+        declare(trios[u"labels"_s], label(trio), ControlKind::Label);
     }
     for (int trio = 1; trio <= lesson.boxes; ++trio) {
-        kinds.insert(box(trio), ControlKind::EditBox);
+        declare(trios[u"boxes"_s], box(trio), ControlKind::EditBox);
     }
     for (int trio = 1; trio <= lesson.buttons; ++trio) {
-        kinds.insert(button(trio), ControlKind::Button);
+        declare(trios[u"buttons"_s], button(trio), ControlKind::Button);
     }
-    for (const ExtraControl& control : lesson.controls) {
-        kinds.insert(control.name, control.kind);
+    for (size_t i = 0; i < lesson.controls.size(); ++i) {
+        declare(root[u"controls"_s].at(qsizetype(i))[u"name"_s], lesson.controls[i].name,
+                lesson.controls[i].kind);
     }
-    for (const Picture& picture : lesson.pictures) {
-        kinds.insert(picture.name, ControlKind::Picture);
+    for (size_t i = 0; i < lesson.pictures.size(); ++i) {
+        declare(root[u"pictures"_s].at(qsizetype(i))[u"name"_s], lesson.pictures[i].name,
+                ControlKind::Picture);
     }
     if (lesson.hint) {
-        kinds.insert(lesson.hint->button, ControlKind::Button);
+        declare(root[u"hint"_s][u"button"_s], lesson.hint->button, ControlKind::Button);
     }
     if (lesson.countdown) {
-        kinds.insert(lesson.countdown->button, ControlKind::Button);
+        declare(root[u"countdown"_s][u"button"_s], lesson.countdown->button, ControlKind::Button);
+        declare(root[u"countdown"_s][u"timer"_s], lesson.countdown->timer, ControlKind::Timer);
     }
+    if (lesson.captionCycle) {
+        declare(root[u"captionCycle"_s][u"timer"_s], lesson.captionCycle->timer,
+                ControlKind::Timer);
+    }
+    declare(root[u"returnButton"_s], lesson.returnButton, ControlKind::Button);
     auto need = [&kinds](const Entry& where, const QString& name,
                          std::initializer_list<ControlKind> fitting, const QString& fault) {
         const auto it = kinds.constFind(name);

@@ -212,6 +212,10 @@ void Toolkit::open(const ScreenId& id, Wait wait) {
         screen = std::make_shared<OpenScreen>(*this, id, resolver_(id), waitDepth_);
         const ScreenLayout& layout = screen->definition.layout;
         for (const ControlDef& control : layout.controls) {
+            if (layout.find(control.name) != &control) {
+                backend_.contractViolation(
+                    u"%1: two controls are named %2; the first one counts"_s.arg(id, control.name));
+            }
             if (control.kind == ControlKind::Timer) {
                 screen->periods[control.name] = 0;
             }

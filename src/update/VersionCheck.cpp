@@ -24,7 +24,9 @@ void downloadAndParse(UpdateState& state, platform::Web& web, const QString& add
     state.currentVersion = kCurrentVersion;
     state.page = pageText(web.get(address));
     state.latestVersionText = pageField(state.page, u"最新版本号"_s, u"这里这里111"_s);
-    state.latestVersion = text::textToNumber(state.latestVersionText);
+    // A number beyond a float (say 1e999999) names no version.
+    const float version = text::textToNumber(state.latestVersionText);
+    state.latestVersion = std::isfinite(version) ? version : 0.0f;
 }
 
 Outcome outcome(const UpdateState& state) {

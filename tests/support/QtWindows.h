@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Backend.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -15,5 +17,15 @@ inline QWidget* screenWindow(const QString& id) {
     }
     return nullptr;
 }
+
+// A window's events that reach nothing, for a window built without the toolkit.
+struct NoEvents final : ui::WindowEvents {
+    void clicked(const QString&) override {}
+    void textChanged(const QString&) override {}
+    void submitted(const QString&) override {}
+    void tick(const QString&) override {}
+    bool closeRequested() override { return true; }
+    void inputRefused() override {}
+};
 
 }  // namespace lz::test

@@ -338,6 +338,9 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
     }
     installEventFilter(this);
     for (const ControlDef& def : layout.controls) {
+        if (layout.find(def.name) != &def) {
+            continue;  // a name given twice (a contract fault): the first control counts
+        }
         if (def.kind == ControlKind::Timer) {
             auto* timer = new QTimer(this);
             timer->setTimerType(Qt::PreciseTimer);
@@ -594,59 +597,84 @@ void QtWindow::alert() {
     widget_->flash();
 }
 
-void QtWindow::setVisible(const QString& control, bool visible) {
-    if (!visible) {
-        widget_->giveUpFocus(control);
+template <typename Control>
+Control* QtWindow::control(const QString& name) const {
+    auto* control = qobject_cast<Control*>(widget_->control(name));
+    if (!control) {
+        qCritical("lunzhou: %s has no %s named %s", qUtf8Printable(widget_->objectName()),
+                  Control::staticMetaObject.className(), qUtf8Printable(name));
     }
-    widget_->control(control)->setVisible(visible);
+    return control;
 }
 
-bool QtWindow::visible(const QString& control) const {
-    return !widget_->control(control)->isHidden();
-}
-
-void QtWindow::setFocus(const QString& control) {
-    widget_->control(control)->setFocus();
-}
-
-bool QtWindow::hasFocus(const QString& control) const {
-    return widget_->focusWidget() == widget_->control(control);
-}
-
-void QtWindow::setDisabled(const QString& control, bool disabled) {
-    if (disabled) {
-        widget_->giveUpFocus(control);
+void QtWindow::setVisible(const QString& name, bool visible) {
+    if (QWidget* shown = control<QWidget>(name)) {
+        if (!visible) {
+            widget_->giveUpFocus(name);
+        }
+        shown->setVisible(visible);
     }
-    widget_->control(control)->setDisabled(disabled);
 }
 
-void QtWindow::setCaption(const QString& control, const QString& caption) {
-    QWidget* widget = widget_->control(control);
-    if (auto* button = qobject_cast<CaptionButton*>(widget)) {
+bool QtWindow::visible(const QString& name) const {
+    const QWidget* shown = control<QWidget>(name);
+    return shown && !shown->isHidden();
+}
+
+void QtWindow::setFocus(const QString& name) {
+    if (QWidget* focused = control<QWidget>(name)) {
+        focused->setFocus();
+    }
+}
+
+bool QtWindow::hasFocus(const QString& name) const {
+    const QWidget* focused = control<QWidget>(name);
+    return focused && widget_->focusWidget() == focused;
+}
+
+void QtWindow::setDisabled(const QString& name, bool disabled) {
+    if (QWidget* disabling = control<QWidget>(name)) {
+        if (disabled) {
+            widget_->giveUpFocus(name);
+        }
+        disabling->setDisabled(disabled);
+    }
+}
+
+void QtWindow::setCaption(const QString& name, const QString& caption) {
+    if (auto* button = qobject_cast<CaptionButton*>(widget_->control(name))) {
         button->setCaption(caption);
-    } else if (auto* label = qobject_cast<ColourLabel*>(widget)) {
+    } else if (auto* label = control<ColourLabel>(name)) {
         label->setCaption(caption);
     }
 }
 
-void QtWindow::setText(const QString& control, const QString& text) {
-    static_cast<QLineEdit*>(widget_->control(control))->setText(text);
+void QtWindow::setText(const QString& name, const QString& text) {
+    if (auto* box = control<QLineEdit>(name)) {
+        box->setText(text);
+    }
 }
 
-QString QtWindow::text(const QString& control) const {
-    return static_cast<QLineEdit*>(widget_->control(control))->text();
+QString QtWindow::text(const QString& name) const {
+    const auto* box = control<QLineEdit>(name);
+    return box ? box->text() : QString();
 }
 
-void QtWindow::setColour(const QString& control, ColourRole role, Colour colour) {
-    static_cast<ColourLabel*>(widget_->control(control))->setColour(role, colour);
+void QtWindow::setColour(const QString& name, ColourRole role, Colour colour) {
+    if (auto* label = control<ColourLabel>(name)) {
+        label->setColour(role, colour);
+    }
 }
 
-void QtWindow::setTimer(const QString& timer, int periodMs) {
-    QTimer* qtimer = widget_->timer(timer);
-    if (periodMs > 0) {
-        qtimer->start(periodMs);
+void QtWindow::setTimer(const QString& name, int periodMs) {
+    QTimer* timer = widget_->timer(name);
+    if (!timer) {
+        qCritical("lunzhou: %s has no timer named %s", qUtf8Printable(widget_->objectName()),
+                  qUtf8Printable(name));
+    } else if (periodMs > 0) {
+        timer->start(periodMs);
     } else {
-        qtimer->stop();
+        timer->stop();
     }
 }
 

@@ -178,6 +178,10 @@ public:
     void setTimer(const QString& timer, int periodMs) override;
 
 private:
+    // The control of that name and kind; a contract fault is logged when there is none.
+    template <typename Control>
+    Control* control(const QString& name) const;
+
     QPointer<ScreenWidget> widget_;
 };
 
