@@ -179,6 +179,12 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
         {"a picture named as a confirm button", kLesson,
          changed(kLesson, uR"({"name": "图片框1", "place")"_s, uR"({"name": "按钮3", "place")"_s),
          u"pictures[0].name: the name 按钮3 is given to two controls"_s},
+        {"a level text that would reset the volume", kLesson,
+         changed(kLesson, uR"("levelText": "1")"_s, uR"("levelText": "0")"_s),
+         u"completion.levelText: this lesson writes the level \"1\"; a course file cannot"_s},
+        {"a threshold that would always write", kLesson,
+         changed(kLesson, uR"("threshold": 1,)"_s, uR"("threshold": 1000000,)"_s),
+         u"completion.threshold: this lesson writes its level below 1; a course file cannot"_s},
         {"an empty answer list", kLesson,
          changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s),
          u"questions[0].answers: at least one accepted answer"_s},
@@ -225,6 +231,20 @@ TEST(CourseFolder, anExportedCourseIsSoundAndTheBuiltInFilesByteForByte) {
     QFile mine(QDir(folder).filePath(kLesson));
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), "mine") << "a teacher's file is never overwritten";
+}
+
+// The level keys may be left out of a lesson file: the level follows from the lesson's place.
+TEST(CourseFolder, aLessonWithoutItsLevelKeysWritesItsPlacesLevel) {
+    Folder teacher;
+    teacher.put(u"lessons/v2-l6.json"_s,
+                changed(u"lessons/v2-l6.json"_s,
+                        u"\"threshold\": 1314, \"levelText\": \"1314\", "_s, QString()));
+    EXPECT_EQ(app::checkCourse(teacher.dir.path()).faults, QStringList());
+    const app::CourseChoice<lessons::Lesson> lesson =
+        app::CourseFolder(teacher.dir.path()).lesson(2, 6);
+    EXPECT_EQ(lesson.fault, QString());
+    EXPECT_EQ(lesson.value.completion.threshold, 1314);
+    EXPECT_EQ(lesson.value.completion.levelText, u"1314"_s);
 }
 
 TEST(CourseFolder, onlyRegularFilesAreRead) {

@@ -84,6 +84,20 @@ TEST(CourseRules, aFinishedLessonWritesOnlyBelowItsThreshold) {
     EXPECT_TRUE(completionWrites(-2, 1));
 }
 
+// What finishing each lesson writes, and below which level, by its place in the course.
+TEST(CourseRules, aLessonsLevelFollowsFromItsPlace) {
+    const struct {
+        int volume, lesson, threshold;
+        const char* text;
+    } cases[] = {{1, 1, 1, "1"}, {1, 7, 7, "7"}, {1, 8, 8, "1314"},
+                 {2, 1, 1, "1"}, {2, 5, 5, "5"}, {2, 6, 1314, "1314"}};
+    for (const auto& c : cases) {
+        const LessonLevel level = lessonLevel(c.volume, c.lesson);
+        EXPECT_EQ(level.threshold, c.threshold) << c.volume << "-" << c.lesson;
+        EXPECT_EQ(level.text, QString::fromUtf8(c.text)) << c.volume << "-" << c.lesson;
+    }
+}
+
 struct EditCase {
     int volume;
     int typed;

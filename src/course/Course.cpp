@@ -57,6 +57,14 @@ bool completionWrites(int level, int threshold) {
     return level < threshold;
 }
 
+LessonLevel lessonLevel(int volume, int lesson) {
+    if (lesson < lessonCount(volume)) {
+        return {lesson, QString::number(lesson)};
+    }
+    const QString finished = QString::fromUtf16(kFinishedLevelText);
+    return {volume == 1 ? lesson : finished.toInt(), finished};
+}
+
 int lastEditableLevel(int volume) {
     return lessonCount(volume) - 1;
 }

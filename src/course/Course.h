@@ -40,6 +40,15 @@ bool resetOffered(int volume1, int volume2);
 // the lesson's threshold; then it only says the lesson was done before.
 bool completionWrites(int level, int threshold);
 
+// What finishing a lesson writes, by its place in the course: lesson k its number, below a
+// level of k; the last lesson of a volume "1314" (volume 2's below 1314, not below 6). No
+// course file changes it, so none can lower a student's level or write anything else.
+struct LessonLevel {
+    int threshold;
+    QString text;
+};
+LessonLevel lessonLevel(int volume, int lesson);
+
 // The level editor: what a typed level (read as a number) does for a volume.
 enum class Edit {
     TooLarge,  // above the volume's last editable level: refused

@@ -414,9 +414,21 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
     }
     const Entry completion = root[u"completion"_s];
     completion.only({"threshold", "levelText", "message", "repeat"});
-    lesson.completion =
-        Completion{completion[u"threshold"_s].number(1, 1000000), completion[u"levelText"_s].text(),
-                   completion[u"message"_s].message(), completion[u"repeat"_s].message()};
+    // The level comes from the lesson's place; a file may only repeat it.
+    const course::LessonLevel level = course::lessonLevel(lesson.volume, lesson.lesson);
+    if (completion.has(u"threshold"_s) &&
+        completion[u"threshold"_s].number(1, 1000000) != level.threshold) {
+        completion[u"threshold"_s].fail(
+            u"this lesson writes its level below %1; a course file cannot change that"_s.arg(
+                level.threshold));
+    }
+    if (completion.has(u"levelText"_s) && completion[u"levelText"_s].text() != level.text) {
+        completion[u"levelText"_s].fail(
+            u"this lesson writes the level \"%1\"; a course file cannot change that"_s.arg(
+                level.text));
+    }
+    lesson.completion = Completion{level.threshold, level.text, completion[u"message"_s].message(),
+                                   completion[u"repeat"_s].message()};
     if (root.has(u"captionCycle"_s)) {
         const Entry cycle = root[u"captionCycle"_s];
         cycle.only({"timer", "label", "period", "counter", "lines"});
