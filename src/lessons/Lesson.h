@@ -130,6 +130,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The longest text a lesson file may hold (a prompt, an answer, a message, a caption).
+inline constexpr qsizetype kMostTextCharacters = 2000;
+// The shortest period of a caption cycle.
+inline constexpr int kLeastCyclePeriodMs = 100;
+
 // Reads and checks a lesson file. `pictureExists` tells whether a named picture exists.
 Lesson parseLesson(const QByteArray& json, const QString& file,
                    const std::function<bool(const QString&)>& pictureExists);

@@ -36,8 +36,12 @@ public:
         : file_(file), path_(std::move(path)), value_(std::move(value)) {}
 
     [[noreturn]] void fail(const QString& problem) const {
-        throw LessonError(u"%1: %2: %3"_s.arg(file_, path_.isEmpty() ? u"(top)"_s : path_, problem)
-                              .toStdString());
+        // A key can be as long as the file: the fault quotes its start.
+        constexpr qsizetype kMostShown = 200;
+        const QString where = path_.isEmpty()                ? u"(top)"_s
+                              : path_.size() <= kMostShown ? path_
+                                                           : path_.left(kMostShown) + u"…"_s;
+        throw LessonError(u"%1: %2: %3"_s.arg(file_, where, problem).toStdString());
     }
 
     bool has(const QString& key) const { return object().contains(key); }
@@ -69,7 +73,16 @@ public:
         if (!value_.isString()) {
             fail(u"a text in double quotes is needed here"_s);
         }
-        return value_.toString();
+        const QString text = value_.toString();
+        // Every text of a lesson fits a message box, a label or an answer box that stays quick
+        // to lay out; the built-in ones are shorter than 200 characters.
+        if (text.size() > kMostTextCharacters) {
+            fail(u"a text of at most %1 characters is needed here"_s.arg(kMostTextCharacters));
+        }
+        if (text.contains(QChar(0))) {
+            fail(u"a text without the character U+0000 is needed here"_s);
+        }
+        return text;
     }
     std::optional<QString> textOrNull() const {
         if (value_.isNull()) {
@@ -212,6 +225,9 @@ Question readQuestion(const Entry& entry) {
     }
     if (entry.has(u"then"_s)) {
         const Entry steps = entry[u"then"_s];
+        if (steps.size() == 0) {
+            steps.fail(u"at least one step, or no \"then\" for the next question"_s);
+        }
         for (qsizetype i = 0; i < steps.size(); ++i) {
             question.then.push_back(readStep(steps.at(i)));
         }
@@ -434,7 +450,8 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
         cycle.only({"timer", "label", "period", "counter", "lines"});
         lesson.captionCycle = CaptionCycle{
             ui::TimerName(cycle[u"timer"_s].text()), ui::LabelName(cycle[u"label"_s].text()),
-            cycle[u"period"_s].number(1, 3600000), cycle[u"counter"_s].number(1, 1000),
+            cycle[u"period"_s].number(kLeastCyclePeriodMs, 3600000),
+            cycle[u"counter"_s].number(1, 1000),
             cycle[u"lines"_s].texts()};
         if (lesson.captionCycle->lines.size() + 1 != lesson.captionCycle->counter) {
             cycle[u"lines"_s].fail(u"one line fewer than the counter is needed"_s);
