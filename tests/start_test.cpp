@@ -1,4 +1,5 @@
 // The start routine and the screen catalogue, played on the headless backend.
+#include "bank/BankText.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
 #include "update/UpdateControls.h"
@@ -137,7 +138,7 @@ TEST(Settings, haveTheirBuiltInDefaultsAndTheEnvironmentOverridesThem) {
     EXPECT_EQ(defaults.editorPhrase, u"愿25春季2各位学员考试都能顺利地通过"_s);
     EXPECT_EQ(defaults.developerOnCode, u"802147390"_s);
     EXPECT_EQ(defaults.developerOffCode, u"413029"_s);
-    EXPECT_EQ(defaults.problem(), QString());
+    EXPECT_EQ(defaults.problem(bank::loadBankText()), QString());
 
     qputenv("LUNZHOU_DATA_DIR", "/tmp/elsewhere");
     qputenv("LUNZHOU_DEVELOPER_OFF_CODE", "55");
@@ -219,7 +220,8 @@ void PrintTo(const CodesCase& c, std::ostream* os) {
 class SettingsCheck : public testing::TestWithParam<CodesCase> {};
 
 // Codes that are the same would make one of them unreachable: an on-code equal to the
-// off-code keeps developer mode on for good.
+// off-code keeps developer mode on for good, and a code that is a bank answer keeps that
+// answer from being given.
 TEST_P(SettingsCheck, refusesCodesThatAreTheSameWithoutShowingThem) {
     const CodesCase& c = GetParam();
     app::Settings settings;
@@ -227,7 +229,7 @@ TEST_P(SettingsCheck, refusesCodesThatAreTheSameWithoutShowingThem) {
     settings.editorPhrase = QString::fromUtf8(c.phrase);
     settings.developerOnCode = QString::fromUtf8(c.onCode);
     settings.developerOffCode = QString::fromUtf8(c.offCode);
-    const QString problem = settings.problem();
+    const QString problem = settings.problem(bank::loadBankText());
     if (c.named.isEmpty()) {
         EXPECT_EQ(problem, QString());
         return;
@@ -271,6 +273,18 @@ INSTANTIATE_TEST_SUITE_P(
                               "802147390",
                               "413029",
                               {"LUNZHOU_DEVELOPER_OFF_CODE and LUNZHOU_EDITOR_CODE_WORD"}},
+                    CodesCase{"onCodeIsABankAnswer",
+                              "春风化雨",
+                              "愿考试顺利",
+                              "大头",
+                              "413029",
+                              {"LUNZHOU_DEVELOPER_ON_CODE is an answer"}},
+                    CodesCase{"offCodeIsABankAnswer",
+                              "春风化雨",
+                              "愿考试顺利",
+                              "802147390",
+                              "垂直 平行",
+                              {"LUNZHOU_DEVELOPER_OFF_CODE is an answer"}},
                     CodesCase{"allTheSame",
                               "12345",
                               "12345",

@@ -1,6 +1,7 @@
 #include "app/Desktop.h"
 
 #include "app/CommandLine.h"
+#include "app/CourseFolder.h"
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "course/Catalogue.h"
@@ -67,7 +68,7 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     QGuiApplication::setDesktopFileName(u"org.lunzhou.Lunzhou"_s);
     QApplication application(argc, argv);
     Settings settings = Settings::fromEnvironment();
-    const QString problem = settings.problem();
+    const QString problem = settings.problem(CourseFolder(settings.courseFolder).bankText().value);
     platform::QtWeb web;
     if (problem.isEmpty()) {
         // The first screen's check of the update page, under way while the rest gets ready.

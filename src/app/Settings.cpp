@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/Defaults.h"
+#include "bank/BankText.h"
 
 #include <QStandardPaths>
 #include <QStringList>
@@ -41,7 +42,7 @@ Settings Settings::fromEnvironment() {
     return settings;
 }
 
-QString Settings::problem() const {
+QString Settings::problem(const QString& bankText) const {
     // The values are not shown: the message may be read by a student.
     struct Setting {
         const QString& value;
@@ -59,6 +60,13 @@ QString Settings::problem() const {
             problems << u"设置 %1 和 %2 的值相同，必须不同。The settings %1 and %2 are the "
                         "same; they must differ."_s.arg(QLatin1String(one.name),
                                                         QLatin1String(other.name));
+        }
+    }
+    for (const Setting& code : {onCode, offCode}) {
+        if (bank::acceptsAnywhere(bankText, code.value)) {
+            problems << u"设置 %1 的值是随机题库接受的一个答案，必须不同。The setting %1 is an "
+                        "answer that the random bank accepts; it must differ."_s.arg(
+                            QLatin1String(code.name));
         }
     }
     return problems.join(QLatin1Char('\n'));

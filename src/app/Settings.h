@@ -18,9 +18,10 @@ struct Settings {
     QString courseFolder = {};
 
     static Settings fromEnvironment();
-    // Why the program cannot run with these settings, one line for each pair of settings
-    // that must differ and do not; empty when it can.
-    QString problem() const;
+    // Why the program cannot run with these settings: one line for each pair of settings that
+    // must differ and do not, and for each developer code that the random bank accepts as an
+    // answer (typing that answer would switch developer mode instead); empty when it can.
+    QString problem(const QString& bankText) const;
 };
 
 }  // namespace lz::app

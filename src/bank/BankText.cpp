@@ -82,6 +82,20 @@ QStringList answerPool(const QString& bankText, int number) {
     return pool;
 }
 
+bool acceptsAnywhere(const QString& bankText, const QString& text) {
+    // A text the bank does not hold at all is no answer: that saves the 357 slot look-ups
+    // at start.
+    if (!bankText.contains(text)) {
+        return false;
+    }
+    for (int number = 1; number <= kQuestionCount; ++number) {
+        if (answerPool(bankText, number).contains(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString poolPanelText(const QStringList& pool) {
     QString panel = u"1"_s + pool.value(0);
     for (int line = 2; line <= 6; ++line) {

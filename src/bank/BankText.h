@@ -29,6 +29,8 @@ QString promptOf(const QString& bankText, int number);
 QString slotOf(const QString& bankText, int number, int slot);
 // The seven slots of question n, in slot order: every text the answer check accepts.
 QStringList answerPool(const QString& bankText, int number);
+// Whether the drill accepts `text` as the answer to any of its questions.
+bool acceptsAnywhere(const QString& bankText, const QString& text);
 // The developer's view of a pool: six numbered lines of slots 1 and 3 to 7.
 QString poolPanelText(const QStringList& pool);
 
