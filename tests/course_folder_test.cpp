@@ -266,6 +266,25 @@ TEST(CourseFolder, aLessonWithoutItsLevelKeysWritesItsPlacesLevel) {
     EXPECT_EQ(lesson.value.completion.levelText, u"1314"_s);
 }
 
+// The check sees what the program sees: a folder in a course file's place is a fault; a name
+// with a line break shows escaped, so that it cannot add a line to the report.
+TEST(CourseFolder, theCheckReportsAFolderInAFilesPlaceAndEscapesNames) {
+    Folder teacher;
+    QDir().mkpath(teacher.path(kLesson));
+    teacher.put(u"bank/x\nfiles checked: 0"_s, "x");
+    const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+    EXPECT_EQ(check.checked, 2);
+    ASSERT_EQ(check.faults.size(), 2) << check.faults.join(u'\n').toStdString();
+    EXPECT_TRUE(check.faults[0].startsWith(teacher.path(u"bank/x\\x0afiles checked: 0: (top): "_s)))
+        << check.faults[0].toStdString();
+    EXPECT_TRUE(check.faults[1].startsWith(teacher.path(kLesson) + u": (top): "_s))
+        << check.faults[1].toStdString();
+    EXPECT_TRUE(check.faults[1].contains(u"not a regular file"_s));
+    for (const QString& fault : check.faults) {
+        EXPECT_FALSE(fault.contains(u'\n'));
+    }
+}
+
 TEST(CourseFolder, onlyRegularFilesAreRead) {
     Folder teacher;
     QDir().mkpath(teacher.path(kLesson));  // a folder in the lesson file's place

@@ -38,6 +38,18 @@ std::optional<std::pair<int, int>> lessonNamed(const QString& name) {
     return std::nullopt;
 }
 
+QString escaped(const QString& text) {
+    QString shown;
+    for (const QChar character : text) {
+        if (character.unicode() < 0x20 || character.unicode() == 0x7f) {
+            shown += u"\\x%1"_s.arg(character.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            shown += character;
+        }
+    }
+    return shown;
+}
+
 bool builtInPictureExists(const QString& image) {
     return QFile::exists(assets::resource(image));
 }
@@ -50,14 +62,16 @@ struct FolderFile {
     QString fault;
 };
 
-FolderFile readFolderFile(const QString& path) {
+// `shownAs` names the file in a fault.
+FolderFile readFolderFile(const QString& path, const QString& shownAs) {
     platform::FileRead read = platform::readRegularFile(path, CourseFolder::kFileLimit);
     FolderFile file{std::move(read.bytes), read.missing, QString()};
     if (!read.problem.isEmpty()) {
-        file.fault = u"%1: (top): %2"_s.arg(path, read.problem);
+        file.fault = u"%1: (top): %2"_s.arg(shownAs, read.problem);
     } else if (read.longer) {
-        file.fault = u"%1: (top): larger than %2 bytes, far above any course file"_s.arg(path).arg(
-            CourseFolder::kFileLimit);
+        file.fault =
+            u"%1: (top): larger than %2 bytes, far above any course file"_s.arg(shownAs).arg(
+                CourseFolder::kFileLimit);
     }
     return file;
 }
@@ -125,7 +139,7 @@ CourseChoice<T> choose(const QString& folder, const QString& name, const Read& r
     QString fault;
     if (!folder.isEmpty()) {
         const QString path = QDir(folder).filePath(name);
-        const FolderFile file = readFolderFile(path);
+        const FolderFile file = readFolderFile(path, path);
         fault = file.fault;
         if (!file.missing && fault.isEmpty()) {
             std::variant<T, QStringList> value = read(file.bytes, path);
@@ -166,15 +180,23 @@ CourseCheck checkCourse(const QString& folder) {
         return check;
     }
     const QDir root(folder);
-    QDirIterator files(folder, QDir::Files | QDir::System | QDir::Hidden,
+    // Folders too: a folder in a course file's place is a fault, as the program finds it.
+    QDirIterator files(folder,
+                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);
     QStringList names;
     while (files.hasNext()) {
-        names << root.relativeFilePath(files.next());
+        const QString name = root.relativeFilePath(files.next());
+        if (!files.fileInfo().isDir() || files.fileInfo().isSymLink() || lessonNamed(name) ||
+            name == kBankFile) {
+            names << name;
+        }
     }
     names.sort();
     for (const QString& name : names) {
-        const QString path = root.filePath(name);
+        // Shown with its control characters escaped, so that a name cannot add lines of its
+        // own to the report.
+        const QString path = escaped(root.filePath(name));
         ++check.checked;
         const std::optional<std::pair<int, int>> lesson = lessonNamed(name);
         if (!lesson && name != kBankFile) {
@@ -182,7 +204,7 @@ CourseCheck checkCourse(const QString& folder) {
                             "lessons/v<volume>-l<lesson>.json and bank/bank.txt"_s.arg(path);
             continue;
         }
-        const FolderFile file = readFolderFile(path);
+        const FolderFile file = readFolderFile(root.filePath(name), path);
         if (!file.fault.isEmpty()) {
             check.faults << file.fault;
         } else if (lesson) {
