@@ -285,6 +285,19 @@ TEST(CourseFolder, theCheckReportsAFolderInAFilesPlaceAndEscapesNames) {
     }
 }
 
+// An export that cannot write a file takes back the ones it wrote and names the one it could
+// not write.
+TEST(CourseFolder, aFailedExportLeavesNothingAndSaysWhere) {
+    Folder teacher;
+    teacher.put(u"course/bank"_s, "a file where the bank's folder goes");
+    const QString problem = app::exportCourse(teacher.path(u"course"_s));
+    EXPECT_TRUE(
+        problem.startsWith(teacher.path(u"course/bank"_s) + u": the folder cannot be made"_s))
+        << problem.toStdString();
+    EXPECT_TRUE(problem.endsWith(u"nothing was exported"_s)) << problem.toStdString();
+    EXPECT_EQ(QDir(teacher.path(u"course/lessons"_s)).entryList(QDir::Files), QStringList());
+}
+
 TEST(CourseFolder, onlyRegularFilesAreRead) {
     Folder teacher;
     QDir().mkpath(teacher.path(kLesson));  // a folder in the lesson file's place

@@ -228,16 +228,28 @@ QString exportCourse(const QString& folder) {
         return u"%1 holds course files already (%2); nothing was written, so that no "
                "change of a teacher's is lost"_s.arg(folder, present.join(u", "_s));
     }
+    // All the files or none: a failed export takes back what it wrote.
+    QStringList written;
+    const auto failed = [&written](const QString& problem) {
+        for (const QString& path : written) {
+            QFile::remove(path);
+        }
+        return problem + u"; nothing was exported"_s;
+    };
     for (const QString& name : courseFileNames()) {
         const QString path = root.filePath(name);
         if (!QDir().mkpath(QFileInfo(path).path())) {
-            return u"%1: the folder cannot be made"_s.arg(QFileInfo(path).path());
+            return failed(u"%1: the folder cannot be made"_s.arg(QFileInfo(path).path()));
         }
+        // Unbuffered, so that a full disk fails the write itself, not a flush whose failure
+        // the commit would not see.
+        const QByteArray bytes = builtInCourseFile(name);
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(builtInCourseFile(name)) < 0 ||
-            !file.commit()) {
-            return u"%1: cannot be written (%2)"_s.arg(path, file.errorString());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            file.write(bytes) != bytes.size() || !file.commit()) {
+            return failed(u"%1: cannot be written (%2)"_s.arg(path, file.errorString()));
         }
+        written << path;
     }
     return {};
 }

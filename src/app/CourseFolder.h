@@ -48,8 +48,9 @@ struct CourseCheck {
 };
 CourseCheck checkCourse(const QString& folder);
 
-// Writes the built-in course files into `folder`, as a teacher's starting point; files that
-// are there already stay as they are. Returns what went wrong, or an empty text.
+// Writes the built-in course files into `folder`, as a teacher's starting point: all of them,
+// or none when one cannot be written (it takes back what it wrote); a folder that holds
+// course files already is left as it is. Returns what went wrong, or an empty text.
 QString exportCourse(const QString& folder);
 
 }  // namespace lz::app
