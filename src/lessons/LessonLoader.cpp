@@ -38,7 +38,7 @@ public:
     [[noreturn]] void fail(const QString& problem) const {
         // A key can be as long as the file: the fault quotes its start.
         constexpr qsizetype kMostShown = 200;
-        const QString where = path_.isEmpty()                ? u"(top)"_s
+        const QString where = path_.isEmpty()              ? u"(top)"_s
                               : path_.size() <= kMostShown ? path_
                                                            : path_.left(kMostShown) + u"…"_s;
         throw LessonError(u"%1: %2: %3"_s.arg(file_, where, problem).toStdString());
@@ -451,8 +451,7 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
         lesson.captionCycle = CaptionCycle{
             ui::TimerName(cycle[u"timer"_s].text()), ui::LabelName(cycle[u"label"_s].text()),
             cycle[u"period"_s].number(kLeastCyclePeriodMs, 3600000),
-            cycle[u"counter"_s].number(1, 1000),
-            cycle[u"lines"_s].texts()};
+            cycle[u"counter"_s].number(1, 1000), cycle[u"lines"_s].texts()};
         if (lesson.captionCycle->lines.size() + 1 != lesson.captionCycle->counter) {
             cycle[u"lines"_s].fail(u"one line fewer than the counter is needed"_s);
         }
