@@ -69,8 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString versionEnd = u"这里这里111"_s;
     checkField(page, versionStart, versionEnd);
     FUZZ_CHECK(state.latestVersionText == pageField(page, versionStart, versionEnd));
-    const float latest = textToNumber(state.latestVersionText);
-    FUZZ_CHECK(!std::isnan(latest));
+    const float read = textToNumber(state.latestVersionText);
+    FUZZ_CHECK(!std::isnan(read));
+    // A number beyond a float names no version.
+    const float latest = std::isfinite(read) ? read : 0.0f;
     FUZZ_CHECK(state.latestVersion == latest);
 
     const Outcome result = outcome(state);
