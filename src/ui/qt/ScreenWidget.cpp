@@ -11,7 +11,6 @@
 #include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -56,15 +55,16 @@ QString withMiddleLeftOut(const QString& text, const std::function<bool(const QS
     return shown;
 }
 
-QSizeF layOutText(const TextSetting& setting, const QString& text, qreal width, QPainter* painter,
-                  QPointF origin) {
+LaidOutText layOutText(const TextSetting& setting, const QString& text, qreal width) {
+    LaidOutText laidOut;
     QTextOption option;
     option.setWrapMode(setting.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                      : QTextOption::NoWrap);
     qreal top = 0;
     qreal widest = 0;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, setting.font);
+        auto& layout = *laidOut.paragraphs.emplace_back(
+            std::make_unique<QTextLayout>(paragraph, setting.font));
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -76,11 +76,15 @@ QSizeF layOutText(const TextSetting& setting, const QString& text, qreal width, 
             top += height;
         }
         layout.endLayout();
-        if (painter) {
-            layout.draw(painter, origin);
-        }
     }
-    return {widest, top};
+    laidOut.size = {widest, top};
+    return laidOut;
+}
+
+void LaidOutText::draw(QPainter& painter, QPointF origin) const {
+    for (const auto& paragraph : paragraphs) {
+        paragraph->draw(&painter, origin);
+    }
 }
 
 CaptionButton::CaptionButton(QWidget* parent) : QAbstractButton(parent) {
@@ -178,10 +182,6 @@ void ColourLabel::setOneLine(bool oneLine) {
     fitText();
 }
 
-QSizeF ColourLabel::shownSize() const {
-    return layOutText(setting(), text(), contentsRect().width());
-}
-
 void ColourLabel::setCaption(const QString& caption) {
     // No label has room for more; a longer text (say, from a hostile update page) would only
     // cost time to lay out.
@@ -224,8 +224,7 @@ void ColourLabel::paintEvent(QPaintEvent* /*event*/) {
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     painter.setPen(palette().color(QPalette::WindowText));
-    const QRect contents = contentsRect();
-    layOutText(setting(), text(), contents.width(), &painter, contents.topLeft());
+    laidOut_.draw(painter, contentsRect().topLeft());
 }
 
 void ColourLabel::fitText() {
@@ -236,7 +235,7 @@ void ColourLabel::fitText() {
     }
     const QSizeF room = contentsRect().size();
     const auto fits = [this, &room](const TextSetting& setting, const QString& text) {
-        const QSizeF needed = layOutText(setting, text, room.width());
+        const QSizeF needed = layOutText(setting, text, room.width()).size;
         return needed.width() <= room.width() && needed.height() <= room.height();
     };
     TextSetting fitted{font(), wraps_, 0};
@@ -274,6 +273,7 @@ void ColourLabel::fitText() {
         setText(shown);
     }
     setToolTip(shown == caption_ ? QString() : caption_);
+    laidOut_ = layOutText(setting(), shown, room.width());
     fittedFor_ = contentsRect().size();
     update();
 }
@@ -304,6 +304,7 @@ void ColourLabel::restyle() {
     const int margin = border_ ? 1 : 0;  // the border stands inside the label, around the text
     if (contentsMargins() != QMargins(margin, margin, margin, margin)) {
         setContentsMargins(margin, margin, margin, margin);
+        fitText();  // in the room left inside the border
     }
     update();
 }

@@ -9,8 +9,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QTextLayout>
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,10 +56,14 @@ struct TextSetting {
     qreal lineHeight = 0;  // 0: the font's own line spacing
 };
 
-// The room that `text` ("\n" between its lines) takes when set so in `width`; with a painter,
-// it is drawn there too, its top left at `origin`.
-QSizeF layOutText(const TextSetting& setting, const QString& text, qreal width,
-                  QPainter* painter = nullptr, QPointF origin = {});
+// A text laid out for drawing: a layout for each of its lines ("\n" between them), and the
+// room they take.
+struct LaidOutText {
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    QSizeF size;
+    void draw(QPainter& painter, QPointF origin) const;
+};
+LaidOutText layOutText(const TextSetting& setting, const QString& text, qreal width);
 
 // A label whose text, background and border colours the screens set one by one. A text
 // too long for the label is shown in a smaller font, down to a readable least size, with
@@ -74,7 +81,7 @@ public:
     // A screen reader reads this label's text as the description of `control`, from now on.
     void describe(QWidget* control);
     // The room that the text on view takes.
-    QSizeF shownSize() const;
+    QSizeF shownSize() const { return laidOut_.size; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +99,7 @@ private:
     bool panelled_ = false;
     bool wraps_ = true;
     qreal lineHeight_ = 0;
+    LaidOutText laidOut_;  // the text on view, laid out once a fit, not at each paint
 };
 
 QColor toQColor(Colour colour);
