@@ -7,6 +7,7 @@
 #include "course/Catalogue.h"
 #include "support/DataFolder.h"
 #include "support/Fakes.h"
+#include "support/Warnings.h"
 #include "ui/Toolkit.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -510,6 +511,112 @@ TEST_F(Drill, aSecondCardUseWithinOneRefreshFindsTheCardSpent) {
             EXPECT_FALSE(control(bank::drill::kUseCard).visible);
         });
     play();
+}
+
+// Another copy holds the data folder's lock: the rewards are kept and shown, the student is
+// told once, and they are saved at the first refresh after the lock is free.
+TEST_F(Drill, rewardsThatCannotBeSavedAreKeptAndSavedLater) {
+    put("测试4.txt", u"5"_s);
+    random.values = {9, 12, 13};
+    std::unique_ptr<platform::FolderLock> held = platform::DriveFolder(data.path()).lock(0);
+    ASSERT_TRUE(held);
+    const test::Warnings warnings;
+    startRun("3")
+        .type(kBank, bank::drill::kAnswer, "300")
+        .advance(1100)
+        .expectMessage(
+            "金币和帮助卡暂时无法保存。你得到的金币和题数由程序记着，下一次保存成功"
+            "时一起存入；在此之前请不要关闭程序。",
+            "提示")
+        .type(kBank, bank::drill::kAnswer, "250")
+        .advance(1100)  // a second kept reward, and no second message
+        .advance(400)
+        .check([this] {
+            EXPECT_EQ(file("测试4.txt"), u"5"_s);
+            EXPECT_EQ(bank::readStatistics(file("测试3.txt")).completed, 0);
+            EXPECT_EQ(control(bank::drill::kCoinsLine).caption, u"剩余金币数：7 $"_s);
+            EXPECT_EQ(
+                control(bank::drill::kTitle).caption,
+                u"你累计完成了2道题目。达成初出茅庐。\r\n距离下一个等级还需要答对98道题目。"_s);
+            EXPECT_EQ(test::Warnings::lines().filter(u"cannot be saved now"_s).size(), 1);
+        })
+        .check([&held] { held.reset(); })
+        .advance(500)
+        .check([this] {
+            EXPECT_EQ(file("测试4.txt"), u"7"_s);
+            EXPECT_EQ(bank::readStatistics(file("测试3.txt")).completed, 2);
+            EXPECT_TRUE(state.carried.empty());
+            EXPECT_EQ(control(bank::drill::kCoinsLine).caption, u"剩余金币数：7 $"_s);
+            EXPECT_EQ(test::Warnings::lines().filter(u"were kept are saved now"_s).size(), 1)
+                << test::Warnings::lines().join(u'\n').toStdString();
+        });
+    play();
+}
+
+// A purchase that cannot be saved says why and that no coins were taken.
+struct FailedPurchase {
+    const char* obstacle;  // "lock": another copy holds it; else the file a folder replaces
+    const char* message;
+};
+
+void PrintTo(const FailedPurchase& c, std::ostream* os) {
+    *os << c.obstacle;
+}
+
+class PurchaseNotSaved : public Drill, public testing::WithParamInterface<FailedPurchase> {};
+
+TEST_P(PurchaseNotSaved, saysWhatHappenedToTheCoins) {
+    const QString obstacle = QString::fromUtf8(GetParam().obstacle);
+    put("测试4.txt", u"10"_s);
+    std::unique_ptr<platform::FolderLock> held;
+    if (obstacle == u"lock"_s) {
+        held = platform::DriveFolder(data.path()).lock(0);
+        ASSERT_TRUE(held);
+    } else {
+        QFile::remove(data.filePath(obstacle));
+        ASSERT_TRUE(QDir(data.path()).mkdir(obstacle));
+    }
+    ui.advance(500)
+        .click(kBank, bank::drill::kShop)
+        .click(kShop, bank::shop::kBuy)
+        .expectMessage(GetParam().message, "提示")
+        .check([this] {
+            EXPECT_EQ(file("测试4.txt"), u"10"_s);
+            EXPECT_EQ(ui.control(kShop, bank::shop::kCoinsLine).caption, u"剩余金币数：10 $"_s);
+            EXPECT_TRUE(state.carried.empty());
+        })
+        .closeWindow(kShop);
+    play();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, PurchaseNotSaved,
+    testing::Values(
+        FailedPurchase{"lock",
+                       "购买失败！数据文件夹正被另一个程序使用，请稍后再试。金币没有扣除。"},
+        FailedPurchase{"测试3.txt", "购买失败！帮助卡无法保存，金币没有扣除。"}));
+
+// As the program ends, what is still carried gets a last try; what cannot be saved is named.
+TEST_F(Drill, whatIsCarriedAtTheEndIsSavedOrNamed) {
+    put("测试4.txt", u"5"_s);
+    const test::Warnings warnings;
+    state.carried = {2, 2, 1};
+    {
+        const auto held = platform::DriveFolder(data.path()).lock(0);
+        bank::saveCarriedAtEnd(state, store);
+    }
+    EXPECT_EQ(file("测试4.txt"), u"5"_s);
+    EXPECT_EQ(
+        test::Warnings::lines()
+            .filter(
+                u"2 coins, 2 completed questions and 1 help cards could not be saved and are lost"_s)
+            .size(),
+        1)
+        << test::Warnings::lines().join(u'\n').toStdString();
+    bank::saveCarriedAtEnd(state, store);
+    EXPECT_EQ(file("测试4.txt"), u"7"_s);
+    EXPECT_EQ(file("测试3.txt"), u"累计完成的题目ll2ll这里是题目数djdj7jdjdlqcs0cslqdtk1sycs"_s);
+    EXPECT_TRUE(state.carried.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "progress/Progress.h"
 #include "support/DataFolder.h"
+#include "support/Warnings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -207,23 +208,7 @@ TEST_F(Store, aLinkInsideTheFolderIsFollowed) {
     EXPECT_EQ(store.read(lz::progress::kCoinFile), u"3"_s);
 }
 
-// What the store says on standard error while a test runs.
-class Warnings {
-public:
-    Warnings() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; });
-    }
-    ~Warnings() { qInstallMessageHandler(previous_); }
-    static QStringList& lines() {
-        static QStringList all;
-        return all;
-    }
-
-private:
-    QtMessageHandler previous_;
-};
+using lz::test::Warnings;
 
 // A write that fails, and a file that is skipped, are each reported once, naming the file
 // and the reason.

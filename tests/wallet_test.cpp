@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 #include <random>
@@ -71,7 +74,8 @@ protected:
     test::DataFolder data;
     platform::DriveFolder drive{data.path()};
     progress::ProgressStore store{drive};
-    bank::Wallet wallet{store};
+    bank::Carried carried;
+    bank::Wallet wallet{store, carried};
 };
 
 class WalletModel : public WalletFiles, public testing::TestWithParam<WalletCase> {};
@@ -288,20 +292,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Wallet : public WalletFiles, public testing::Test {};
 
-// Another copy holds the lock: the operation gives up after about a second and changes
-// nothing.
-TEST_F(Wallet, aLockHeldElsewhereFailsWithinASecondOrTwo) {
+// Another copy holds the lock: an operation gives up at once, without freezing the window,
+// and changes nothing.
+TEST_F(Wallet, aLockHeldElsewhereIsNotWaitedOut) {
     put(u"测试4.txt"_s, u"10"_s);
     put(u"测试3.txt"_s, record(0, 0, 0, 0));
-    const auto held = store.lock();
+    const platform::DriveFolder other(data.path());
+    const auto held = other.lock(0);
     ASSERT_TRUE(held);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(wallet.buyCard().outcome, Outcome::NotSaved);
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(wallet.buyCard().outcome, Outcome::Busy);
+    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(wallet.useCard(true).outcome, Outcome::NoCards) << "what needs no write is told";
     EXPECT_EQ(file(u"测试4.txt"_s), u"10"_s);
     EXPECT_EQ(file(u"测试3.txt"_s), record(0, 0, 0, 0));
+    EXPECT_TRUE(carried.empty());
 }
 
 // The record cannot be written (a folder stands in its place): the coins taken for the card
@@ -313,6 +319,226 @@ TEST_F(Wallet, aPurchaseWhoseCardCannotBeSavedKeepsTheCoins) {
     EXPECT_EQ(answer.outcome, Outcome::NotSaved);
     EXPECT_EQ(answer.holdings.coins.balance, 10);
     EXPECT_EQ(file(u"测试4.txt"_s), u"10"_s);
+    EXPECT_TRUE(carried.empty());
+}
+
+// A reward that cannot be saved is kept, shown with what the files hold, and saved with the
+// next save that succeeds; the student is told when the carrying begins, not at every answer.
+struct CarryCase {
+    const char* name;
+    const char* obstacle;  // "lock": another copy holds it; else the file a folder replaces
+    QString coinsAfter;
+    QString statsAfter;
+};
+
+void PrintTo(const CarryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Carrying : public WalletFiles, public testing::TestWithParam<CarryCase> {};
+
+TEST_P(Carrying, keepsRewardsUntilTheyCanBeSaved) {
+    const CarryCase& c = GetParam();
+    const QString obstacle = QString::fromUtf8(c.obstacle);
+    put(u"测试4.txt"_s, u"10"_s);
+    put(u"测试3.txt"_s, record(5, 7, 0, 2));
+    const platform::DriveFolder other(data.path());
+    std::unique_ptr<platform::FolderLock> held;
+    if (obstacle == u"lock"_s) {
+        held = other.lock(0);
+        ASSERT_TRUE(held);
+    } else {
+        QFile::remove(data.filePath(obstacle));
+        ASSERT_TRUE(QDir(data.path()).mkdir(obstacle));
+    }
+    const bank::WalletAnswer first = wallet.reward();
+    EXPECT_EQ(first.outcome, Outcome::Kept);
+    EXPECT_TRUE(first.startedCarrying);
+    const bank::WalletAnswer second = wallet.reward();
+    EXPECT_EQ(second.outcome, Outcome::Kept);
+    EXPECT_FALSE(second.startedCarrying) << "the student is told once";
+    // What the student sees holds both rewards, whatever the files hold.
+    const qint64 coinsBefore = obstacle == u"测试4.txt"_s ? 0 : 10;
+    const qint64 completedBefore = obstacle == u"测试3.txt"_s ? 0 : 5;
+    EXPECT_EQ(second.holdings.coins.balance, coinsBefore + 2);
+    EXPECT_EQ(wallet.coins().balance, coinsBefore + 2);
+    EXPECT_EQ(wallet.coins().text, QString::number(coinsBefore + 2));
+    EXPECT_EQ(wallet.statistics().completed, completedBefore + 2);
+    EXPECT_EQ(second.holdings.statistics.completed, completedBefore + 2);
+    EXPECT_EQ(wallet.saveCarried().outcome, Outcome::Kept) << "still in the way";
+
+    held.reset();
+    if (obstacle != u"lock"_s) {
+        ASSERT_TRUE(QDir(data.filePath(obstacle)).removeRecursively());
+    }
+    const bank::WalletAnswer saved = wallet.saveCarried();
+    EXPECT_EQ(saved.outcome, Outcome::Done);
+    EXPECT_TRUE(carried.empty());
+    EXPECT_EQ(file(u"测试4.txt"_s), c.coinsAfter);
+    EXPECT_EQ(file(u"测试3.txt"_s), c.statsAfter);
+    EXPECT_EQ(wallet.reward().outcome, Outcome::Done) << "and the next reward is saved as usual";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, Carrying,
+    testing::Values(CarryCase{"lockHeldElsewhere", "lock", u"12"_s, record(7, 7, 0, 2)},
+                    // The coins were saved; the record's part is carried.
+                    CarryCase{"recordUnwritable", "测试3.txt", u"12"_s, record(2, 0, 0, 0)},
+                    CarryCase{"coinsUnwritable", "测试4.txt", u"2"_s, record(7, 7, 0, 2)}),
+    [](const testing::TestParamInfo<CarryCase>& info) { return info.param.name; });
+
+// A card use and a purchase count what is carried: a kept coin pays, and a saved purchase
+// takes the carried coins with it.
+TEST_F(Wallet, operationsCountWhatIsCarried) {
+    put(u"测试4.txt"_s, u"9"_s);
+    put(u"测试3.txt"_s, record(0, 7, 0, 0));
+    carried = {1, 1, 0};
+    EXPECT_EQ(wallet.coins().balance, 10);
+    EXPECT_EQ(wallet.buyCard().outcome, Outcome::Done);
+    EXPECT_TRUE(carried.empty());
+    EXPECT_EQ(file(u"测试4.txt"_s), u"0"_s);
+    EXPECT_EQ(file(u"测试3.txt"_s), record(1, 7, 0, 1));
+    EXPECT_EQ(wallet.saveCarried().outcome, Outcome::Done) << "nothing carried: nothing to do";
+}
+
+// The lock file cannot be used: a lock in the runtime folder, keyed by the data folder, takes
+// its place, and still keeps two copies apart; what stands in the lock's place is left alone.
+class UnusableLock : public WalletFiles, public testing::TestWithParam<const char*> {
+protected:
+    UnusableLock() { qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8()); }
+    ~UnusableLock() override { qunsetenv("XDG_RUNTIME_DIR"); }
+    QTemporaryDir runtime;
+};
+
+TEST_P(UnusableLock, givesWayToALockInTheRuntimeFolder) {
+    const QString kind = QString::fromUtf8(GetParam());
+    const QString lockPath = data.filePath(u".lunzhou.lock"_s);
+    const QByteArray lockName = QFile::encodeName(lockPath);
+    if (kind == u"folder"_s) {
+        ASSERT_TRUE(QDir().mkdir(lockPath));
+    } else if (kind == u"fifo"_s) {
+        ASSERT_EQ(::mkfifo(lockName.constData(), 0644), 0);
+    } else if (kind == u"outwardLink"_s) {
+        ASSERT_TRUE(QFile::link(runtime.filePath(u"elsewhere"_s), lockPath));
+    } else if (kind == u"danglingLink"_s) {
+        ASSERT_TRUE(QFile::link(data.filePath(u"gone"_s), lockPath));
+    }
+    put(u"测试4.txt"_s, u"20"_s);
+    put(u"测试3.txt"_s, record(0, 7, 0, 0));
+    const platform::DriveFolder other(data.path());
+    auto held = other.lock(0);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(wallet.buyCard().outcome, Outcome::Busy) << "both copies use the same lock";
+    held.reset();
+    EXPECT_EQ(wallet.buyCard().outcome, Outcome::Done);
+    EXPECT_EQ(wallet.buyCard().outcome, Outcome::Done);
+    EXPECT_EQ(file(u"测试4.txt"_s), u"0"_s);
+    EXPECT_EQ(file(u"测试3.txt"_s), record(0, 7, 0, 2));
+    const QFileInfo left(lockPath);
+    EXPECT_EQ(left.isDir(), kind == u"folder"_s);
+    EXPECT_EQ(left.isSymLink(), kind.endsWith(u"Link"_s));
+    EXPECT_FALSE(QFile::exists(runtime.filePath(u"elsewhere"_s))) << "no link is followed";
+    EXPECT_EQ(QDir(runtime.path()).entryList({u"lunzhou-*.lock"_s}, QDir::Files).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnusableLock,
+                         testing::Values("folder", "fifo", "outwardLink", "danglingLink"));
+
+// A lock file the user may not write (left by a run as root): it is locked for reading, so
+// that every copy still meets at the same lock.
+TEST_F(Wallet, aLockFileThatMayNotBeWrittenIsLockedForReading) {
+    put(u"测试4.txt"_s, u"10"_s);
+    put(u"测试3.txt"_s, record(0, 7, 0, 0));
+    const QString lockPath = data.filePath(u".lunzhou.lock"_s);
+    put(u".lunzhou.lock"_s, QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(lockPath).constData(), 0444), 0);
+    // As root, the client runs as "nobody", for whom the file is not writable.
+    QStringList command{QStringLiteral(WALLET_CLIENT), data.path(), u"once"_s};
+    if (::geteuid() == 0) {
+        command =
+            QStringList{u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s} +
+            command;
+        for (const QString& name : {u"测试4.txt"_s, u"测试3.txt"_s}) {
+            ASSERT_EQ(::chmod(QFile::encodeName(data.filePath(name)).constData(), 0666), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(data.path()).constData(), 0777), 0);
+    }
+    const auto buyOnce = [&command] {
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"XDG_RUNTIME_DIR"_s);
+        client.setProcessEnvironment(environment);
+        client.start(command.front(), command.mid(1));
+        EXPECT_TRUE(client.waitForFinished(60000));
+        const QString err = QString::fromUtf8(client.readAllStandardError());
+        EXPECT_FALSE(err.contains(u"lock"_s)) << err.toStdString();
+        return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+    };
+    {
+        const auto held = store.lock(0);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(buyOnce(), u"%1 0 0 0"_s.arg(int(Outcome::Busy))) << "the same lock";
+    }
+    EXPECT_EQ(buyOnce(), u"%1 0 0 0"_s.arg(int(Outcome::Done)));
+    EXPECT_EQ(file(u"测试4.txt"_s), u"0"_s);
+    EXPECT_EQ(file(u"测试3.txt"_s), record(0, 7, 0, 1));
+}
+
+// What only the system can do to a copy of the program, done to wallet_client under strace:
+// a file system without locks, and a disk that fails the record's save and the coins'
+// put-back after the coins were taken.
+class SystemFaults : public Wallet {
+protected:
+    struct Run {
+        QString out;
+        QString err;
+    };
+    Run underStrace(const QStringList& faults) {
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+        client.setProcessEnvironment(environment);
+        client.start(u"strace"_s,
+                     QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s} + faults +
+                         QStringList{QStringLiteral(WALLET_CLIENT), data.path(), u"once"_s});
+        EXPECT_TRUE(client.waitForFinished(60000));
+        return {QString::fromUtf8(client.readAllStandardOutput()).trimmed(),
+                QString::fromUtf8(client.readAllStandardError())};
+    }
+    void SetUp() override {
+        QProcess probe;
+        probe.start(u"strace"_s, {u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"true"_s});
+        if (!probe.waitForFinished(30000) || probe.exitCode() != 0) {
+            GTEST_SKIP() << "strace cannot trace here: " << probe.readAllStandardError().data();
+        }
+        put(u"测试4.txt"_s, u"10"_s);
+        put(u"测试3.txt"_s, record(0, 7, 0, 0));
+    }
+    QTemporaryDir runtime;
+};
+
+TEST_F(SystemFaults, aFileSystemWithoutLocksStillSaves) {
+    // Only the folder's own lock fails: the runtime folder's takes its place.
+    Run run = underStrace({u"-e"_s, u"inject=flock:error=ENOLCK:when=1"_s});
+    EXPECT_EQ(run.out, u"%1 0 0 0"_s.arg(int(Outcome::Done)));
+    EXPECT_TRUE(run.err.contains(u"is used instead"_s)) << run.err.toStdString();
+    // No lock at all: the purchase goes on unlocked and says so.
+    put(u"测试4.txt"_s, u"10"_s);
+    run = underStrace({u"-e"_s, u"inject=flock:error=ENOLCK"_s});
+    EXPECT_EQ(run.out, u"%1 0 0 0"_s.arg(int(Outcome::Done)));
+    EXPECT_TRUE(run.err.contains(u"cannot be locked"_s)) << run.err.toStdString();
+    EXPECT_EQ(file(u"测试3.txt"_s), record(0, 7, 0, 2));
+    EXPECT_EQ(file(u"测试4.txt"_s), u"0"_s);
+}
+
+// The coins are written; the record's replacement and the coins' put-back both fail. The
+// price stays paid, so the card is carried to the next save instead of being lost.
+TEST_F(SystemFaults, aPaidCardThatCannotBeSavedIsCarried) {
+    // The client renames three times: the coins, the record, the coins put back.
+    const Run run = underStrace({u"-e"_s, u"inject=rename:error=EIO:when=2+"_s});
+    EXPECT_EQ(run.out, u"%1 0 0 1"_s.arg(int(Outcome::Kept))) << run.err.toStdString();
+    EXPECT_EQ(file(u"测试4.txt"_s), u"0"_s);
+    EXPECT_EQ(file(u"测试3.txt"_s), record(0, 7, 0, 0));
 }
 
 // Copies of the program in processes of their own, each buying until the coins run out.

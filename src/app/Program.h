@@ -30,6 +30,9 @@ struct Program {
           random(random) {
         store.removeInterruptedSaves();
     }
+    ~Program() { bank::saveCarriedAtEnd(bank, store); }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     const Settings settings;
     const platform::DriveFolder drive;

@@ -8,6 +8,8 @@
 #include "text/Text.h"
 #include "ui/Toolkit.h"
 
+#include <QDebug>
+
 using namespace Qt::StringLiterals;
 
 namespace lz::bank {
@@ -23,6 +25,21 @@ constexpr int kSilentMs = 276447232;
 const std::vector<ui::Showable> kDeveloperSet{
     kBankText, kPoolName, kPool,      kRecord,  kDjdj,    kLqcs,     kCards, kSpare,
     kTail,     kSpareBox, kCompleted, kDjdjBox, kLqcsBox, kCardsBox, kCoins, kWriteCompleted};
+
+// The student is told once, when the carrying begins, that what they earn is kept.
+void tellCarried(Screen& self, const WalletAnswer& answer) {
+    if (!answer.startedCarrying) {
+        return;
+    }
+    qWarning().noquote()
+        << u"lunzhou: coins and help cards cannot be saved now; what is earned is kept and saved with the next save that succeeds"_s;
+    self.toolkit().showMessage(
+        u"金币和帮助卡暂时无法保存。你得到的金币和题数由程序记着，下一次保存成功时一起存入；在此之前请不要关闭程序。"_s,
+        u"提示"_s);
+}
+
+const QString kSavedNow = u"lunzhou: the coins and help cards that were kept are saved now"_s;
+const QString kBusy = u"数据文件夹正被另一个程序使用，请稍后再试。"_s;
 
 ui::ScreenLayout randomBankLayout() {
     ui::ScreenLayout layout = course::catalogueLayout(course::screens::RandomBank);
@@ -146,19 +163,29 @@ public:
         self.toolkit().showMessage(on ? u"开发者模式已开启"_s : u"成功关闭开发者模式"_s, u"提示"_s);
     }
 
+    // Also saves what is carried, as soon as it can be.
     void refreshStatistics(Screen& self) {
         self.setText(kCoins, state_.coinText);
-        showStatistics(self, Wallet(store_).statistics());
+        const bool carrying = !state_.carried.empty();
+        const WalletAnswer answer = wallet().saveCarried();
+        if (carrying && answer.outcome == Outcome::Done) {
+            qWarning().noquote() << kSavedNow;
+            showCoins(self, answer.holdings.coins);
+        }
+        showStatistics(self, answer.holdings.statistics);
     }
 
-    void refreshCoins(Screen& self) { showCoins(self, Wallet(store_).coins()); }
+    void refreshCoins(Screen& self) { showCoins(self, wallet().coins()); }
 
     void useHelpCard(Screen& self) {
-        const WalletAnswer answer = Wallet(store_).useCard(state_.started);
+        const WalletAnswer answer = wallet().useCard(state_.started);
         showStatistics(self, answer.holdings.statistics);
         const QString title = u"提示"_s;
         switch (answer.outcome) {
             case Outcome::Done:
+                break;
+            case Outcome::Kept:
+                tellCarried(self, answer);
                 break;
             case Outcome::NoCards:
                 self.toolkit().showMessage(u"你还没有获得帮助卡哦！"_s, title);
@@ -166,8 +193,11 @@ public:
             case Outcome::NotStarted:
                 self.toolkit().showMessage(u"你还没有开始答题无法使用帮助卡！"_s, title);
                 return;
+            case Outcome::Busy:
+                self.toolkit().showMessage(u"使用帮助卡失败！"_s + kBusy, title);
+                return;
             case Outcome::NotSaved:
-                self.toolkit().showMessage(u"使用帮助卡失败！帮助卡无法保存，请稍后再试。"_s,
+                self.toolkit().showMessage(u"使用帮助卡失败！帮助卡数无法保存，帮助卡没有用掉。"_s,
                                            title);
                 return;
             case Outcome::NegativeCards:  // a count below 0 does nothing
@@ -185,10 +215,12 @@ public:
 
     void writeCompleted(Screen& self) {
         const qint64 completed = text::textToInt64(self.text(kCompleted));
-        showStatistics(self, Wallet(store_).setCompleted(completed).holdings.statistics);
+        showStatistics(self, wallet().setCompleted(completed).holdings.statistics);
     }
 
 private:
+    Wallet wallet() const { return Wallet(store_, state_.carried); }
+
     void draw(Screen& self) {
         state_.current = random_.between(1, kQuestionCount);
         state_.pool = answerPool(state_.bankText, state_.current);
@@ -200,9 +232,10 @@ private:
     // One coin and one completed question for a rewarded answer, each added to what the
     // files hold now.
     void reward(Screen& self) {
-        const WalletAnswer answer = Wallet(store_).reward();
+        const WalletAnswer answer = wallet().reward();
         showCoins(self, answer.holdings.coins);
         showStatistics(self, answer.holdings.statistics);
+        tellCarried(self, answer);
     }
 
     void showCoins(Screen& self, const Coins& coins) {
@@ -277,18 +310,36 @@ ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore&
     };
     screen.onTick(shop::kRefresh, showBalance);
     screen.onClicked(shop::kBuy, [&state, &store, showBalance](Screen& self) {
-        const WalletAnswer answer = Wallet(store).buyCard();
+        const WalletAnswer answer = Wallet(store, state.carried).buyCard();
         state.coinText = answer.holdings.coins.text;
         showBalance(self);
         QString message = u"购买成功！"_s;
         if (answer.outcome == Outcome::NotEnoughCoins) {
             message = u"购买失败！你没有足够的金币！"_s;
+        } else if (answer.outcome == Outcome::Busy) {
+            message = u"购买失败！"_s + kBusy + u"金币没有扣除。"_s;
         } else if (answer.outcome == Outcome::NotSaved) {
-            message = u"购买失败！金币和帮助卡无法保存，请稍后再试。"_s;
+            message = u"购买失败！帮助卡无法保存，金币没有扣除。"_s;
         }
         self.toolkit().showMessage(message, u"提示"_s);
+        tellCarried(self, answer);
     });
     return screen;
+}
+
+void saveCarriedAtEnd(BankState& state, const progress::ProgressStore& store) {
+    if (state.carried.empty()) {
+        return;
+    }
+    if (Wallet(store, state.carried).saveCarried(1000).outcome == Outcome::Done) {
+        qWarning().noquote() << kSavedNow;
+        return;
+    }
+    qWarning().noquote()
+        << u"lunzhou: as the program ends, %1 coins, %2 completed questions and %3 help cards could not be saved and are lost"_s
+               .arg(state.carried.coins)
+               .arg(state.carried.completed)
+               .arg(state.carried.cards);
 }
 
 }  // namespace lz::bank

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/BankText.h"
+#include "bank/Wallet.h"
 #include "platform/Random.h"
 #include "progress/Progress.h"
 #include "ui/Layout.h"
@@ -9,8 +10,8 @@
 
 namespace lz::bank {
 
-// What the random bank keeps while the program runs: the drill, and the coin file's text as
-// last read.
+// What the random bank keeps while the program runs: the drill, the coin file's text as
+// last read, and what has been earned but could not be saved yet.
 struct BankState {
     QString bankText;
     bool started = false;
@@ -19,6 +20,7 @@ struct BankState {
     QStringList pool;
 
     QString coinText;
+    Carried carried;
 };
 
 struct BankSettings {
@@ -35,5 +37,9 @@ ui::ScreenDefinition randomBankScreen(BankState& state, const progress::Progress
 
 // Sells help cards for coins; opened over the random bank, which waits for it.
 ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore& store);
+
+// The last try to save what is carried, as the program ends; what still cannot be saved is
+// named on standard error.
+void saveCarriedAtEnd(BankState& state, const progress::ProgressStore& store);
 
 }  // namespace lz::bank

@@ -2,6 +2,8 @@
 
 #include "text/Text.h"
 
+#include <QtNumeric>
+
 #include <array>
 #include <limits>
 
@@ -31,8 +33,12 @@ QString recordOf(const Statistics& statistics) {
         .arg(statistics.cards);
 }
 
-qint64 plusOne(qint64 n) {
-    return n == std::numeric_limits<qint64>::max() ? n : n + 1;
+qint64 added(qint64 n, qint64 by) {
+    qint64 sum = 0;
+    if (qAddOverflow(n, by, &sum)) {
+        return by > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return sum;
 }
 
 std::optional<QString> titleFor(qint64 completed) {

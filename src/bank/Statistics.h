@@ -25,8 +25,11 @@ Statistics readStatistics(const QString& record);
 // or damaged is whole again after its next write.
 QString recordOf(const Statistics& statistics);
 
-// n + 1, held at the top of the 64-bit range instead of wrapping.
-qint64 plusOne(qint64 n);
+// n + by, held at the ends of the 64-bit range instead of wrapping.
+qint64 added(qint64 n, qint64 by);
+inline qint64 plusOne(qint64 n) {
+    return added(n, 1);
+}
 
 // The title for a number of completed questions; none for 0 or less, which leaves the
 // label as it was.

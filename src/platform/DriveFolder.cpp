@@ -1,11 +1,13 @@
 #include "platform/DriveFolder.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -109,11 +111,14 @@ bool DriveFolder::regularOrMissing(const QString& drivePath, const QString& path
 
 void DriveFolder::warnOnce(const QString& drivePath, const QString& path,
                            const QString& problem) const {
-    if (warned_.contains(path + problem)) {
-        return;
+    reportOnce(u"lunzhou: progress file %1 (%2) %3"_s.arg(drivePath, path, problem));
+}
+
+void DriveFolder::reportOnce(const QString& message) const {
+    if (!warned_.contains(message)) {
+        warned_.insert(message);
+        qWarning().noquote() << message;
     }
-    warned_.insert(path + problem);
-    qWarning().noquote() << u"lunzhou: progress file %1 (%2) %3"_s.arg(drivePath, path, problem);
 }
 
 QByteArray DriveFolder::read(const QString& drivePath) const {
@@ -173,34 +178,116 @@ void DriveFolder::removeInterruptedSaves(const QStringList& names) const {
 }
 
 FolderLock::~FolderLock() {
-    ::close(descriptor_);
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
 }
 
-std::unique_ptr<FolderLock> DriveFolder::lock() const {
-    if (!QDir().mkpath(folder_)) {
-        return nullptr;
+namespace {
+
+enum class Taken { Held, Busy, Unusable };
+
+QString systemError(int error) {
+    return error == ELOOP ? u"it is a symbolic link"_s
+                          : QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Opens a lock file without following a link or waiting on what stands there: for reading
+// only when it may not be written, which is all a lock needs. -1, with the problem, when
+// there is no regular file to lock.
+int openLockFile(const QString& path, QString& problem) {
+    const QByteArray name = QFile::encodeName(path);
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0644);
+    const int error = errno;
+    if (descriptor < 0 && (error == EACCES || error == EPERM || error == EROFS)) {
+        descriptor = ::open(name.constData(), O_RDONLY | kFlags);
     }
-    // The lock file stays in the folder: removing it would let a copy that waits on the old
-    // file and one that creates a new file both hold "the" lock.
-    const QByteArray path = QFile::encodeName(QDir(folder_).filePath(u".lunzhou.lock"_s));
-    const int descriptor =
-        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (descriptor < 0) {
-        return nullptr;
+        problem = systemError(error);
+        return -1;
     }
-    auto lock = std::make_unique<FolderLock>(descriptor);
     struct stat file {};
     if (::fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode)) {
-        return nullptr;
+        ::close(descriptor);
+        problem = u"it is not a regular file"_s;
+        return -1;
     }
-    QDeadlineTimer deadline(1000);
+    return descriptor;
+}
+
+Taken lockBefore(int descriptor, const QDeadlineTimer& deadline, QString& problem) {
     while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
-            return nullptr;
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {  // e.g. a file system without locks
+            problem = systemError(errno);
+            return Taken::Unusable;
+        }
+        if (deadline.hasExpired()) {
+            return Taken::Busy;
         }
         QThread::msleep(2);
     }
-    return lock;
+    return Taken::Held;
+}
+
+}  // namespace
+
+QString DriveFolder::runtimeLockPath() const {
+    if (!runtimeLock_) {
+        runtimeLock_ = QString();
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty()) {
+            const QString canonical = QDir(folder_).canonicalPath();
+            const QString key =
+                canonical.isEmpty() ? QDir::cleanPath(QDir(folder_).absolutePath()) : canonical;
+            const QByteArray hash =
+                QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+            runtimeLock_ =
+                QDir(runtime).filePath(u"lunzhou-%1.lock"_s.arg(QString::fromLatin1(hash)));
+        }
+    }
+    return *runtimeLock_;
+}
+
+std::unique_ptr<FolderLock> DriveFolder::lock(int waitMs) const {
+    const QDeadlineTimer deadline(waitMs);
+    QDir().mkpath(folder_);
+    // The lock file stays in the folder: removing it would let a copy that waits on the old
+    // file and one that creates a new file both hold "the" lock.
+    QStringList problems;
+    for (const bool inFolder : {true, false}) {
+        const QString path =
+            inFolder ? QDir(folder_).filePath(u".lunzhou.lock"_s) : runtimeLockPath();
+        if (path.isEmpty()) {
+            problems << u"the user has no runtime folder"_s;
+            continue;
+        }
+        QString problem;
+        if (const int descriptor = openLockFile(path, problem); descriptor >= 0) {
+            auto lock = std::make_unique<FolderLock>(descriptor);
+            switch (lockBefore(descriptor, deadline, problem)) {
+                case Taken::Held:
+                    if (!problems.isEmpty()) {
+                        reportOnce(
+                            u"lunzhou: the data folder's lock cannot be used (%1); %2 is used instead"_s
+                                .arg(problems.join(u"; "_s), path));
+                    }
+                    return lock;
+                case Taken::Busy:
+                    return nullptr;
+                case Taken::Unusable:
+                    break;
+            }
+        }
+        problems << u"%1: %2"_s.arg(path, problem);
+    }
+    reportOnce(
+        u"lunzhou: the data folder cannot be locked (%1); coins and help cards are saved without a lock"_s
+            .arg(problems.join(u"; "_s)));
+    return std::make_unique<FolderLock>(-1);
 }
 
 }  // namespace lz::platform

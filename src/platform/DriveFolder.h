@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace lz::platform {
 
@@ -22,7 +23,8 @@ struct FileRead {
 // anything but a regular file is a problem, and is not read.
 FileRead readRegularFile(const QString& path, qsizetype limit);
 
-// The data folder's lock, held until destroyed.
+// The data folder's lock, held until destroyed; a folder that cannot be locked at all gives
+// one that holds nothing.
 class FolderLock {
 public:
     explicit FolderLock(int descriptor) : descriptor_(descriptor) {}
@@ -31,7 +33,7 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-    int descriptor_;
+    int descriptor_;  // -1 for none
 };
 
 // The folder that stands for drive D:. The program names its files as "D:\name" (or
@@ -60,10 +62,17 @@ public:
     void removeInterruptedSaves(const QStringList& names) const;
 
     // The folder's lock: a change that reads some files and then writes them holds it, so
-    // that another copy of the program cannot interleave its own. Null when it cannot be had
-    // within a second. The system lets it go when its holder ends, even by a crash, so no
-    // stale lock is ever left to break.
-    std::unique_ptr<FolderLock> lock() const;
+    // that another copy of the program cannot interleave its own. Null only while another
+    // process holds it for longer than `waitMs`. The system lets it go when its holder ends,
+    // even by a crash, so no stale lock is ever left to break.
+    //
+    // The lock is the file ".lunzhou.lock" in the folder, opened for reading only when it may
+    // not be written (a lock needs neither). When it cannot be used (something else stands
+    // there, it may not be read, the folder cannot hold it, the file system has no locks),
+    // a lock file in the user's runtime folder named after the data folder takes its place;
+    // when neither can be had, changes go on unlocked, each file still replaced whole. Each
+    // of these is reported once on standard error.
+    std::unique_ptr<FolderLock> lock(int waitMs) const;
 
 private:
     // The file in this folder that a drive path names, or empty for a path that names none
@@ -72,9 +81,15 @@ private:
     // False, with a warning, when something other than a regular file stands at the path.
     bool regularOrMissing(const QString& drivePath, const QString& path) const;
     void warnOnce(const QString& drivePath, const QString& path, const QString& problem) const;
+    void reportOnce(const QString& message) const;
+    // The lock file that stands in for the folder's own: in the user's runtime folder, named
+    // after the data folder's path, so that every copy of the program that the user runs on
+    // this folder finds the same one. Empty when the user has no runtime folder.
+    QString runtimeLockPath() const;
 
     QString folder_;
     mutable QSet<QString> warned_;  // what has been reported, so that each is reported once
+    mutable std::optional<QString> runtimeLock_;
 };
 
 }  // namespace lz::platform

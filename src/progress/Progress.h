@@ -42,7 +42,7 @@ public:
     // Clears what saves of the progress files interrupted by a crash left behind.
     void removeInterruptedSaves() const;
     // Held around a change that reads files and writes them again (see DriveFolder::lock).
-    std::unique_ptr<platform::FolderLock> lock() const { return drive_.lock(); }
+    std::unique_ptr<platform::FolderLock> lock(int waitMs) const { return drive_.lock(waitMs); }
 
 private:
     const platform::DriveFolder& drive_;
