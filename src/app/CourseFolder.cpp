@@ -193,6 +193,13 @@ CourseCheck checkCourse(const QString& folder) {
         }
     }
     names.sort();
+    // Names that are not UTF-8, which the listing above cannot give and the program cannot
+    // open by its names.
+    for (const QString& name : platform::undecodableNames(folder)) {
+        ++check.checked;
+        check.faults << u"%1: (top): the name is not UTF-8 text, so the program cannot find "
+                        "this file; rename it"_s.arg(escaped(root.filePath(name)));
+    }
     for (const QString& name : names) {
         // Shown with its control characters escaped, so that a name cannot add lines of its
         // own to the report.

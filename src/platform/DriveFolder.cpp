@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -71,6 +73,70 @@ FileRead readRegularFile(const QString& path, qsizetype limit) {
     }
     ::close(descriptor);
     return file;
+}
+
+namespace {
+
+// The name with each byte that is not part of a UTF-8 character, and each control character,
+// shown as "\xNN".
+QString shownName(const QByteArray& name) {
+    QString shown;
+    for (qsizetype at = 0; at < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[at]);
+        const qsizetype length = lead < 0x80    ? 1
+                                 : lead >= 0xf0 ? 4
+                                 : lead >= 0xe0 ? 3
+                                 : lead >= 0xc2 ? 2
+                                                : 0;
+        if (length > 0 && at + length <= name.size() && lead >= 0x20 && lead != 0x7f) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString character = decoder(name.mid(at, length));
+            if (!decoder.hasError()) {
+                shown += character;
+                at += length;
+                continue;
+            }
+        }
+        shown += u"\\x%1"_s.arg(lead, 2, 16, QLatin1Char('0'));
+        ++at;
+    }
+    return shown;
+}
+
+void collectUndecodable(const QByteArray& folder, const QString& shownFolder, int depth,
+                        QStringList& names) {
+    DIR* directory = ::opendir(folder.constData());
+    if (directory == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder(name);
+        const QString shown = shownFolder + (decoder.hasError() ? shownName(name) : decoded);
+        if (decoder.hasError()) {
+            names << shown;
+        }
+        const QByteArray path = folder + '/' + name;
+        struct stat status {};
+        // Never into a link: the listing stays inside the folder, and ends.
+        if (depth < 16 && ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            collectUndecodable(path, shown + u'/', depth + 1, names);
+        }
+    }
+    ::closedir(directory);
+}
+
+}  // namespace
+
+QStringList undecodableNames(const QString& folder) {
+    QStringList names;
+    collectUndecodable(QFile::encodeName(folder), QString(), 0, names);
+    names.sort();
+    return names;
 }
 
 DriveFolder::DriveFolder(QString folder) : folder_(std::move(folder)) {}

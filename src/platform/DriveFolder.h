@@ -23,6 +23,11 @@ struct FileRead {
 // anything but a regular file is a problem, and is not read.
 FileRead readRegularFile(const QString& path, qsizetype limit);
 
+// The entries under a folder, at any depth, whose names the system cannot give as text
+// (names that are not UTF-8): Qt's listings leave them out. Each is a path relative to the
+// folder, its undecodable bytes and control characters shown as "\xNN".
+QStringList undecodableNames(const QString& folder);
+
 // The data folder's lock, held until destroyed; a folder that cannot be locked at all gives
 // one that holds nothing.
 class FolderLock {
