@@ -295,35 +295,25 @@ TEST(CourseFolder, theCheckReportsNamesThatAreNotUtf8) {
     Folder teacher;
     QDir().mkpath(teacher.path(u"lessons"_s));
     const QByteArray folder = QFile::encodeName(teacher.dir.path());
-    for (const QByteArray& name :
-         {QByteArray("/lessons/v1-l1\xff.json"), QByteArray("/\xe8\xaf\xbe\xc0")}) {
-        const QByteArray path = folder + name;
-        const int made = name.endsWith(".json") ? ::creat(path.constData(), 0644)
-                                                : ::mkdir(path.constData(), 0755);
-        ASSERT_GE(made, 0) << path.constData();
-        if (name.endsWith(".json")) {
-            ::close(made);
-        }
+    const QByteArray file = folder + "/lessons/v1-l1\xff.json";
+    const QByteArray badFolder = folder + "/\xe8\xaf\xbe\xc0";  // 课 and a stray byte
+    const QByteArray inside = badFolder + "/bank.txt";
+    ASSERT_EQ(::mkdir(badFolder.constData(), 0755), 0);
+    for (const QByteArray& path : {file, inside}) {
+        const int made = ::creat(path.constData(), 0644);
+        ASSERT_GE(made, 0);
+        ::close(made);
     }
-    ASSERT_GE(::creat((folder + "/\xe8\xaf\xbe\xc0/bank.txt").constData(), 0644), 0);
     const app::CourseCheck check = app::checkCourse(teacher.dir.path());
-    EXPECT_EQ(
-        check.faults,
-        (QStringList{teacher.path(u"lessons/v1-l1\\xff.json"_s) +
-                         u": (top): the name is not UTF-8 text, so the program cannot find this "
-                         "file; rename it"_s,
-                     teacher.path(u"课\\xc0"_s) +
-                         u": (top): the name is not UTF-8 text, so the program cannot find this "
-                         "file; rename it"_s}));
+    // Removed by hand: Qt cannot list them to clean up.
+    ::unlink(file.constData());
+    ::unlink(inside.constData());
+    ::rmdir(badFolder.constData());
+    const QString fault =
+        u": (top): the name is not UTF-8 text, so the program cannot find this file; rename it"_s;
+    EXPECT_EQ(check.faults, (QStringList{teacher.path(u"lessons/v1-l1\\xff.json"_s) + fault,
+                                         teacher.path(u"课\\xc0"_s) + fault}));
     EXPECT_EQ(check.checked, 2);
-    // Qt cannot list them to clean up either.
-    ::unlink((folder + "/lessons/v1-l1\xff.json").constData());
-    ::unlink((folder + "/\xe8\xaf\xbe\xc0/bank.txt").constData());
-    ::rmdir((folder + "/\xe8\xaf\xbe\xc0").constData());
-    // Qt cannot list them to clean up either.
-    ::unlink((folder + "/lessons/v1-l1\xff.json").constData());
-    ::unlink((folder + "/\xe8\xaf\xbe\xc0/bank.txt").constData());
-    ::rmdir((folder + "/\xe8\xaf\xbe\xc0").constData());
 }
 
 // An export that cannot write a file takes back the ones it wrote and names the one it could
