@@ -14,6 +14,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QIcon>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QProcess>
 #include <QRawFont>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -543,6 +546,47 @@ TEST(StartUp, theFontCheckWantsAFontWithChineseCharacters) {
         EXPECT_EQ(lz::ui::qt::hasChineseFont(config), with.found) << with.what;
         FcConfigDestroy(config);
     }
+}
+
+// With no font installed at all, the warning that says so is still readable: it is shown in
+// the program's own face, which has every Latin letter. Run in a copy of this test program
+// whose font configuration holds no font.
+TEST(StartUp, theNoFontWarningIsReadableWithoutAnyFont) {
+    if (qEnvironmentVariableIsSet("LZ_TEST_WITHOUT_FONTS")) {
+        ASSERT_FALSE(lz::ui::qt::hasChineseFont());
+        const std::unique_ptr<QMessageBox> box = lz::ui::qt::noChineseFontWarning();
+        EXPECT_EQ(QFontInfo(box->font()).family(), lz::ui::qt::kScreenFace.toString());
+        const QFontMetrics metrics(box->font());
+        QString missing;
+        for (const char32_t character : box->text().toUcs4()) {
+            if (!metrics.inFontUcs4(character)) {
+                missing += QString::fromUcs4(&character, 1);
+            }
+        }
+        EXPECT_EQ(missing, QString()) << "these would show as empty boxes";
+        ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+        EXPECT_EQ(QFontInfo(box->button(QMessageBox::Ok)->font()).family(),
+                  lz::ui::qt::kScreenFace.toString());
+        return;
+    }
+    QTemporaryDir dir;
+    const QString config = dir.filePath(u"fonts.conf"_s);
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<fontconfig><cachedir>" + dir.filePath(u"cache"_s).toUtf8() +
+               "</cachedir></fontconfig>");
+    file.close();
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LZ_TEST_WITHOUT_FONTS"_s, u"1"_s);
+    environment.insert(u"FONTCONFIG_FILE"_s, config);
+    copy.setProcessEnvironment(environment);
+    copy.start(QCoreApplication::applicationFilePath(),
+               {u"--gtest_filter=StartUp.theNoFontWarningIsReadableWithoutAnyFont"_s});
+    ASSERT_TRUE(copy.waitForFinished(60000));
+    const QByteArray output = copy.readAllStandardOutput() + copy.readAllStandardError();
+    EXPECT_EQ(copy.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
 }
 
 // The image plugins this process has loaded so far.

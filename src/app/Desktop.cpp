@@ -20,12 +20,6 @@ namespace lz::app {
 
 namespace {
 
-constexpr char kNoChineseFont[] =
-    "No font with Chinese characters is installed: the program shows its own texts in the "
-    "face it carries, but other Chinese characters (typed answers, changed lessons) show as "
-    "empty boxes. Install one, e.g.: sudo apt-get install fonts-noto-cjk (or "
-    "fonts-wqy-microhei, fonts-wqy-zenhei).";
-
 // Qt's own texts (the OK of a message box, an answer box's edit menu) in Chinese, as the
 // program's are.
 void loadQtChinese(QTranslator& translator) {
@@ -84,8 +78,8 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     if (warmUp.chineseFontFound()) {
         loadQtChinese(qtChinese);
     } else {  // in English, which every font can show
-        std::fprintf(stderr, "lunzhou: %s\n", kNoChineseFont);
-        QMessageBox::warning(nullptr, u"Lunzhou Academy"_s, QString::fromUtf8(kNoChineseFont));
+        std::fprintf(stderr, "lunzhou: %s\n", ui::qt::kNoChineseFont);
+        ui::qt::noChineseFontWarning()->exec();
     }
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(problem));

@@ -188,6 +188,14 @@ QFont screenFont() {
     return font;
 }
 
+std::unique_ptr<QMessageBox> noChineseFontWarning() {
+    addScreenFace();
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, u"Lunzhou Academy"_s,
+                                             QString::fromUtf8(kNoChineseFont), QMessageBox::Ok);
+    box->setFont(screenFont());
+    return box;
+}
+
 QtBackend::~QtBackend() = default;
 
 std::unique_ptr<Window> QtBackend::createWindow(const ScreenId& id, const ScreenLayout& layout,

@@ -6,12 +6,14 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QMessageBox>
 #include <QObject>
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -91,6 +93,15 @@ QPixmap loadPicture(const QString& path, qreal ratio);
 // Whether a font of `config` (nullptr: the current configuration) has the characters of the
 // program's name, as every Chinese font has.
 bool hasChineseFont(FcConfig* config = nullptr);
+
+// The warning that no font with Chinese characters is installed, in English, which the
+// program's own face can show even where no other font is installed.
+inline constexpr char kNoChineseFont[] =
+    "No font with Chinese characters is installed: the program shows its own texts in the "
+    "face it carries, but other Chinese characters (typed answers, changed lessons) show as "
+    "empty boxes. Install one, e.g.: sudo apt-get install fonts-noto-cjk (or "
+    "fonts-wqy-microhei, fonts-wqy-zenhei).";
+std::unique_ptr<QMessageBox> noChineseFontWarning();
 
 // Shows a text that carries CR LF line breaks.
 QString displayText(const QString& text);
