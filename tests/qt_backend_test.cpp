@@ -1,5 +1,6 @@
 // The Qt Widgets backend, offscreen: real windows and widgets built from layouts.
 #include "assets/Assets.h"
+#include "lessons/Lesson.h"
 #include "support/QtWindows.h"
 #include "ui/Toolkit.h"
 #include "ui/qt/QtBackend.h"
@@ -252,6 +253,53 @@ TEST_F(QtScreens, aMessageBoxHasOneOkButtonAndTheDefaultTitle) {
     EXPECT_EQ(title, u"信息："_s);
     EXPECT_EQ(text, u"第一次使用本软件哦！\n好好学习。"_s);
     EXPECT_EQ(buttons, 1);
+}
+
+// A text as long as a course file may carry shows at once: in a label that must shrink it
+// to fit, and in a message box.
+TEST_F(QtScreens, aTextAtTheLengthLimitShowsWithinATenthOfASecond) {
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 kAtOnceMs = 400;  // the sanitizers' checks slow the same work down
+#else
+    constexpr qint64 kAtOnceMs = 100;
+#endif
+    const qsizetype most = lz::lessons::kMostTextCharacters;
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"Chinese without a break", QString(most, u'轮')},
+        {"one Latin word", QString(most, u'x')},
+        {"a line each", u"轮\r\n"_s.repeated(most / 3)},
+        {"words", u"车轮 wheel "_s.repeated(most / 10)},
+    };
+    for (const auto& with : cases) {
+        ASSERT_LE(with.text.size(), most);
+        const ScreenId id = u"限"_s + QString::fromUtf8(with.what);
+        screen(id, {{LabelName(u"标签1"_s), {8, 8, 380, 120}, with.text, 21},
+                    {LabelName(u"标签2"_s), {8, 140, 380, 40}, with.text}});
+        QElapsedTimer clock;
+        clock.start();
+        toolkit.open(id, lz::ui::Wait::No);
+        QWidget* window = lz::test::screenWindow(id);
+        ASSERT_NE(window, nullptr) << with.what;
+        window->grab();  // laid out and painted whole
+        EXPECT_LT(clock.elapsed(), kAtOnceMs) << with.what << ": the screen";
+
+        qint64 shown = -1;
+        soon([&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            box->grab();
+            shown = clock.elapsed();
+            box->close();
+        });
+        clock.restart();
+        toolkit.showMessage(with.text);
+        EXPECT_GE(shown, 0) << with.what;
+        EXPECT_LT(shown, kAtOnceMs) << with.what << ": the message box";
+        toolkit.close(id);
+    }
 }
 
 TEST_F(QtScreens, aClickedTransitionClosesTheOpenerWhenEventsFlowAndTheLastCloseEndsTheRun) {

@@ -258,12 +258,18 @@ void showScrollingMessage(const QString& text, const QString& title, const QRect
 void QtBackend::showMessage(const QString& text, const QString& title) {
     // Not a child of the screen: the screen may be closed and deleted while the box is open.
     const QPointer<QWidget> active = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
+    const QString shown = displayText(text);
     const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
     const QRect room = screen ? screen->availableGeometry() : QRect();
-    if (room.isValid() && box.sizeHint().height() > room.height() * 9 / 10) {
-        showScrollingMessage(displayText(text), title, room);
+    // A text with more lines than the screen holds scrolls, known without laying it out.
+    const bool tooManyLines =
+        room.isValid() &&
+        (shown.count(QLatin1Char('\n')) + 1) * QFontMetrics(QApplication::font()).lineSpacing() >
+            room.height() * 9 / 10;
+    QMessageBox box(QMessageBox::NoIcon, title, tooManyLines ? QString() : shown, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    if (tooManyLines || (room.isValid() && box.sizeHint().height() > room.height() * 9 / 10)) {
+        showScrollingMessage(shown, title, room);
     } else {
         box.exec();
     }

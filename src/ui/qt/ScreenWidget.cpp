@@ -47,12 +47,21 @@ QString withMiddleLeftOut(const QString& text, const std::function<bool(const QS
         return text;
     }
     const QString last = lines.takeLast();
-    QString shown;
-    do {
-        lines.removeLast();
-        shown = lines.join(QLatin1Char('\n')) + u"\n…\n"_s + last;
-    } while (lines.size() > 1 && !fits(shown));
-    return shown;
+    const auto keeping = [&lines, &last](qsizetype kept) {
+        return QStringList(lines.mid(0, kept)).join(QLatin1Char('\n')) + u"\n…\n"_s + last;
+    };
+    // The most lines before the last that fit with it, and at least one; found by halving,
+    // so that a text of many lines is laid out a few times, not once for each line.
+    qsizetype most = 1;
+    for (qsizetype high = lines.size() - 1; most < high;) {
+        const qsizetype middle = (most + high + 1) / 2;
+        if (fits(keeping(middle))) {
+            most = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return keeping(most);
 }
 
 LaidOutText layOutText(const TextSetting& setting, const QString& text, qreal width) {
