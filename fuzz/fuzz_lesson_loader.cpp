@@ -27,19 +27,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(question != nullptr);
             FUZZ_CHECK(!question->answers || !question->answers->isEmpty());
             for (const Step& step : question->then) {
-                if (step.kind == Step::Kind::Prompt) {
-                    FUZZ_CHECK(step.trio >= 1 && step.trio <= lesson.labels &&
-                               lesson.question(step.trio) != nullptr);
+                if (const auto* prompt = std::get_if<steps::Prompt>(&step)) {
+                    FUZZ_CHECK(prompt->trio >= 1 && prompt->trio <= lesson.labels &&
+                               lesson.question(prompt->trio) != nullptr);
                 }
-                if (step.kind == Step::Kind::StartCycle) {
+                if (std::holds_alternative<steps::StartCycle>(step)) {
                     FUZZ_CHECK(lesson.captionCycle.has_value());
+                }
+                if (const auto* set = std::get_if<steps::SetVisible>(&step)) {
+                    for (const Target& target : set->targets) {
+                        const auto* trio = std::get_if<TrioControls>(&target);
+                        FUZZ_CHECK(!trio || (trio->trio >= 1 && trio->trio <= lesson.trioCount()));
+                    }
                 }
             }
         }
         FUZZ_CHECK(lesson.question(0) == nullptr);
         FUZZ_CHECK(lesson.question(int(lesson.questions.size()) + 1) == nullptr);
         if (lesson.countdown) {
-            FUZZ_CHECK(lesson.countdown->digits == 7 || lesson.countdown->digits == 8);
+            FUZZ_CHECK(lesson.countdown->start > 0 && lesson.countdown->step > 0 &&
+                       lesson.countdown->least >= 0);
         }
         if (lesson.captionCycle) {
             FUZZ_CHECK(lesson.captionCycle->lines.size() + 1 == lesson.captionCycle->counter);

@@ -68,21 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString versionStart = u"最新版本号"_s;
     const QString versionEnd = u"这里这里111"_s;
     checkField(page, versionStart, versionEnd);
-    FUZZ_CHECK(state.latestVersionText == pageField(page, versionStart, versionEnd));
-    const float read = textToNumber(state.latestVersionText);
+    const QString versionText = pageField(page, versionStart, versionEnd);
+    const float read = textToNumber(versionText);
     FUZZ_CHECK(!std::isnan(read));
     // A number beyond a float names no version.
     const float latest = std::isfinite(read) ? read : 0.0f;
     FUZZ_CHECK(state.latestVersion == latest);
 
     const Outcome result = outcome(state);
-    if (state.latestVersionText.isEmpty() || latest == 0.0f) {
+    if (versionText.isEmpty() || latest == 0.0f) {
         FUZZ_CHECK(result == Outcome::PageNotRead);
     }
-    if (latest == kCurrentVersion) {
+    if (latest == lz::kVersion) {
         FUZZ_CHECK(result == Outcome::UpToDate);
     }
-    if (std::fabs(latest) > 1e-7f && latest != kCurrentVersion) {
+    if (std::fabs(latest) > 1e-7f && latest != lz::kVersion) {
         FUZZ_CHECK(result == Outcome::OtherVersion);
     }
     for (int note = 1; note <= 7; ++note) {

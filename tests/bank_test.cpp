@@ -140,7 +140,7 @@ protected:
         put("测试3.txt", u"累计完成的题目ll0ll这里是题目数djdj7jdjdlqcs0cslqdtk0sycs"_s);
     }
     void put(const QString& name, const QString& text) { data.putText(name, text); }
-    QString file(const QString& name) const { return store.read(u"D:\\"_s + name); }
+    QString file(const QString& name) const { return data.text(name); }
     void play() {
         ui::Toolkit toolkit(ui, [this](const ui::ScreenId& id) {
             if (id == kBank) {

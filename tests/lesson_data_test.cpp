@@ -34,7 +34,7 @@ TEST_P(ShippedLesson, loadsAndEveryCheckedQuestionHasAnswers) {
             EXPECT_FALSE(question.answers->isEmpty()) << "question " << i + 1;
         }
         for (const lessons::Step& step : question.then) {
-            completions += step.kind == lessons::Step::Kind::Complete;
+            completions += std::holds_alternative<lessons::steps::Complete>(step);
         }
     }
     EXPECT_EQ(completions, 1) << "one completion question";

@@ -25,7 +25,8 @@ namespace {
 const QString kMenu = screens::MainMenu;
 
 QByteArray statsBytes() {
-    return QStringEncoder("GB18030").encode(progress::kDefaultStatsRecord);
+    return QStringEncoder("GB18030").encode(
+        u"累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s);
 }
 
 class MainMenu : public testing::Test, protected test::AppHarness {
@@ -335,8 +336,8 @@ TEST_F(MainMenu, theColourFlashRunsItsHundredTickCycle) {
         .advance(100)
         .check([this] {
             // The first draws, 0 to 5, go red, green, blue to "标签2", then to "标签6".
-            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kRules).textColour, ui::rgb(0, 1, 2));
-            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kMotto).textColour, ui::rgb(3, 4, 5));
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kRules).textColour, (ui::Colour{0, 1, 2}));
+            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kMotto).textColour, (ui::Colour{3, 4, 5}));
         })
         .advance(3800)
         .check([&] {
@@ -350,9 +351,10 @@ TEST_F(MainMenu, theColourFlashRunsItsHundredTickCycle) {
             EXPECT_EQ(draws(1), 6);
             const quint64 first = 39 * 6;  // the counting random's draw number
             EXPECT_EQ(ui.control(kMenu, app::mainmenu::kMotto).textColour,
-                      ui::rgb(int(first % 2), int((first + 1) % 2), int((first + 2) % 2)));
-            EXPECT_EQ(ui.control(kMenu, app::mainmenu::kRules).textColour,
-                      ui::rgb(int((first + 3) % 2), int((first + 4) % 2), int((first + 5) % 2)));
+                      (ui::Colour{int(first % 2), int((first + 1) % 2), int((first + 2) % 2)}));
+            EXPECT_EQ(
+                ui.control(kMenu, app::mainmenu::kRules).textColour,
+                (ui::Colour{int((first + 3) % 2), int((first + 4) % 2), int((first + 5) % 2)}));
         })
         .advance(58 * 100)
         .check([&] { EXPECT_EQ(draws(1), 59 * 6); })

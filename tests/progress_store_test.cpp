@@ -19,9 +19,7 @@
 using namespace Qt::StringLiterals;
 
 using lz::platform::DriveFolder;
-using lz::progress::kBankFlagFile;
-using lz::progress::kBankStatsFile;
-using lz::progress::kVolume1LevelFile;
+using lz::progress::ProgressFile;
 using lz::progress::ProgressStore;
 
 namespace {
@@ -39,62 +37,40 @@ protected:
 
 TEST_F(Store, keepsTextsAsGb18030) {
     const QString text = u"构造上册，当前已经过了 3关😀Ａ　\r\n"_s;
-    ASSERT_TRUE(store.write(kVolume1LevelFile, text));
-    EXPECT_EQ(store.read(kVolume1LevelFile), text);
+    ASSERT_TRUE(store.write(ProgressFile::Volume1Level, text));
+    EXPECT_EQ(store.read(ProgressFile::Volume1Level), text);
     EXPECT_EQ(dir.bytes(u"测试.txt"_s), QStringEncoder("GB18030").encode(text));
 }
 
 TEST_F(Store, aMissingFileIsTheEmptyText) {
-    EXPECT_FALSE(store.exists(kVolume1LevelFile));
-    EXPECT_EQ(store.read(kVolume1LevelFile), QString());
+    EXPECT_FALSE(store.exists(ProgressFile::Volume1Level));
+    EXPECT_EQ(store.read(ProgressFile::Volume1Level), QString());
     EXPECT_TRUE(entries().isEmpty());
 }
 
 TEST_F(Store, aWriteOverALongerFileLeavesExactlyTheNewBytes) {
-    ASSERT_TRUE(store.write(kBankFlagFile, u"1314"_s));
-    ASSERT_TRUE(store.write(kBankFlagFile, u"3"_s));
+    ASSERT_TRUE(store.write(ProgressFile::BankFlag, u"1314"_s));
+    ASSERT_TRUE(store.write(ProgressFile::BankFlag, u"3"_s));
     EXPECT_EQ(dir.bytes(u"测试2.txt"_s), QByteArray("3"));
     EXPECT_EQ(entries(), QStringList{u"测试2.txt"_s});
 }
 
-TEST_F(Store, upperAndLowerDriveLettersNameTheSameFile) {
-    ASSERT_TRUE(store.write(u"d:\\测试2.txt"_s, u"3"_s));
-    EXPECT_TRUE(store.exists(u"D:\\测试2.txt"_s));
-    EXPECT_EQ(store.read(u"D:\\测试2.txt"_s), u"3"_s);
-    ASSERT_TRUE(store.write(u"D:\\测试2.txt"_s, u"0"_s));
-    EXPECT_EQ(store.read(u"d:\\测试2.txt"_s), u"0"_s);
-    EXPECT_EQ(entries().size(), 1);
-}
-
 TEST_F(Store, aZeroByteEndsTheText) {
     dir.put(u"测试.txt"_s, QByteArray("12\0 34", 6));
-    EXPECT_EQ(store.read(kVolume1LevelFile), u"12"_s);
-}
-
-TEST_F(Store, pathsOutsideTheDriveNameNoFile) {
-    const QStringList paths{u"C:\\测试.txt"_s, u"D:\\..\\x.txt"_s, u"D:\\sub\\x.txt"_s,
-                            u"D:\\a/b.txt"_s,  u"D:\\.."_s,        u"测试.txt"_s,
-                            u"D:\\"_s};
-    for (const QString& path : paths) {
-        EXPECT_FALSE(store.write(path, u"x"_s)) << path.toStdString();
-        EXPECT_FALSE(store.exists(path)) << path.toStdString();
-        EXPECT_EQ(store.read(path), QString()) << path.toStdString();
-    }
-    EXPECT_TRUE(entries().isEmpty());
-    EXPECT_FALSE(QFile::exists(dir.filePath(u"../x.txt"_s)));
+    EXPECT_EQ(store.read(ProgressFile::Volume1Level), u"12"_s);
 }
 
 TEST_F(Store, aWriteCreatesAMissingDataFolder) {
     const DriveFolder nested(dir.filePath(u"a/b"_s));
     const ProgressStore nestedStore(nested);
-    ASSERT_TRUE(nestedStore.write(kVolume1LevelFile, u"0"_s));
-    EXPECT_EQ(nestedStore.read(kVolume1LevelFile), u"0"_s);
+    ASSERT_TRUE(nestedStore.write(ProgressFile::Volume1Level, u"0"_s));
+    EXPECT_EQ(nestedStore.read(ProgressFile::Volume1Level), u"0"_s);
 }
 
 TEST_F(Store, aFolderInPlaceOfTheFileReadsEmptyAndIsNotReplaced) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"测试.txt"_s));
-    EXPECT_EQ(store.read(kVolume1LevelFile), QString());
-    EXPECT_FALSE(store.write(kVolume1LevelFile, u"0"_s));
+    EXPECT_EQ(store.read(ProgressFile::Volume1Level), QString());
+    EXPECT_FALSE(store.write(ProgressFile::Volume1Level, u"0"_s));
     EXPECT_TRUE(QFileInfo(dir.filePath(u"测试.txt"_s)).isDir());
 }
 
@@ -102,25 +78,23 @@ TEST_F(Store, aFolderInPlaceOfTheFileReadsEmptyAndIsNotReplaced) {
 // old content whole.
 TEST_F(Store, aFailedWriteKeepsTheOldContent) {
     const QString old = u"累计完成的题目ll12ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s;
-    ASSERT_TRUE(store.write(kBankStatsFile, old));
+    ASSERT_TRUE(store.write(ProgressFile::BankStats, old));
     const QString longer = old + QString(4000, QLatin1Char('x'));
     QProcess writer;
     writer.start(QStringLiteral(STORE_WRITER), {dir.path(), u"once"_s, longer, u"100"_s});
     ASSERT_TRUE(writer.waitForFinished(30000));
     EXPECT_EQ(writer.exitCode(), 3) << "the write should have failed";
-    EXPECT_EQ(store.read(kBankStatsFile), old);
+    EXPECT_EQ(store.read(ProgressFile::BankStats), old);
     const QString said = QString::fromUtf8(writer.readAllStandardError());
-    EXPECT_TRUE(said.contains(u"D:\\测试3.txt ("_s) && said.contains(u"cannot be saved ("_s))
-        << said.toStdString();
+    EXPECT_TRUE(said.contains(u"/测试3.txt cannot be saved ("_s)) << said.toStdString();
 
     writer.start(QStringLiteral(STORE_WRITER), {dir.path(), u"once"_s, longer, u"1000000"_s});
     ASSERT_TRUE(writer.waitForFinished(30000));
     EXPECT_EQ(writer.exitCode(), 0);
-    EXPECT_EQ(store.read(kBankStatsFile), longer);
+    EXPECT_EQ(store.read(ProgressFile::BankStats), longer);
 }
 
-const QStringList kFiles{kVolume1LevelFile, lz::progress::kVolume2LevelFile, kBankFlagFile,
-                         kBankStatsFile, lz::progress::kCoinFile};
+const auto& kFiles = lz::progress::kProgressFiles;
 
 // The texts a writer of the given characters may leave: file i holds `size` times character i.
 QStringList wholeContents(int size, const QStringList& characterSets, int file) {
@@ -194,18 +168,18 @@ TEST_F(Store, aLinkOutOfTheFolderIsNeitherReadNorWritten) {
         file.write("1314");
     }
     ASSERT_TRUE(QFile::link(target, dir.filePath(u"测试.txt"_s)));
-    EXPECT_EQ(store.read(kVolume1LevelFile), QString());
-    EXPECT_FALSE(store.exists(kVolume1LevelFile));
-    EXPECT_FALSE(store.write(kVolume1LevelFile, u"0"_s));
+    EXPECT_EQ(store.read(ProgressFile::Volume1Level), QString());
+    EXPECT_FALSE(store.exists(ProgressFile::Volume1Level));
+    EXPECT_FALSE(store.write(ProgressFile::Volume1Level, u"0"_s));
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("1314"));
 }
 
 TEST_F(Store, aLinkInsideTheFolderIsFollowed) {
-    ASSERT_TRUE(store.write(kBankFlagFile, u"3"_s));
+    ASSERT_TRUE(store.write(ProgressFile::BankFlag, u"3"_s));
     ASSERT_TRUE(QFile::link(dir.filePath(u"测试2.txt"_s), dir.filePath(u"测试4.txt"_s)));
-    EXPECT_EQ(store.read(lz::progress::kCoinFile), u"3"_s);
+    EXPECT_EQ(store.read(lz::progress::ProgressFile::Coins), u"3"_s);
 }
 
 using lz::test::Warnings;
@@ -218,21 +192,21 @@ TEST_F(Store, failedWritesAndSkippedFilesAreReportedOnce) {
     ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath(u"x"_s), dir.filePath(u"测试1.txt"_s)));
     const Warnings warnings;
     for (int round = 0; round < 3; ++round) {
-        EXPECT_FALSE(store.write(kVolume1LevelFile, u"0"_s));
-        EXPECT_EQ(store.read(kVolume1LevelFile), QString());
-        EXPECT_FALSE(store.write(lz::progress::kVolume2LevelFile, u"0"_s));
+        EXPECT_FALSE(store.write(ProgressFile::Volume1Level, u"0"_s));
+        EXPECT_EQ(store.read(ProgressFile::Volume1Level), QString());
+        EXPECT_FALSE(store.write(lz::progress::ProgressFile::Volume2Level, u"0"_s));
     }
     ASSERT_EQ(Warnings::lines().size(), 2) << Warnings::lines().join('\n').toStdString();
-    EXPECT_TRUE(Warnings::lines()[0].contains(u"D:\\测试.txt"_s));
+    EXPECT_TRUE(Warnings::lines()[0].contains(u"/测试.txt "_s));
     EXPECT_TRUE(Warnings::lines()[0].contains(u"is not a regular file"_s));
-    EXPECT_TRUE(Warnings::lines()[1].contains(u"D:\\测试1.txt"_s));
+    EXPECT_TRUE(Warnings::lines()[1].contains(u"/测试1.txt "_s));
     EXPECT_TRUE(Warnings::lines()[1].contains(u"leads out of the data folder"_s));
 }
 
 // Large files are read as their first part, without reading the rest.
 TEST_F(Store, readsAtMostTheFirst64KiB) {
     dir.put(u"测试4.txt"_s, "25" + QByteArray(100000, ' '));
-    const QString text = store.read(lz::progress::kCoinFile);
+    const QString text = store.read(lz::progress::ProgressFile::Coins);
     EXPECT_EQ(text.size(), 64 * 1024);
     EXPECT_TRUE(text.startsWith(u"25 "_s));
 }

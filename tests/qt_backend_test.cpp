@@ -186,9 +186,9 @@ TEST_F(QtScreens, propertyChangesShow) {
                  {TimerName(u"时钟1"_s), {}, {}}})
         .onCreated([](Screen& self) {
             self.setCaption(LabelName(u"标签1"_s), "已经是最新版本的软件了");
-            self.setColour(LabelName(u"标签1"_s), ColourRole::Text, 65280);
-            self.setColour(LabelName(u"标签1"_s), ColourRole::Background, 255);
-            self.setColour(LabelName(u"标签1"_s), ColourRole::Border, 33023);
+            self.setColour(LabelName(u"标签1"_s), ColourRole::Text, colours::kGreen);
+            self.setColour(LabelName(u"标签1"_s), ColourRole::Background, colours::kRed);
+            self.setColour(LabelName(u"标签1"_s), ColourRole::Border, colours::kOrange);
             self.setCaption(ButtonName(u"按钮1"_s), "载入修改器");
             self.setDisabled(ButtonName(u"按钮1"_s), true);
             self.setText(EditBoxName(u"编辑框1"_s), "春风化雨");
@@ -390,7 +390,7 @@ TEST_F(QtScreens, aNameGivenTwiceOrAWrongKindIsAFaultNotACrash) {
         "B", {u"B"_s, {200, 100}, QString(), {{LabelName(u"标签1"_s), {0, 0, 100, 30}}}}, events);
     EXPECT_EQ(window->text(u"标签1"_s), QString());
     window->setText(u"标签1"_s, u"x"_s);
-    window->setColour(u"编辑框9"_s, ColourRole::Text, rgb(255, 0, 0));
+    window->setColour(u"编辑框9"_s, ColourRole::Text, colours::kRed);
     window->setTimer(u"标签1"_s, 100);
     EXPECT_FALSE(window->visible(u"编辑框9"_s));
     toolkit.close("A");

@@ -149,7 +149,7 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
     EXPECT_EQ(box(22)->text(), lesson.question(22)->answers->front());
     pressEnter();
     EXPECT_TRUE(closer.said.contains(u"完成本部分全部内容！"_s));
-    EXPECT_EQ(store.read(progress::kVolume1LevelFile), u"4"_s);
+    EXPECT_EQ(store.read(progress::ProgressFile::Volume1Level), u"4"_s);
     window->close();
 }
 

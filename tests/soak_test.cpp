@@ -32,7 +32,7 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
                                                     : QString());
     platform::DriveFolder drive(data.path());
     progress::ProgressStore store(drive);
-    store.write(progress::kBankStatsFile, progress::kDefaultStatsRecord);
+    store.write(progress::ProgressFile::BankStats, bank::recordOf(bank::Statistics{}));
     const QString bankText = bank::loadBankText();
     test::QueueRandom random;
     bank::BankState state;
@@ -76,10 +76,12 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
     toolkit.run();
     ASSERT_TRUE(ui.scriptDone());
 
-    const bank::Statistics statistics = bank::readStatistics(store.read(progress::kBankStatsFile));
+    const bank::Statistics statistics =
+        bank::readStatistics(store.read(progress::ProgressFile::BankStats));
     EXPECT_EQ(statistics.completed, kRewards) << "no reward lost";
     EXPECT_EQ(statistics.cards, 0) << "every bought card was spent, no free card";
-    EXPECT_EQ(text::textToInt(store.read(progress::kCoinFile)), kRewards - 10 * purchases);
+    EXPECT_EQ(text::textToInt(store.read(progress::ProgressFile::Coins)),
+              kRewards - 10 * purchases);
     EXPECT_EQ(statistics.djdj, 0);
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer holds freed memory back on purpose; it finds leaks
                               // itself

@@ -34,7 +34,7 @@ TEST_F(Start, withoutThePageTheGateSaysSoAndStays) {
             const auto& label = ui.control(screens::UpdateGate, update::gate::kVerdict);
             EXPECT_EQ(label.caption, u"无法读取官网版本号，请检测网络！"_s);
             EXPECT_EQ(label.place, QRect(0, 40, 384, 56));
-            EXPECT_EQ(label.textColour, -1);
+            EXPECT_EQ(label.textColour, std::nullopt);
             const auto& button = ui.control(screens::UpdateGate, update::gate::kEnter);
             EXPECT_EQ(button.caption, u"进入主软件"_s);
             EXPECT_EQ(button.place, QRect(131, 168, 112, 48));
@@ -59,9 +59,9 @@ TEST_F(Start, upToDateTheGateShowsItInColour) {
     ui.check([this] {
         const auto& label = ui.control(screens::UpdateGate, update::gate::kVerdict);
         EXPECT_EQ(label.caption, QString(21, QLatin1Char(' ')) + u"已经是最新版本的软件了"_s);
-        EXPECT_EQ(label.textColour, 65280);
-        EXPECT_EQ(label.backgroundColour, 255);
-        EXPECT_EQ(label.borderColour, 33023);
+        EXPECT_EQ(label.textColour, ui::colours::kGreen);
+        EXPECT_EQ(label.backgroundColour, ui::colours::kRed);
+        EXPECT_EQ(label.borderColour, ui::colours::kOrange);
         EXPECT_TRUE(ui.messages().empty());
     });
     app::start(toolkit);

@@ -17,9 +17,7 @@ int main(int argc, char* argv[]) {
     const lz::platform::DriveFolder drive(QString::fromUtf8(argc > 1 ? argv[1] : ""));
     const lz::progress::ProgressStore store(drive);
     if (argc == 6 && std::strcmp(argv[2], "loop") == 0) {
-        const QString files[] = {lz::progress::kVolume1LevelFile, lz::progress::kVolume2LevelFile,
-                                 lz::progress::kBankFlagFile, lz::progress::kBankStatsFile,
-                                 lz::progress::kCoinFile};
+        const auto& files = lz::progress::kProgressFiles;
         const int size = std::atoi(argv[3]);
         const QString texts[] = {QString::fromUtf8(argv[4]), QString::fromUtf8(argv[5])};
         for (unsigned long round = 0;; ++round) {
@@ -39,5 +37,5 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{rlim_t(std::atol(argv[4])), rlim_t(std::atol(argv[4]))};
     setrlimit(RLIMIT_FSIZE, &limit);
-    return store.write(lz::progress::kBankStatsFile, QString::fromUtf8(argv[3])) ? 0 : 3;
+    return store.write(lz::progress::ProgressFile::BankStats, QString::fromUtf8(argv[3])) ? 0 : 3;
 }

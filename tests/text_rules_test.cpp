@@ -145,8 +145,6 @@ struct BetweenCase {
     const char* text;
     const char* start;
     const char* end;
-    qsizetype from;
-    bool ignoreCase;
     const char* field;
 };
 
@@ -159,42 +157,30 @@ class TextBetween : public testing::TestWithParam<BetweenCase> {};
 TEST_P(TextBetween, cutsTheField) {
     const BetweenCase& c = GetParam();
     EXPECT_EQ(textBetween(QString::fromUtf8(c.text), QString::fromUtf8(c.start),
-                          QString::fromUtf8(c.end), c.from, c.ignoreCase),
+                          QString::fromUtf8(c.end)),
               QString::fromUtf8(c.field))
         << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextBetween,
-    testing::Values(
-        BetweenCase{"version field", "页首最新版本号3.7这里这里111页尾", "最新版本号",
-                    "这里这里111", 0, false, "3.7"},
-        BetweenCase{"end right after start", "最新版本号这里这里111", "最新版本号", "这里这里111",
-                    0, false, ""},
-        BetweenCase{"end only before start", "这里这里111 3.7 最新版本号", "最新版本号",
-                    "这里这里111", 0, false, ""},
-        BetweenCase{"no start", "3.7这里这里111", "最新版本号", "这里这里111", 0, false, ""},
-        BetweenCase{"no end", "最新版本号3.7", "最新版本号", "这里这里111", 0, false, ""},
-        BetweenCase{"first pair counts", "头1尾 头2尾", "头", "尾", 0, false, "1"},
-        BetweenCase{"end searched after the start", "尾头x尾", "头", "尾", 0, false, "x"},
-        BetweenCase{"quote name", "say \"hi\" now", "#引号", "#引号", 0, false, "hi"},
-        BetweenCase{"quote name inside a marker", "a=\"v\";", "=#引号", "#引号;", 0, false, "v"},
-        BetweenCase{"case kept", "<TAG>v</TAG>", "<tag>", "</tag>", 0, false, ""},
-        BetweenCase{"ascii case ignored", "<TAG>v</Tag>", "<tag>", "</tag>", 0, true, "v"},
-        BetweenCase{"full-width letters not folded", "ＡvＢ", "ａ", "ｂ", 0, true, ""},
-        BetweenCase{"from position", "a1b a2b", "a", "b", 3, false, "2"},
-        BetweenCase{"from position 1 is the beginning", "a1b", "a", "b", 1, false, "1"},
-        BetweenCase{"from past the end", "a1b", "a", "b", 9, false, ""},
-        BetweenCase{"line breaks kept", "头\r\n第一行\r\n尾", "头", "尾", 0, false,
-                    "\r\n第一行\r\n"},
-        BetweenCase{"empty text", "", "头", "尾", 0, false, ""},
-        BetweenCase{"empty end marker at the end", "abc", "c", "", 0, false, ""},
-        BetweenCase{"empty markers past the end", "ab", "", "", 3, false, ""},
-        BetweenCase{"empty markers at the end, ignoring case", "ab", "", "", 3, true, ""},
-        BetweenCase{"from the largest position", "abc", "ab", "c",
-                    std::numeric_limits<qsizetype>::max(), false, ""},
-        BetweenCase{"from the largest position, ignoring case", "abc", "ab", "c",
-                    std::numeric_limits<qsizetype>::max(), true, ""}));
+    testing::Values(BetweenCase{"version field", "页首最新版本号3.7这里这里111页尾", "最新版本号",
+                                "这里这里111", "3.7"},
+                    BetweenCase{"end right after start", "最新版本号这里这里111", "最新版本号",
+                                "这里这里111", ""},
+                    BetweenCase{"end only before start", "这里这里111 3.7 最新版本号", "最新版本号",
+                                "这里这里111", ""},
+                    BetweenCase{"no start", "3.7这里这里111", "最新版本号", "这里这里111", ""},
+                    BetweenCase{"no end", "最新版本号3.7", "最新版本号", "这里这里111", ""},
+                    BetweenCase{"first pair counts", "头1尾 头2尾", "头", "尾", "1"},
+                    BetweenCase{"end searched after the start", "尾头x尾", "头", "尾", "x"},
+                    BetweenCase{"quote name", "say \"hi\" now", "#引号", "#引号", "hi"},
+                    BetweenCase{"quote name inside a marker", "a=\"v\";", "=#引号", "#引号;", "v"},
+                    BetweenCase{"case kept", "<TAG>v</TAG>", "<tag>", "</tag>", ""},
+                    BetweenCase{"line breaks kept", "头\r\n第一行\r\n尾", "头", "尾",
+                                "\r\n第一行\r\n"},
+                    BetweenCase{"empty text", "", "头", "尾", ""},
+                    BetweenCase{"empty end marker at the end", "abc", "c", "", ""}));
 
 TEST(TextBetween, doesNotFindAMarkerInsideTwoCharacters) {
     // In GB18030, 啊 is B0 A1 and “ is A1 B0: the bytes of "啊啊" hold “ across the two

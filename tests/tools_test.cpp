@@ -53,9 +53,11 @@ TEST_F(Tools, theEditorShowsTheLoadedLevelsAndFollowsTheFilesOneTickLate) {
 
                       u"构造下册，当前已经过了2关编辑框内的关卡为你当前的关卡，输入0~5的整数,"
                       "点击确让修改即可完成修改"_s);
-            const ui::Colour colour = ui.control(kEditor, tools::editor::kVolume1Help).textColour;
-            EXPECT_GE(colour & 0xFF, 125);
-            EXPECT_LE(colour & 0xFF, 130);
+            const std::optional<ui::Colour> colour =
+                ui.control(kEditor, tools::editor::kVolume1Help).textColour;
+            ASSERT_TRUE(colour);
+            EXPECT_GE(colour->red, 125);
+            EXPECT_LE(colour->red, 130);
             EXPECT_EQ(random.ranges.back(), std::pair(120, 138));
             EXPECT_EQ(text(tools::editor::kVolume1Level), u"3"_s)
                 << "the tick leaves the boxes alone";

@@ -47,7 +47,7 @@ TEST_F(UpdateScreens, theNoticeShowsBothVersionsAndLeadsToTheContentAndBack) {
           const auto& label = ui.control(screens::UpdateNotice, update::notice::kVersions);
           EXPECT_EQ(label.caption,
                     u"当前软件版本号：3.7，本软件最新版本号：3.8，是否要进行更新?"_s);
-          EXPECT_EQ(label.textColour, 255);
+          EXPECT_EQ(label.textColour, ui::colours::kRed);
           EXPECT_EQ(ui.control(screens::UpdateNotice, update::notice::kUpdate).caption,
                     u"前往更新"_s);
           EXPECT_EQ(ui.control(screens::UpdateNotice, update::notice::kEnter).caption,

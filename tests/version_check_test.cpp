@@ -101,7 +101,7 @@ TEST(Download, keepsThePageAsText) {
     const UpdateState state = checkPage(server.url());
     EXPECT_TRUE(state.page.startsWith(QChar(QChar::ReplacementCharacter)));
     EXPECT_EQ(pageField(state.page, u"这里是文件头1"_s, u"这里是文件尾1"_s), u"第一条"_s);
-    EXPECT_EQ(state.latestVersionText, u"3.8"_s);
+    EXPECT_EQ(state.latestVersion, 3.8f);
 }
 
 TEST(Download, followsARedirect) {

@@ -68,7 +68,7 @@ protected:
     }
     QString file(const QString& name) const {
         const QString path = QDir(data.path()).filePath(name);
-        return QFile::exists(path) ? store.read(u"D:\\"_s + name) : kNone;
+        return QFile::exists(path) ? data.text(name) : kNone;
     }
 
     test::DataFolder data;

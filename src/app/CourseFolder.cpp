@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -26,16 +27,14 @@ QString lessonFileName(int volume, int lesson) {
     return u"lessons/v%1-l%2.json"_s.arg(volume).arg(lesson);
 }
 
-// The volume and lesson whose file has this name.
-std::optional<std::pair<int, int>> lessonNamed(const QString& name) {
-    for (int volume = 1; volume <= course::kVolumes; ++volume) {
-        for (int lesson = 1; lesson <= course::lessonCount(volume); ++lesson) {
-            if (name == lessonFileName(volume, lesson)) {
-                return std::pair{volume, lesson};
-            }
-        }
-    }
-    return std::nullopt;
+// The lesson whose file has this name.
+std::optional<course::LessonNumber> lessonNamed(const QString& name) {
+    const auto& lessons = course::allLessons();
+    const auto it =
+        std::find_if(lessons.begin(), lessons.end(), [&name](const course::LessonNumber& number) {
+            return name == lessonFileName(number.volume, number.lesson);
+        });
+    return it == lessons.end() ? std::nullopt : std::optional(*it);
 }
 
 QString escaped(const QString& text) {
@@ -116,10 +115,8 @@ std::variant<QString, QStringList> readBank(const QByteArray& bytes, const QStri
 
 QStringList courseFileNames() {
     QStringList names;
-    for (int volume = 1; volume <= course::kVolumes; ++volume) {
-        for (int lesson = 1; lesson <= course::lessonCount(volume); ++lesson) {
-            names << lessonFileName(volume, lesson);
-        }
+    for (const auto& [volume, lesson] : course::allLessons()) {
+        names << lessonFileName(volume, lesson);
     }
     return names << kBankFile;
 }
@@ -205,7 +202,7 @@ CourseCheck checkCourse(const QString& folder) {
         // own to the report.
         const QString path = escaped(root.filePath(name));
         ++check.checked;
-        const std::optional<std::pair<int, int>> lesson = lessonNamed(name);
+        const std::optional<course::LessonNumber> lesson = lessonNamed(name);
         if (!lesson && name != kBankFile) {
             check.faults << u"%1: (top): not a course file; the course files are "
                             "lessons/v<volume>-l<lesson>.json and bank/bank.txt"_s.arg(path);
@@ -215,7 +212,7 @@ CourseCheck checkCourse(const QString& folder) {
         if (!file.fault.isEmpty()) {
             check.faults << file.fault;
         } else if (lesson) {
-            check.faults << faultsOf(readLesson(file.bytes, path, lesson->first, lesson->second));
+            check.faults << faultsOf(readLesson(file.bytes, path, lesson->volume, lesson->lesson));
         } else {
             check.faults << faultsOf(readBank(file.bytes, path));
         }

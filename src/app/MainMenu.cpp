@@ -2,6 +2,7 @@
 
 #include "app/MainMenuControls.h"
 #include "app/Program.h"
+#include "bank/Statistics.h"
 #include "course/Catalogue.h"
 #include "course/Course.h"
 #include "text/Text.h"
@@ -14,10 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace lz::app {
 
-using progress::kBankFlagFile;
-using progress::kBankStatsFile;
-using progress::kVolume1LevelFile;
-using progress::kVolume2LevelFile;
+using progress::ProgressFile;
 using ui::ColourRole;
 using ui::goTo;
 using ui::Screen;
@@ -85,6 +83,15 @@ const QString kUpdateNotes =
     "2.完成构造下第一课离合器的拆装题目"_s;
 
 namespace {
+
+// The rules and the motto flash: a tick every 100 ms counts down a cycle of 100 ticks; above
+// 60 ticks left they take a random bright colour each tick, below 60 a random near-black
+// one (each part 0 or 1), at 60 they stay as they are.
+constexpr int kFlashTickMs = 100;
+constexpr int kFlashCycleTicks = 100;
+constexpr int kBrightTicksAbove = 60;
+constexpr int kBrightest = 255;
+constexpr int kDarkest = 1;
 
 // A lesson's button: its caption is the lesson's title without "构造" and the angle
 // brackets ("构造上 <第一课> …" shows as "上 第一课 …").
@@ -168,35 +175,35 @@ QString progressText(int level, const QString& levelText, const QString& volume,
 void loadProgress(Screen& self, Program& program) {
     const progress::ProgressStore& store = program.store;
     progress::Levels& levels = program.levels;
-    const bool volume1Exists = store.exists(kVolume1LevelFile);
-    const bool volume2Exists = store.exists(kVolume2LevelFile);
-    const bool flagExists = store.exists(kBankFlagFile);
-    const bool statsExist = store.exists(kBankStatsFile);
+    const bool volume1Exists = store.exists(ProgressFile::Volume1Level);
+    const bool volume2Exists = store.exists(ProgressFile::Volume2Level);
+    const bool flagExists = store.exists(ProgressFile::BankFlag);
+    const bool statsExist = store.exists(ProgressFile::BankStats);
 
     // A missing file gets its default; a file that exists is never overwritten here, so one
     // lost file does not take the progress of its neighbour with it.
     if (volume1Exists && volume2Exists) {
-        levels.volume1Text = store.read(kVolume1LevelFile);
+        levels.volume1Text = store.read(ProgressFile::Volume1Level);
     } else {
         self.toolkit().showMessage(u"第一次使用本软件哦！好好学习。"_s);
         if (!volume1Exists) {
-            store.write(kVolume1LevelFile, u"0"_s);
+            store.write(ProgressFile::Volume1Level, u"0"_s);
         }
         if (!volume2Exists) {
-            store.write(kVolume2LevelFile, u"0"_s);
+            store.write(ProgressFile::Volume2Level, u"0"_s);
         }
-        levels.volume1Text = volume1Exists ? store.read(kVolume1LevelFile) : QString();
+        levels.volume1Text = volume1Exists ? store.read(ProgressFile::Volume1Level) : QString();
     }
     if (!flagExists) {
-        store.write(kBankFlagFile, u"0"_s);
+        store.write(ProgressFile::BankFlag, u"0"_s);
     }
     if (!statsExist) {
-        store.write(kBankStatsFile, progress::kDefaultStatsRecord);
+        store.write(ProgressFile::BankStats, bank::recordOf(bank::Statistics{}));
     }
-    levels.volume2Text = store.read(kVolume2LevelFile);
+    levels.volume2Text = store.read(ProgressFile::Volume2Level);
     levels.volume1 = text::textToInt(levels.volume1Text);
     levels.volume2 = text::textToInt(levels.volume2Text);
-    levels.bankFlag = text::textToInt(store.read(u"d:\\测试2.txt"_s));
+    levels.bankFlag = text::textToInt(store.read(ProgressFile::BankFlag));
 }
 
 void showProgress(Screen& self, Program& program) {
@@ -209,17 +216,15 @@ void showProgress(Screen& self, Program& program) {
     self.setCaption(kVolume2Level,
                     progressText(levels.volume2, levels.volume2Text, volume2, u"构造上"_s));
     if (course::bankOpens(levels.volume1, levels.volume2, levels.bankFlag)) {
-        program.store.write(kBankFlagFile, u"3"_s);
+        program.store.write(ProgressFile::BankFlag, u"3"_s);
         self.toolkit().showMessage(u"全部任务都完成了！开启刷题通道，永久存在"_s, u"提示"_s);
         const QString allDone = u"完成本软件全部学习内容，清空数据栏开启"_s;
         self.setCaption(kVolume2Level, allDone);
         self.setCaption(kVolume1Level, allDone);
     }
-    for (int volume = 1; volume <= course::kVolumes; ++volume) {
+    for (const auto& [volume, lesson] : course::allLessons()) {
         const int level = volume == 1 ? levels.volume1 : levels.volume2;
-        for (int lesson = 1; lesson <= course::lessonCount(volume); ++lesson) {
-            self.setVisible(lessonButton(volume, lesson), course::lessonOffered(level, lesson));
-        }
+        self.setVisible(lessonButton(volume, lesson), course::lessonOffered(level, lesson));
     }
     self.setVisible(kReset, course::resetOffered(levels.volume1, levels.volume2));
 }
@@ -246,7 +251,7 @@ ui::ButtonName mainmenu::lessonButton(int volume, int lesson) {
 
 ui::ScreenDefinition mainMenuScreen(Program& program) {
     ui::ScreenDefinition screen{mainMenuLayout(), {}};
-    auto flashCounter = std::make_shared<int>(100);
+    auto flashCounter = std::make_shared<int>(kFlashCycleTicks);
 
     screen.onCreated([&program, flashCounter](Screen& self) {
         update::checkForUpdate(self, program.update, program.web,
@@ -254,8 +259,8 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
         if (const QString line = versionLine(program.update); !line.isEmpty()) {
             self.setCaption(kVersionLine, line);
         }
-        *flashCounter = 100;
-        self.setPeriod(kFlash, 100);
+        *flashCounter = kFlashCycleTicks;
+        self.setPeriod(kFlash, kFlashTickMs);
         loadProgress(self, program);
         showProgress(self, program);
     });
@@ -267,16 +272,16 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
             const int red = program.random.between(0, largest);
             const int green = program.random.between(0, largest);
             const int blue = program.random.between(0, largest);
-            return ui::rgb(red, green, blue);
+            return ui::Colour{red, green, blue};
         };
-        if (counter > 60) {
-            self.setColour(kRules, ColourRole::Text, colour(255));
-            self.setColour(kMotto, ColourRole::Text, colour(255));
-        } else if (counter >= 1 && counter <= 59) {
-            self.setColour(kMotto, ColourRole::Text, colour(1));
-            self.setColour(kRules, ColourRole::Text, colour(1));
+        if (counter > kBrightTicksAbove) {
+            self.setColour(kRules, ColourRole::Text, colour(kBrightest));
+            self.setColour(kMotto, ColourRole::Text, colour(kBrightest));
+        } else if (counter >= 1 && counter < kBrightTicksAbove) {
+            self.setColour(kMotto, ColourRole::Text, colour(kDarkest));
+            self.setColour(kRules, ColourRole::Text, colour(kDarkest));
         } else if (counter == 0) {
-            counter = 100;
+            counter = kFlashCycleTicks;
         }
     });
 
@@ -313,16 +318,13 @@ ui::ScreenDefinition mainMenuScreen(Program& program) {
 
     // Lessons 1 and 2 of volume 1 are opened with a waiting open; the lesson closes the
     // main menu itself, so the student sees no difference. Every other lesson replaces it.
-    for (int volume = 1; volume <= course::kVolumes; ++volume) {
-        for (int lesson = 1; lesson <= course::lessonCount(volume); ++lesson) {
-            const ui::ScreenId target = course::lessonScreen(volume, lesson);
-            if (volume == 1 && lesson <= 2) {
-                screen.onClicked(lessonButton(volume, lesson), [target](Screen& self) {
-                    self.toolkit().open(target, Wait::Yes);
-                });
-            } else {
-                screen.onClicked(lessonButton(volume, lesson), goTo(target));
-            }
+    for (const auto& [volume, lesson] : course::allLessons()) {
+        const ui::ScreenId target = course::lessonScreen(volume, lesson);
+        if (volume == 1 && lesson <= 2) {
+            screen.onClicked(lessonButton(volume, lesson),
+                             [target](Screen& self) { self.toolkit().open(target, Wait::Yes); });
+        } else {
+            screen.onClicked(lessonButton(volume, lesson), goTo(target));
         }
     }
     return screen;

@@ -30,21 +30,21 @@ inline const ui::TimerName kStatisticsRefresh{u"时钟3"_s};  // shows the recor
 inline const ui::TimerName kCoinsRefresh{u"时钟4"_s};  // shows the coins as the file holds them
 
 // The developer view, hidden until the developer code is typed into the answer box.
-inline const ui::EditBoxName kBankText{u"编辑框1"_s};     // the whole question bank
-inline const ui::LabelName kPoolName{u"标签6"_s};         // "本题答案池", one character a line
-inline const ui::LabelName kPool{u"标签2"_s};             // the accepted answers of the question
-inline const ui::EditBoxName kRecord{u"编辑框4"_s};       // the statistics record as read
-inline const ui::LabelName kDjdj{u"标签7"_s};             // the record's djdj count
-inline const ui::LabelName kLqcs{u"标签9"_s};             // the record's lqcs count
-inline const ui::LabelName kCards{u"标签12"_s};           // the record's help-card count
-inline const ui::LabelName kSpare{u"标签13"_s};           // empty
-inline const ui::LabelName kTail{u"标签14"_s};            // the record from the completed count on
-inline const ui::EditBoxName kSpareBox{u"编辑框5"_s};     // empty
-inline const ui::EditBoxName kCompleted{u"编辑框10"_s};   // completed count + 1, to write back
-inline const ui::EditBoxName kDjdjBox{u"编辑框11"_s};     // djdj
-inline const ui::EditBoxName kLqcsBox{u"编辑框12"_s};     // lqcs
-inline const ui::EditBoxName kCardsBox{u"编辑框13"_s};    // the help-card field as it stands
-inline const ui::EditBoxName kCoins{u"编辑框14"_s};       // the coin file as read
+inline const ui::EditBoxName kBankText{u"编辑框1"_s};    // the whole question bank
+inline const ui::LabelName kPoolName{u"标签6"_s};        // "本题答案池", one character a line
+inline const ui::LabelName kPool{u"标签2"_s};            // the accepted answers of the question
+inline const ui::EditBoxName kRecord{u"编辑框4"_s};      // the statistics record as read
+inline const ui::LabelName kDjdj{u"标签7"_s};            // the record's djdj count
+inline const ui::LabelName kLqcs{u"标签9"_s};            // the record's lqcs count
+inline const ui::LabelName kCards{u"标签12"_s};          // the record's help-card count
+inline const ui::LabelName kSpare{u"标签13"_s};          // empty, but on view in the developer view
+inline const ui::LabelName kTail{u"标签14"_s};           // the record from the completed count on
+inline const ui::EditBoxName kSpareBox{u"编辑框5"_s};    // empty, but on view there too
+inline const ui::EditBoxName kCompleted{u"编辑框10"_s};  // completed count + 1, to write back
+inline const ui::EditBoxName kDjdjBox{u"编辑框11"_s};    // djdj
+inline const ui::EditBoxName kLqcsBox{u"编辑框12"_s};    // lqcs
+inline const ui::EditBoxName kCardsBox{u"编辑框13"_s};   // the help-card field as it stands
+inline const ui::EditBoxName kCoins{u"编辑框14"_s};      // the coin file as read
 inline const ui::ButtonName kWriteCompleted{u"按钮3"_s};  // writes kCompleted into the record
 }  // namespace drill
 

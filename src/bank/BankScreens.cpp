@@ -19,9 +19,6 @@ using ui::Screen;
 
 namespace {
 
-// Holds the answer check silent until the next question sets it back to a second.
-constexpr int kSilentMs = 276447232;
-
 const std::vector<ui::Showable> kDeveloperSet{
     kBankText, kPoolName, kPool,      kRecord,  kDjdj,    kLqcs,     kCards, kSpare,
     kTail,     kSpareBox, kCompleted, kDjdjBox, kLqcsBox, kCardsBox, kCoins, kWriteCompleted};
@@ -36,6 +33,11 @@ void tellCarried(Screen& self, const WalletAnswer& answer) {
     self.toolkit().showMessage(
         u"金币和帮助卡暂时无法保存。你得到的金币和题数由程序记着，下一次保存成功时一起存入；在此之前请不要关闭程序。"_s,
         u"提示"_s);
+}
+
+// The coin line of the bank and of the shop.
+QString coinsLine(const QString& coinText) {
+    return u"剩余金币数："_s + coinText + u" $"_s;
 }
 
 const QString kSavedNow = u"lunzhou: the coins and help cards that were kept are saved now"_s;
@@ -125,7 +127,7 @@ public:
         }
         self.setCaption(kPrompt, u"下一题"_s);
         self.setText(kAnswer, QString());
-        self.setPeriod(kCheck, kSilentMs);
+        self.setPeriod(kCheck, 0);  // until the next question starts it again
         self.setPeriod(kNext, 100);
     }
 
@@ -241,7 +243,7 @@ private:
     void showCoins(Screen& self, const Coins& coins) {
         state_.coinText = coins.text;
         self.setText(kCoins, coins.text);
-        self.setCaption(kCoinsLine, u"剩余金币数："_s + coins.text + u" $"_s);
+        self.setCaption(kCoinsLine, coinsLine(coins.text));
     }
 
     // Every field is shown from the record as read, never from a copy in a control.
@@ -306,7 +308,7 @@ ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore&
     };
     screen.onCreated([](Screen& self) { self.setPeriod(shop::kRefresh, 500); });
     const auto showBalance = [&state](Screen& self) {
-        self.setCaption(shop::kCoinsLine, u"剩余金币数："_s + state.coinText + u" $"_s);
+        self.setCaption(shop::kCoinsLine, coinsLine(state.coinText));
     };
     screen.onTick(shop::kRefresh, showBalance);
     screen.onClicked(shop::kBuy, [&state, &store, showBalance](Screen& self) {

@@ -13,24 +13,47 @@ namespace lz::bank {
 
 using text::textBetween;
 
+namespace {
+
+// The record's layout: "累计完成的题目" and each count between the markers of its field, the
+// completed count followed by "这里是题目数".
+struct Field {
+    QString before;
+    QString after;
+};
+const QString kCompletedLead = u"累计完成的题目"_s;
+const QString kCompletedTrail = u"这里是题目数"_s;
+const Field kCompleted{u"ll"_s, u"ll"_s};
+const Field kDjdj{u"djdj"_s, u"jdjd"_s};
+const Field kLqcs{u"lqcs"_s, u"cslq"_s};
+const Field kCards{u"dtk"_s, u"sycs"_s};
+
+QString between(const QString& record, const Field& field) {
+    return textBetween(record, field.before, field.after);
+}
+
+QString written(const Field& field, qint64 count) {
+    return field.before + QString::number(count) + field.after;
+}
+
+}  // namespace
+
 Statistics readStatistics(const QString& record) {
     Statistics statistics;
     statistics.record = record;
-    statistics.cardsText = textBetween(record, u"dtk"_s, u"sycs"_s);
-    statistics.tail = textBetween(record, u"ll这里"_s, u"sycs"_s);
-    statistics.completed = text::textToInt64(textBetween(record, u"ll"_s, u"ll"_s));
-    statistics.djdj = text::textToInt64(textBetween(record, u"djdj"_s, u"jdjd"_s));
-    statistics.lqcs = text::textToInt64(textBetween(record, u"lqcs"_s, u"cslq"_s));
+    statistics.cardsText = between(record, kCards);
+    statistics.tail = textBetween(record, kCompleted.after + kCompletedTrail.left(2), kCards.after);
+    statistics.completed = text::textToInt64(between(record, kCompleted));
+    statistics.djdj = text::textToInt64(between(record, kDjdj));
+    statistics.lqcs = text::textToInt64(between(record, kLqcs));
     statistics.cards = text::textToInt64(statistics.cardsText);
     return statistics;
 }
 
 QString recordOf(const Statistics& statistics) {
-    return u"累计完成的题目ll%1ll这里是题目数djdj%2jdjdlqcs%3cslqdtk%4sycs"_s
-        .arg(statistics.completed)
-        .arg(statistics.djdj)
-        .arg(statistics.lqcs)
-        .arg(statistics.cards);
+    return kCompletedLead + written(kCompleted, statistics.completed) + kCompletedTrail +
+           written(kDjdj, statistics.djdj) + written(kLqcs, statistics.lqcs) +
+           written(kCards, statistics.cards);
 }
 
 qint64 added(qint64 n, qint64 by) {

@@ -8,8 +8,7 @@
 
 namespace lz::bank {
 
-using progress::kBankStatsFile;
-using progress::kCoinFile;
+using progress::ProgressFile;
 
 namespace {
 
@@ -34,8 +33,9 @@ qint64 difference(qint64 a, qint64 b) {
 }  // namespace
 
 Holdings Wallet::files() const {
-    const QString coinText = store_.read(kCoinFile);
-    return {{coinText, text::textToInt64(coinText)}, readStatistics(store_.read(kBankStatsFile))};
+    const QString coinText = store_.read(ProgressFile::Coins);
+    return {{coinText, text::textToInt64(coinText)},
+            readStatistics(store_.read(ProgressFile::BankStats))};
 }
 
 Holdings Wallet::withCarried(Holdings holdings) const {
@@ -51,13 +51,13 @@ Holdings Wallet::withCarried(Holdings holdings) const {
 }
 
 Coins Wallet::coins() const {
-    const QString text = store_.read(kCoinFile);
+    const QString text = store_.read(ProgressFile::Coins);
     return carried_.coins == 0 ? Coins{text, text::textToInt64(text)}
                                : coinsOf(added(text::textToInt64(text), carried_.coins));
 }
 
 Statistics Wallet::statistics() const {
-    return withCarried({{}, readStatistics(store_.read(kBankStatsFile))}).statistics;
+    return withCarried({{}, readStatistics(store_.read(ProgressFile::BankStats))}).statistics;
 }
 
 template <typename Change>
@@ -87,15 +87,16 @@ WalletAnswer Wallet::change(Change change, Keep keep, int lockWaitMs) const {
         return keep == Keep::Yes ? carry() : WalletAnswer{Outcome::Busy, before};
     }
     if (coinsChange) {
-        if (!store_.write(kCoinFile, after.coins.text)) {
+        if (!store_.write(ProgressFile::Coins, after.coins.text)) {
             return keep == Keep::Yes ? carry() : WalletAnswer{Outcome::NotSaved, before};
         }
         written.coins = after.coins;
     }
-    if (!store_.write(kBankStatsFile, after.statistics.record)) {
+    if (!store_.write(ProgressFile::BankStats, after.statistics.record)) {
         // Coins paid for a card that cannot be saved go back; when even that fails, the
         // card is carried, so that the price is never paid for nothing.
-        if (keep == Keep::No && (!coinsChange || store_.write(kCoinFile, saved.coins.text))) {
+        if (keep == Keep::No &&
+            (!coinsChange || store_.write(ProgressFile::Coins, saved.coins.text))) {
             return {Outcome::NotSaved, before};
         }
         return carry();

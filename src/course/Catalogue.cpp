@@ -22,14 +22,11 @@ ui::ScreenId lessonScreen(int volume, int lesson) {
 }
 
 std::optional<LessonNumber> lessonOf(const ui::ScreenId& id) {
-    for (int volume = 1; volume <= kVolumes; ++volume) {
-        for (int lesson = 1; lesson <= lessonCount(volume); ++lesson) {
-            if (id == lessonScreen(volume, lesson)) {
-                return LessonNumber{volume, lesson};
-            }
-        }
-    }
-    return std::nullopt;
+    const auto& lessons = allLessons();
+    const auto it = std::find_if(lessons.begin(), lessons.end(), [&id](const LessonNumber& number) {
+        return id == lessonScreen(number.volume, number.lesson);
+    });
+    return it == lessons.end() ? std::nullopt : std::optional(*it);
 }
 
 const std::vector<CatalogueEntry>& catalogue() {
@@ -50,11 +47,9 @@ const std::vector<CatalogueEntry>& catalogue() {
             {screens::LevelEditor, u"内置关卡修改器"_s, {572, 339}, picture("bg-level-editor.jpg")},
             {screens::HiddenHint, u"隐藏窗口"_s, {250, 250}, picture("bg-hidden-hint.jpg")},
         };
-        for (int volume = 1; volume <= kVolumes; ++volume) {
-            for (int lesson = 1; lesson <= lessonCount(volume); ++lesson) {
-                list.push_back({lessonScreen(volume, lesson), lessonTitle(volume, lesson),
-                                lessonSize, picture("lesson-background.jpg")});
-            }
+        for (const auto& [volume, lesson] : allLessons()) {
+            list.push_back({lessonScreen(volume, lesson), lessonTitle(volume, lesson), lessonSize,
+                            picture("lesson-background.jpg")});
         }
         return list;
     }();

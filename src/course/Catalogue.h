@@ -1,5 +1,6 @@
 #pragma once
 
+#include "course/Course.h"
 #include "ui/Layout.h"
 
 #include <optional>
@@ -27,10 +28,6 @@ inline const ui::ScreenId HiddenHint = u"HiddenHint"_s;
 // The screen of a lesson: volume 1 has lessons 1 to 8, volume 2 lessons 1 to 6.
 ui::ScreenId lessonScreen(int volume, int lesson);
 
-struct LessonNumber {
-    int volume = 0;
-    int lesson = 0;
-};
 // Which lesson a screen shows, if it is a lesson screen.
 std::optional<LessonNumber> lessonOf(const ui::ScreenId& id);
 

@@ -30,6 +30,19 @@ int lessonCount(int volume) {
     return int(lessonTitles(volume).size());
 }
 
+const std::vector<LessonNumber>& allLessons() {
+    static const std::vector<LessonNumber> lessons = [] {
+        std::vector<LessonNumber> all;
+        for (int volume = 1; volume <= kVolumes; ++volume) {
+            for (int lesson = 1; lesson <= lessonCount(volume); ++lesson) {
+                all.push_back({volume, lesson});
+            }
+        }
+        return all;
+    }();
+    return lessons;
+}
+
 QString lessonTitle(int volume, int lesson) {
     return lessonTitles(volume).value(lesson - 1);
 }

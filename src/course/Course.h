@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The course's shape and the rules that turn the level files' values into what a student
 // may do next. The screens ask these; they hold no thresholds of their own.
 namespace lz::course {
@@ -11,6 +13,16 @@ inline constexpr int kVolumes = 2;
 
 // How many lessons a volume has: 8 and 6.
 int lessonCount(int volume);
+
+// A lesson's place in the course.
+struct LessonNumber {
+    int volume = 0;
+    int lesson = 0;
+    bool operator==(const LessonNumber&) const = default;
+};
+
+// Every lesson of the course in order: volume 1's, then volume 2's.
+const std::vector<LessonNumber>& allLessons();
 
 // The title of a lesson's screen, e.g. "构造上 <第一课> 工量具和仪器的正确选用".
 QString lessonTitle(int volume, int lesson);

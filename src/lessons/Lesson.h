@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 namespace lz::lessons {
@@ -29,15 +31,39 @@ struct Cell {
     QString answer;
 };
 
-// One thing a right answer does after its tip.
-struct Step {
-    enum class Kind { Next, Show, Hide, Prompt, Caption, Complete, StartCycle };
-    Kind kind = Kind::Next;
-    QStringList names;  // Show, Hide: control names, "@trio:k", "@trios", "@boxes"
-    int trio = 0;       // Prompt
-    QString label;      // Caption: a label or a button
-    QString text;       // Caption
+// What a show or hide step acts on: one control, trio k (its prompt label, answer box and
+// confirm button, those it has), every trio, or every answer box.
+struct TrioControls {
+    int trio = 0;
 };
+struct AllTrios {};
+struct AllBoxes {};
+using Target = std::variant<ui::Showable, TrioControls, AllTrios, AllBoxes>;
+
+// The things a right answer can do after its tip, each resolved by the loader to the
+// controls it acts on.
+namespace steps {
+// Hides this question's trio and shows the next one with its prompt.
+struct Next {};
+struct SetVisible {
+    std::vector<Target> targets;
+    bool visible = true;
+};
+// Sets trio k's prompt label to question k's prompt.
+struct Prompt {
+    int trio = 0;
+};
+struct Caption {
+    ui::Captioned control;
+    QString text;
+};
+// The completion message, then the level or the repeat message.
+struct Complete {};
+struct StartCycle {};
+}  // namespace steps
+
+using Step = std::variant<steps::Next, steps::SetVisible, steps::Prompt, steps::Caption,
+                          steps::Complete, steps::StartCycle>;
 
 struct Question {
     std::optional<QString> prompt;       // none: the label keeps its empty caption
@@ -73,13 +99,21 @@ struct HintButton {
     Message message;
 };
 
+// The view-answer countdown: the button shows the answer picture and counts the box down
+// from `start` by `step` every tick; once the number falls below `least`, the question
+// picture, the button and an empty box come back.
 struct Countdown {
+    enum class ButtonWhileCounting { Disabled, Hidden };
+
     ui::ButtonName button;
     QString caption;
     QRect place;
     ui::TimerName timer;
     ui::EditBoxName box;
-    int digits = 7;  // 7: 9999999, button disabled, restores below 0; 8: 99999999, hidden, at 0
+    ButtonWhileCounting buttonWhileCounting = ButtonWhileCounting::Disabled;
+    int start = 0;
+    int step = 0;
+    int least = 0;
     ui::PictureName questionPicture;
     ui::PictureName answerPicture;
 };

@@ -151,20 +151,115 @@ ui::ControlKind controlKind(const Entry& entry) {
     entry.fail(u"the kind is \"label\", \"button\" or \"box\""_s);
 }
 
-Step readStep(const Entry& entry) {
-    Step step;
+// The controls of a lesson's screen, each under a name of its own: with two controls of one
+// name, a step or an answer could reach the other one, of another kind. What the questions
+// name is resolved against them.
+class Controls {
+public:
+    void declare(const Entry& where, const QString& name, ui::ControlKind kind) {
+        if (kinds_.contains(name)) {
+            where.fail(u"the name %1 is given to two controls"_s.arg(name));
+        }
+        kinds_.insert(name, kind);
+    }
+    // The control of that name, of a kind that fits what is done with it; else the fault
+    // (with %1 for the name) at `where`.
+    template <typename Control>
+    Control need(const Entry& where, const QString& name, const QString& fault) const {
+        const auto it = kinds_.constFind(name);
+        if (it != kinds_.constEnd()) {
+            if (std::optional<Control> control = Control::named(name, *it)) {
+                return *control;
+            }
+        }
+        where.fail(fault.arg(name));
+    }
+
+private:
+    QHash<QString, ui::ControlKind> kinds_;
+};
+
+Controls declareControls(const Lesson& lesson, const Entry& root) {
+    using ui::ControlKind;
+    Controls controls;
+    const Entry trios = root[u"trios"_s];
+    for (int trio = 1; trio <= lesson.labels; ++trio) {
+        controls.declare(trios[u"labels"_s], label(trio).name(), ControlKind::Label);
+    }
+    for (int trio = 1; trio <= lesson.boxes; ++trio) {
+        controls.declare(trios[u"boxes"_s], box(trio).name(), ControlKind::EditBox);
+    }
+    for (int trio = 1; trio <= lesson.buttons; ++trio) {
+        controls.declare(trios[u"buttons"_s], button(trio).name(), ControlKind::Button);
+    }
+    for (size_t i = 0; i < lesson.controls.size(); ++i) {
+        controls.declare(root[u"controls"_s].at(qsizetype(i))[u"name"_s], lesson.controls[i].name,
+                         lesson.controls[i].kind);
+    }
+    for (size_t i = 0; i < lesson.pictures.size(); ++i) {
+        controls.declare(root[u"pictures"_s].at(qsizetype(i))[u"name"_s],
+                         lesson.pictures[i].name.name(), ControlKind::Picture);
+    }
+    if (lesson.hint) {
+        controls.declare(root[u"hint"_s][u"button"_s], lesson.hint->button.name(),
+                         ControlKind::Button);
+    }
+    if (lesson.countdown) {
+        controls.declare(root[u"countdown"_s][u"button"_s], lesson.countdown->button.name(),
+                         ControlKind::Button);
+        controls.declare(root[u"countdown"_s][u"timer"_s], lesson.countdown->timer.name(),
+                         ControlKind::Timer);
+    }
+    if (lesson.captionCycle) {
+        controls.declare(root[u"captionCycle"_s][u"timer"_s], lesson.captionCycle->timer.name(),
+                         ControlKind::Timer);
+    }
+    controls.declare(root[u"returnButton"_s], lesson.returnButton.name(), ControlKind::Button);
+    return controls;
+}
+
+// What a question's steps and cells are read against: the lesson read so far, its controls
+// and how many questions it has.
+struct QuestionContext {
+    const Lesson& lesson;
+    const Controls& controls;
+    qsizetype questionCount;
+};
+
+Target readTarget(const Entry& where, const QString& name, const QuestionContext& context) {
+    if (name == QLatin1String("@trios")) {
+        return AllTrios{};
+    }
+    if (name == QLatin1String("@boxes")) {
+        return AllBoxes{};
+    }
+    if (name.startsWith(QLatin1String("@trio:"))) {
+        bool ok = false;
+        const int trio = name.mid(6).toInt(&ok);
+        if (!ok || trio < 1 || trio > context.lesson.trioCount()) {
+            where.fail(u"no trio %1"_s.arg(name.mid(6)));
+        }
+        return TrioControls{trio};
+    }
+    return context.controls.need<ui::Showable>(where, name, u"no control named %1"_s);
+}
+
+Step readStep(const Entry& entry, const QuestionContext& context) {
     if (entry.isText()) {
         const QString name = entry.text();
         if (name == QLatin1String("next")) {
-            step.kind = Step::Kind::Next;
-        } else if (name == QLatin1String("complete")) {
-            step.kind = Step::Kind::Complete;
-        } else if (name == QLatin1String("startCycle")) {
-            step.kind = Step::Kind::StartCycle;
-        } else {
-            entry.fail(u"the step is \"next\", \"complete\", \"startCycle\" or an object"_s);
+            return steps::Next{};
         }
-        return step;
+        if (name == QLatin1String("complete")) {
+            return steps::Complete{};
+        }
+        if (name == QLatin1String("startCycle")) {
+            if (!context.lesson.captionCycle) {
+                entry.fail(u"the lesson has no caption cycle"_s);
+            }
+            return steps::StartCycle{};
+        }
+        entry.fail(u"the step is \"next\", \"complete\", \"startCycle\" or an object"_s);
     }
     const QStringList keys = entry.keys();
     if (keys.size() != 1) {
@@ -173,25 +268,31 @@ Step readStep(const Entry& entry) {
     const QString key = keys.front();
     const Entry value = entry[key];
     if (key == QLatin1String("show") || key == QLatin1String("hide")) {
-        step.kind = key == QLatin1String("show") ? Step::Kind::Show : Step::Kind::Hide;
-        step.names = value.texts();
-    } else if (key == QLatin1String("prompt")) {
-        step.kind = Step::Kind::Prompt;
-        step.trio = value.number(1, 999);
-    } else if (key == QLatin1String("caption")) {
-        step.kind = Step::Kind::Caption;
+        steps::SetVisible step{{}, key == QLatin1String("show")};
+        for (const QString& name : value.texts()) {
+            step.targets.push_back(readTarget(entry, name, context));
+        }
+        return step;
+    }
+    if (key == QLatin1String("prompt")) {
+        const int trio = value.number(1, 999);
+        if (trio > context.lesson.labels || trio > context.questionCount) {
+            entry.fail(u"no prompt label or question %1"_s.arg(trio));
+        }
+        return steps::Prompt{trio};
+    }
+    if (key == QLatin1String("caption")) {
         if (value.size() != 2) {
             value.fail(u"a caption step is [label, text]"_s);
         }
-        step.label = value.at(0).text();
-        step.text = value.at(1).text();
-    } else {
-        entry.fail(u"unknown step \"%1\""_s.arg(key));
+        return steps::Caption{
+            context.controls.need<ui::Captioned>(entry, value.at(0).text(), u"no label named %1"_s),
+            value.at(1).text()};
     }
-    return step;
+    entry.fail(u"unknown step \"%1\""_s.arg(key));
 }
 
-Question readQuestion(const Entry& entry) {
+Question readQuestion(const Entry& entry, const QuestionContext& context) {
     entry.only({"prompt", "answers", "wrong", "tip", "typoHint", "cells", "then"});
     Question question;
     question.prompt = entry[u"prompt"_s].textOrNull();
@@ -200,8 +301,10 @@ Question readQuestion(const Entry& entry) {
         const Entry cells = entry[u"cells"_s];
         for (qsizetype i = 0; i < cells.size(); ++i) {
             cells.at(i).only({"box", "answer"});
-            question.cells.push_back(
-                {ui::EditBoxName(cells.at(i)[u"box"_s].text()), cells.at(i)[u"answer"_s].text()});
+            question.cells.push_back({context.controls.need<ui::EditBoxName>(
+                                          cells, cells.at(i)[u"box"_s].text(),
+                                          u"no answer box named %1 among the controls"_s),
+                                      cells.at(i)[u"answer"_s].text()});
         }
         if (question.cells.empty()) {
             cells.fail(u"a grid question needs its cells"_s);
@@ -229,117 +332,12 @@ Question readQuestion(const Entry& entry) {
             steps.fail(u"at least one step, or no \"then\" for the next question"_s);
         }
         for (qsizetype i = 0; i < steps.size(); ++i) {
-            question.then.push_back(readStep(steps.at(i)));
+            question.then.push_back(readStep(steps.at(i), context));
         }
     } else {
-        question.then.push_back(Step{});
+        question.then.push_back(steps::Next{});
     }
     return question;
-}
-
-// Every name a lesson's data uses must be a control of its screen, of a kind that fits
-// what the data does with it.
-void checkNames(const Lesson& lesson, const Entry& root) {
-    using ui::ControlKind;
-    // Each control of the screen under a name of its own: with two controls of one name, a
-    // step or an answer could reach the other one, of another kind.
-    QHash<QString, ControlKind> kinds;
-    const auto declare = [&kinds](const Entry& where, const QString& name, ControlKind kind) {
-        if (kinds.contains(name)) {
-            where.fail(u"the name %1 is given to two controls"_s.arg(name));
-        }
-        kinds.insert(name, kind);
-    };
-    const Entry trios = root[u"trios"_s];
-    for (int trio = 1; trio <= lesson.labels; ++trio) {
-        declare(trios[u"labels"_s], label(trio), ControlKind::Label);
-    }
-    for (int trio = 1; trio <= lesson.boxes; ++trio) {
-        declare(trios[u"boxes"_s], box(trio), ControlKind::EditBox);
-    }
-    for (int trio = 1; trio <= lesson.buttons; ++trio) {
-        declare(trios[u"buttons"_s], button(trio), ControlKind::Button);
-    }
-    for (size_t i = 0; i < lesson.controls.size(); ++i) {
-        declare(root[u"controls"_s].at(qsizetype(i))[u"name"_s], lesson.controls[i].name,
-                lesson.controls[i].kind);
-    }
-    for (size_t i = 0; i < lesson.pictures.size(); ++i) {
-        declare(root[u"pictures"_s].at(qsizetype(i))[u"name"_s], lesson.pictures[i].name,
-                ControlKind::Picture);
-    }
-    if (lesson.hint) {
-        declare(root[u"hint"_s][u"button"_s], lesson.hint->button, ControlKind::Button);
-    }
-    if (lesson.countdown) {
-        declare(root[u"countdown"_s][u"button"_s], lesson.countdown->button, ControlKind::Button);
-        declare(root[u"countdown"_s][u"timer"_s], lesson.countdown->timer, ControlKind::Timer);
-    }
-    if (lesson.captionCycle) {
-        declare(root[u"captionCycle"_s][u"timer"_s], lesson.captionCycle->timer,
-                ControlKind::Timer);
-    }
-    declare(root[u"returnButton"_s], lesson.returnButton, ControlKind::Button);
-    auto need = [&kinds](const Entry& where, const QString& name,
-                         std::initializer_list<ControlKind> fitting, const QString& fault) {
-        const auto it = kinds.constFind(name);
-        if (it == kinds.constEnd() ||
-            std::find(fitting.begin(), fitting.end(), *it) == fitting.end()) {
-            where.fail(fault.arg(name));
-        }
-    };
-    const std::initializer_list<ControlKind> showable{ControlKind::Label, ControlKind::Button,
-                                                      ControlKind::EditBox, ControlKind::Picture};
-    const Entry questions = root[u"questions"_s];
-    for (int number = 1; number <= int(lesson.questions.size()); ++number) {
-        const Question& question = lesson.questions[number - 1];
-        const Entry entry = questions.at(number - 1);
-        for (const Cell& cell : question.cells) {
-            need(entry[u"cells"_s], cell.box, {ControlKind::EditBox},
-                 u"no answer box named %1 among the controls"_s);
-        }
-        for (size_t i = 0; i < question.then.size(); ++i) {
-            const Step& step = question.then[i];
-            const Entry where = entry.has(u"then"_s) ? entry[u"then"_s].at(qsizetype(i)) : entry;
-            for (const QString& name : step.names) {
-                if (name == QLatin1String("@trios") || name == QLatin1String("@boxes")) {
-                    continue;
-                }
-                if (name.startsWith(QLatin1String("@trio:"))) {
-                    bool ok = false;
-                    const int trio = name.mid(6).toInt(&ok);
-                    if (!ok || trio < 1 || trio > lesson.trioCount()) {
-                        where.fail(u"no trio %1"_s.arg(name.mid(6)));
-                    }
-                    continue;
-                }
-                need(where, name, showable, u"no control named %1"_s);
-            }
-            if (step.kind == Step::Kind::Prompt &&
-                (step.trio > lesson.labels || !lesson.question(step.trio))) {
-                where.fail(u"no prompt label or question %1"_s.arg(step.trio));
-            }
-            if (step.kind == Step::Kind::Caption) {
-                need(where, step.label, {ControlKind::Label, ControlKind::Button},
-                     u"no label named %1"_s);
-            }
-            if (step.kind == Step::Kind::StartCycle && !lesson.captionCycle) {
-                where.fail(u"the lesson has no caption cycle"_s);
-            }
-        }
-    }
-    if (lesson.countdown) {
-        const Entry entry = root[u"countdown"_s];
-        need(entry, lesson.countdown->box, {ControlKind::EditBox}, u"no answer box named %1"_s);
-        need(entry, lesson.countdown->questionPicture, {ControlKind::Picture},
-             u"no picture named %1"_s);
-        need(entry, lesson.countdown->answerPicture, {ControlKind::Picture},
-             u"no picture named %1"_s);
-    }
-    if (lesson.captionCycle) {
-        need(root[u"captionCycle"_s], lesson.captionCycle->label, {ControlKind::Label},
-             u"no label named %1"_s);
-    }
 }
 
 }  // namespace
@@ -418,13 +416,19 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
         const Entry countdown = root[u"countdown"_s];
         countdown.only({"button", "caption", "place", "timer", "box", "digits", "questionPicture",
                         "answerPicture"});
-        const int digits = countdown[u"digits"_s].number(7, 8);
+        // 7 digits: from 9999999 with the button disabled, back below 0; 8 digits: from
+        // 99999999 with the button hidden, back at 0.
+        const bool eight = countdown[u"digits"_s].number(7, 8) == 8;
         lesson.countdown = Countdown{ui::ButtonName(countdown[u"button"_s].text()),
                                      countdown[u"caption"_s].text(),
                                      countdown[u"place"_s].place(),
                                      ui::TimerName(countdown[u"timer"_s].text()),
                                      ui::EditBoxName(countdown[u"box"_s].text()),
-                                     digits,
+                                     eight ? Countdown::ButtonWhileCounting::Hidden
+                                           : Countdown::ButtonWhileCounting::Disabled,
+                                     eight ? 99999999 : 9999999,
+                                     eight ? 11111111 : 1111111,
+                                     eight ? 1 : 0,
                                      ui::PictureName(countdown[u"questionPicture"_s].text()),
                                      ui::PictureName(countdown[u"answerPicture"_s].text())};
     }
@@ -456,14 +460,29 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
             cycle[u"lines"_s].fail(u"one line fewer than the counter is needed"_s);
         }
     }
+    const Controls controls = declareControls(lesson, root);
+    if (lesson.countdown) {
+        const Entry entry = root[u"countdown"_s];
+        lesson.countdown->box = controls.need<ui::EditBoxName>(entry, lesson.countdown->box.name(),
+                                                               u"no answer box named %1"_s);
+        for (ui::PictureName* picture :
+             {&lesson.countdown->questionPicture, &lesson.countdown->answerPicture}) {
+            *picture =
+                controls.need<ui::PictureName>(entry, picture->name(), u"no picture named %1"_s);
+        }
+    }
+    if (lesson.captionCycle) {
+        lesson.captionCycle->label = controls.need<ui::LabelName>(
+            root[u"captionCycle"_s], lesson.captionCycle->label.name(), u"no label named %1"_s);
+    }
     const Entry questions = root[u"questions"_s];
     if (questions.size() == 0 || questions.size() > lesson.trioCount()) {
         questions.fail(u"from 1 to %1 questions, one for each trio"_s.arg(lesson.trioCount()));
     }
+    const QuestionContext context{lesson, controls, questions.size()};
     for (qsizetype i = 0; i < questions.size(); ++i) {
-        lesson.questions.push_back(readQuestion(questions.at(i)));
+        lesson.questions.push_back(readQuestion(questions.at(i), context));
     }
-    checkNames(lesson, root);
     return lesson;
 }
 

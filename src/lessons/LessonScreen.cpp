@@ -7,6 +7,7 @@
 #include "ui/Toolkit.h"
 
 #include <memory>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,12 @@ constexpr int kLabelPixels = 17;
 constexpr int kBoxPixels = 20;
 constexpr int kCountdownTickMs = 900;
 
+// Visits a variant with one lambda for each of its kinds.
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
 // What a visit of the lesson screen keeps while it is open.
 struct Visit {
     int cycleCounter = 0;
@@ -29,11 +36,7 @@ struct Visit {
 class Runner {
 public:
     Runner(Lesson lesson, const progress::Levels& levels, const progress::ProgressStore& store)
-        : lesson_(std::move(lesson)), levels_(levels), store_(store) {
-        for (const ui::ControlDef& control : layout().controls) {
-            kinds_[control.name] = control.kind;
-        }
-    }
+        : lesson_(std::move(lesson)), levels_(levels), store_(store) {}
 
     ui::ScreenLayout layout() const;
     void created(Screen& self) const;
@@ -50,14 +53,12 @@ private:
         auto it = lesson_.placeExceptions.find(name);
         return it == lesson_.placeExceptions.end() ? usual : it->second;
     }
-    // The controls that step names stand for; the loader has checked that each can be shown.
-    std::vector<ui::Showable> expand(const QStringList& names) const;
-    template <typename Control>
-    std::optional<Control> named(const QString& name) const {
-        const auto it = kinds_.find(name);
-        return it == kinds_.end() ? std::nullopt : Control::named(name, it->second);
-    }
+    // The controls a step's targets stand for.
+    std::vector<ui::Showable> controlsOf(const std::vector<Target>& targets) const;
+    std::vector<ui::Showable> trioControls(int trio) const;
     void setPrompt(Screen& self, int number) const;
+    // The countdown's button: disabled or hidden while it counts, as the lesson has it.
+    void setCountdownButton(Screen& self, bool counting) const;
     void next(Screen& self, int number) const;
     void complete(Screen& self) const;
     void message(Screen& self, const Message& message) const;
@@ -65,7 +66,6 @@ private:
     const Lesson lesson_;
     const progress::Levels& levels_;
     const progress::ProgressStore& store_;
-    std::map<QString, ControlKind> kinds_;  // every control of the layout
 
 public:
     std::shared_ptr<Visit> visit = std::make_shared<Visit>();
@@ -134,33 +134,41 @@ void Runner::setPrompt(Screen& self, int number) const {
     }
 }
 
-std::vector<ui::Showable> Runner::expand(const QStringList& names) const {
+std::vector<ui::Showable> Runner::trioControls(int trio) const {
     std::vector<ui::Showable> controls;
-    auto addTrio = [&](int trio) {
-        if (trio <= lesson_.labels) {
-            controls.push_back(label(trio));
-        }
-        if (trio <= lesson_.boxes) {
-            controls.push_back(box(trio));
-        }
-        if (trio <= lesson_.buttons) {
-            controls.push_back(button(trio));
-        }
+    if (trio <= lesson_.labels) {
+        controls.push_back(label(trio));
+    }
+    if (trio <= lesson_.boxes) {
+        controls.push_back(box(trio));
+    }
+    if (trio <= lesson_.buttons) {
+        controls.push_back(button(trio));
+    }
+    return controls;
+}
+
+std::vector<ui::Showable> Runner::controlsOf(const std::vector<Target>& targets) const {
+    std::vector<ui::Showable> controls;
+    const auto add = [&controls](const std::vector<ui::Showable>& more) {
+        controls.insert(controls.end(), more.begin(), more.end());
     };
-    for (const QString& name : names) {
-        if (name == QLatin1String("@trios")) {
-            for (int trio = 1; trio <= lesson_.trioCount(); ++trio) {
-                addTrio(trio);
-            }
-        } else if (name == QLatin1String("@boxes")) {
-            for (int trio = 1; trio <= lesson_.boxes; ++trio) {
-                controls.push_back(box(trio));
-            }
-        } else if (name.startsWith(QLatin1String("@trio:"))) {
-            addTrio(name.mid(6).toInt());
-        } else if (const auto control = named<ui::Showable>(name)) {
-            controls.push_back(*control);
-        }
+    for (const Target& target : targets) {
+        std::visit(Overloaded{
+                       [&](const ui::Showable& control) { controls.push_back(control); },
+                       [&](const TrioControls& trio) { add(trioControls(trio.trio)); },
+                       [&](const AllTrios&) {
+                           for (int trio = 1; trio <= lesson_.trioCount(); ++trio) {
+                               add(trioControls(trio));
+                           }
+                       },
+                       [&](const AllBoxes&) {
+                           for (int trio = 1; trio <= lesson_.boxes; ++trio) {
+                               controls.push_back(box(trio));
+                           }
+                       },
+                   },
+                   target);
     }
     return controls;
 }
@@ -168,7 +176,7 @@ std::vector<ui::Showable> Runner::expand(const QStringList& names) const {
 void Runner::next(Screen& self, int number) const {
     const int following = number + 1;
     const bool underThisButton = lesson_.lastTrioWithoutButton && following == lesson_.trioCount();
-    for (const ui::Showable& control : expand({u"@trio:%1"_s.arg(number)})) {
+    for (const ui::Showable& control : trioControls(number)) {
         if (!(underThisButton && control.name() == button(number).name())) {
             self.setVisible(control, false);
         }
@@ -176,7 +184,7 @@ void Runner::next(Screen& self, int number) const {
     if (following > lesson_.trioCount()) {
         return;
     }
-    for (const ui::Showable& control : expand({u"@trio:%1"_s.arg(following)})) {
+    for (const ui::Showable& control : trioControls(following)) {
         if (!(underThisButton && control.name() == button(following).name())) {
             self.setVisible(control, true);
         }
@@ -199,9 +207,9 @@ void Runner::complete(Screen& self) const {
     if (!course::completionWrites(level, completion.threshold)) {
         message(self, completion.repeat);
     } else {
-        store_.write(
-            lesson_.volume == 1 ? progress::kVolume1LevelFile : progress::kVolume2LevelFile,
-            completion.levelText);
+        store_.write(lesson_.volume == 1 ? progress::ProgressFile::Volume1Level
+                                         : progress::ProgressFile::Volume2Level,
+                     completion.levelText);
     }
 }
 
@@ -239,33 +247,26 @@ void Runner::confirm(Screen& self, int number) {
         message(self, *question->tip);
     }
     for (const Step& step : question->then) {
-        switch (step.kind) {
-            case Step::Kind::Next:
-                next(self, number);
-                break;
-            case Step::Kind::Show:
-            case Step::Kind::Hide:
-                for (const ui::Showable& control : expand(step.names)) {
-                    self.setVisible(control, step.kind == Step::Kind::Show);
-                }
-                break;
-            case Step::Kind::Prompt:
-                setPrompt(self, step.trio);
-                break;
-            case Step::Kind::Caption:
-                if (const auto label = named<ui::Captioned>(step.label)) {
-                    self.setCaption(*label, step.text);
-                }
-                break;
-            case Step::Kind::Complete:
-                complete(self);
-                break;
-            case Step::Kind::StartCycle:
-                self.setPeriod(lesson_.captionCycle->timer, lesson_.captionCycle->period);
-                visit->cycleCounter = lesson_.captionCycle->counter;
-                self.setCaption(lesson_.captionCycle->label, QString());
-                break;
-        }
+        std::visit(Overloaded{
+                       [&](const steps::Next&) { next(self, number); },
+                       [&](const steps::SetVisible& set) {
+                           for (const ui::Showable& control : controlsOf(set.targets)) {
+                               self.setVisible(control, set.visible);
+                           }
+                       },
+                       [&](const steps::Prompt& prompt) { setPrompt(self, prompt.trio); },
+                       [&](const steps::Caption& caption) {
+                           self.setCaption(caption.control, caption.text);
+                       },
+                       [&](const steps::Complete&) { complete(self); },
+                       [&](const steps::StartCycle&) {
+                           self.setPeriod(lesson_.captionCycle->timer,
+                                          lesson_.captionCycle->period);
+                           visit->cycleCounter = lesson_.captionCycle->counter;
+                           self.setCaption(lesson_.captionCycle->label, QString());
+                       },
+                   },
+                   step);
     }
     // A second click or Enter meant for this answer must not answer the next question.
     self.toolkit().settleInput();
@@ -298,33 +299,33 @@ void Runner::focusAnswerBox(Screen& self) const {
     }
 }
 
+void Runner::setCountdownButton(Screen& self, bool counting) const {
+    const Countdown& countdown = *lesson_.countdown;
+    if (countdown.buttonWhileCounting == Countdown::ButtonWhileCounting::Hidden) {
+        self.setVisible(countdown.button, !counting);
+    } else {
+        self.setDisabled(countdown.button, counting);
+    }
+}
+
 void Runner::startCountdown(Screen& self) const {
     const Countdown& countdown = *lesson_.countdown;
     self.setVisible(countdown.answerPicture, true);
     self.setVisible(countdown.questionPicture, false);
-    self.setText(countdown.box, QString(countdown.digits, QLatin1Char('9')));
+    self.setText(countdown.box, QString::number(countdown.start));
     self.setDisabled(countdown.box, true);
     self.setPeriod(countdown.timer, kCountdownTickMs);
-    if (countdown.digits == 8) {
-        self.setVisible(countdown.button, false);
-    } else {
-        self.setDisabled(countdown.button, true);
-    }
+    setCountdownButton(self, true);
 }
 
 void Runner::countdownTick(Screen& self) const {
     const Countdown& countdown = *lesson_.countdown;
-    const int step = QString(countdown.digits, QLatin1Char('1')).toInt();
-    self.setText(countdown.box, QString::number(text::textToInt(self.text(countdown.box)) - step));
-    const int shown = text::textToInt(self.text(countdown.box));
-    if (countdown.digits == 8 ? shown > 0 : shown >= 0) {
+    self.setText(countdown.box,
+                 QString::number(text::textToInt(self.text(countdown.box)) - countdown.step));
+    if (text::textToInt(self.text(countdown.box)) >= countdown.least) {
         return;
     }
-    if (countdown.digits == 8) {
-        self.setVisible(countdown.button, true);
-    } else {
-        self.setDisabled(countdown.button, false);
-    }
+    setCountdownButton(self, false);
     self.setVisible(countdown.answerPicture, false);
     self.setVisible(countdown.questionPicture, true);
     self.setText(countdown.box, QString());

@@ -141,43 +141,31 @@ QStringList undecodableNames(const QString& folder) {
 
 DriveFolder::DriveFolder(QString folder) : folder_(std::move(folder)) {}
 
-QString DriveFolder::localPath(const QString& drivePath) const {
-    static const QString kPrefix = u"D:\\"_s;
-    if (!drivePath.startsWith(kPrefix, Qt::CaseInsensitive)) {
-        return {};
-    }
-    const QString name = drivePath.mid(kPrefix.size());
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/')) ||
-        name.contains(QChar(0))) {
-        return {};
-    }
+QString DriveFolder::localPath(const QString& name) const {
     const QString path = QDir(folder_).filePath(name);
     const QFileInfo file(path);
     if (file.isSymLink()) {
         const QString target = file.canonicalFilePath();
         const QString folder = QDir(folder_).canonicalPath();
         if (target.isEmpty() || folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/'))) {
-            warnOnce(drivePath, path,
-                     u"leads out of the data folder: it is neither read nor written"_s);
+            warnOnce(path, u"leads out of the data folder: it is neither read nor written"_s);
             return {};
         }
     }
     return path;
 }
 
-bool DriveFolder::regularOrMissing(const QString& drivePath, const QString& path) const {
+bool DriveFolder::regularOrMissing(const QString& path) const {
     const QFileInfo file(path);
     if (file.exists() && !file.isFile()) {
-        warnOnce(drivePath, path, kNotRegular);
+        warnOnce(path, kNotRegular);
         return false;
     }
     return true;
 }
 
-void DriveFolder::warnOnce(const QString& drivePath, const QString& path,
-                           const QString& problem) const {
-    reportOnce(u"lunzhou: progress file %1 (%2) %3"_s.arg(drivePath, path, problem));
+void DriveFolder::warnOnce(const QString& path, const QString& problem) const {
+    reportOnce(u"lunzhou: progress file %1 %2"_s.arg(path, problem));
 }
 
 void DriveFolder::reportOnce(const QString& message) const {
@@ -187,25 +175,25 @@ void DriveFolder::reportOnce(const QString& message) const {
     }
 }
 
-QByteArray DriveFolder::read(const QString& drivePath) const {
-    const QString path = localPath(drivePath);
-    if (path.isEmpty() || !regularOrMissing(drivePath, path)) {
+QByteArray DriveFolder::read(const QString& name) const {
+    const QString path = localPath(name);
+    if (path.isEmpty() || !regularOrMissing(path)) {
         return {};
     }
     FileRead file = readRegularFile(path, kReadLimit);
     if (!file.problem.isEmpty()) {
-        warnOnce(drivePath, path, file.problem);
+        warnOnce(path, file.problem);
     }
     return std::move(file.bytes);
 }
 
-bool DriveFolder::write(const QString& drivePath, const QByteArray& bytes) const {
-    const QString path = localPath(drivePath);
-    if (path.isEmpty() || !regularOrMissing(drivePath, path)) {
+bool DriveFolder::write(const QString& name, const QByteArray& bytes) const {
+    const QString path = localPath(name);
+    if (path.isEmpty() || !regularOrMissing(path)) {
         return false;
     }
     if (!QDir().mkpath(folder_)) {
-        warnOnce(drivePath, path, u"cannot be saved (the data folder cannot be made)"_s);
+        warnOnce(path, u"cannot be saved (the data folder cannot be made)"_s);
         return false;
     }
     QSaveFile file(path);
@@ -219,12 +207,12 @@ bool DriveFolder::write(const QString& drivePath, const QByteArray& bytes) const
             return true;
         }
     }
-    warnOnce(drivePath, path, u"cannot be saved (%1)"_s.arg(file.errorString()));
+    warnOnce(path, u"cannot be saved (%1)"_s.arg(file.errorString()));
     return false;
 }
 
-bool DriveFolder::exists(const QString& drivePath) const {
-    const QString path = localPath(drivePath);
+bool DriveFolder::exists(const QString& name) const {
+    const QString path = localPath(name);
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 

@@ -41,11 +41,10 @@ private:
     int descriptor_;  // -1 for none
 };
 
-// The folder that stands for drive D:. The program names its files as "D:\name" (or
-// "d:\name"); each such name is the file "name" in this folder. Only regular files inside
-// the folder are read or written: a link out of the folder, a FIFO, a socket, a device or a
-// folder in a file's place is neither, and is reported once on standard error, as is a
-// write that fails.
+// The data folder, where the earlier version's drive D: files live on. Files are named by
+// their plain names. Only regular files inside the folder are read or written: a link out of
+// the folder, a FIFO, a socket, a device or a folder in a file's place is neither, and is
+// reported once on standard error, as is a write that fails.
 class DriveFolder {
 public:
     // Far above any progress file; a larger file is read as its first part.
@@ -55,11 +54,11 @@ public:
 
     // The file, or its first kReadLimit bytes; empty when it is missing or cannot be read.
     // Never waits on what stands in the file's place.
-    QByteArray read(const QString& drivePath) const;
+    QByteArray read(const QString& name) const;
     // Replaces the file as a whole: a temporary file renamed over it, so a crash or a full
     // disk leaves either the old content or the new one. Creates the folder when needed.
-    bool write(const QString& drivePath, const QByteArray& bytes) const;
-    bool exists(const QString& drivePath) const;
+    bool write(const QString& name, const QByteArray& bytes) const;
+    bool exists(const QString& name) const;
 
     // Removes what a save interrupted by a crash left next to these files (the temporary
     // "<name>.XXXXXX" of a replacement), once older than a minute: a younger one may be the
@@ -80,12 +79,11 @@ public:
     std::unique_ptr<FolderLock> lock(int waitMs) const;
 
 private:
-    // The file in this folder that a drive path names, or empty for a path that names none
-    // (another drive, a sub-folder, "..") or a link that leads out of the folder.
-    QString localPath(const QString& drivePath) const;
+    // The file of that name in this folder, or empty for a link that leads out of it.
+    QString localPath(const QString& name) const;
     // False, with a warning, when something other than a regular file stands at the path.
-    bool regularOrMissing(const QString& drivePath, const QString& path) const;
-    void warnOnce(const QString& drivePath, const QString& path, const QString& problem) const;
+    bool regularOrMissing(const QString& path) const;
+    void warnOnce(const QString& path, const QString& problem) const;
     void reportOnce(const QString& message) const;
     // The lock file that stands in for the folder's own: in the user's runtime folder, named
     // after the data folder's path, so that every copy of the program that the user runs on

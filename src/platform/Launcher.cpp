@@ -1,4 +1,5 @@
 #include "platform/Launcher.h"
+#include "platform/Web.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,13 +21,9 @@ void ProcessLauncher::start(const QString& program, const QStringList& arguments
 
 void openInBrowser(Launcher& launcher, const QString& address) {
     // A teacher may well write the address on a line of its own.
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        return;
+    if (const std::optional<QUrl> url = webAddress(address.trimmed())) {
+        launcher.start(u"xdg-open"_s, {url->toString(QUrl::FullyEncoded)});
     }
-    launcher.start(u"xdg-open"_s, {url.toString(QUrl::FullyEncoded)});
 }
 
 void openNetworkSettings(Launcher& launcher) {

@@ -15,18 +15,26 @@ using namespace Qt::StringLiterals;
 
 namespace lz::platform {
 
+std::optional<QUrl> webAddress(const QString& text) {
+    QUrl url(text, QUrl::StrictMode);
+    url.setScheme(url.scheme().toLower());
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != u"http"_s && url.scheme() != u"https"_s)) {
+        return std::nullopt;
+    }
+    return url;
+}
+
 // One GET under way. It ends exactly once: with the body, or failed.
 class QtWeb::Fetch {
 public:
     Fetch(QNetworkAccessManager& manager, const QString& address) : address_(address) {
-        const QUrl url(address, QUrl::StrictMode);
-        const QString scheme = url.scheme();
-        if (!url.isValid() || url.host().isEmpty() ||
-            (scheme != u"http"_s && scheme != u"https"_s)) {
+        const std::optional<QUrl> url = webAddress(address);
+        if (!url) {
             done_ = true;
             return;
         }
-        QNetworkRequest request(url);
+        QNetworkRequest request(*url);
         request.setRawHeader("Cache-Control", "no-cache");
         request.setRawHeader("Pragma", "no-cache");
         request.setHeader(QNetworkRequest::UserAgentHeader,
@@ -36,7 +44,7 @@ public:
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setMaximumRedirectsAllowed(kMaxRedirects);
-        if (scheme == u"https"_s) {  // Qt's TLS backend loads only when a page needs it
+        if (url->scheme() == u"https"_s) {  // Qt's TLS backend loads only when a page needs it
             QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
             tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
             tls.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);

@@ -2,12 +2,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 
 namespace lz::platform {
+
+// The text as a web address the program goes to: http or https, with a host; none for any
+// other text.
+std::optional<QUrl> webAddress(const QString& text);
 
 // One HTTP GET of a web address.
 class Web {

@@ -9,20 +9,20 @@ namespace lz::progress {
 using namespace Qt::StringLiterals;
 
 // The five progress files.
-inline const QString kVolume1LevelFile = u"D:\\测试.txt"_s;
-inline const QString kVolume2LevelFile = u"D:\\测试1.txt"_s;
-inline const QString kBankFlagFile = u"D:\\测试2.txt"_s;
-inline const QString kBankStatsFile = u"D:\\测试3.txt"_s;
-inline const QString kCoinFile = u"D:\\测试4.txt"_s;
+enum class ProgressFile { Volume1Level, Volume2Level, BankFlag, BankStats, Coins };
 
-// What a new statistics record holds.
-inline const QString kDefaultStatsRecord =
-    u"累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s;
+inline constexpr ProgressFile kProgressFiles[] = {
+    ProgressFile::Volume1Level, ProgressFile::Volume2Level, ProgressFile::BankFlag,
+    ProgressFile::BankStats, ProgressFile::Coins};
+
+// The file's name in the data folder: the name the earlier version gave it at the root of
+// drive D:, so that its files can be copied over unchanged.
+QString fileName(ProgressFile file);
 
 // The progress that the main menu loaded last; the lessons and the level editor use it.
 struct Levels {
-    QString volume1Text;  // "D:\测试.txt" as read
-    QString volume2Text;  // "D:\测试1.txt" as read
+    QString volume1Text;  // the volume 1 level file as read
+    QString volume2Text;  // the volume 2 level file as read
     int volume1 = 0;
     int volume2 = 0;
     int bankFlag = 0;
@@ -34,11 +34,11 @@ public:
     explicit ProgressStore(const platform::DriveFolder& drive) : drive_(drive) {}
 
     // The file's text up to its first zero byte; empty when missing or unreadable.
-    QString read(const QString& path) const;
+    QString read(ProgressFile file) const;
     // Replaces the file with the text, without terminator or line break. The old content
     // survives a failed write whole.
-    bool write(const QString& path, const QString& text) const;
-    bool exists(const QString& path) const;
+    bool write(ProgressFile file, const QString& text) const;
+    bool exists(ProgressFile file) const;
     // Clears what saves of the progress files interrupted by a crash left behind.
     void removeInterruptedSaves() const;
     // Held around a change that reads files and writes them again (see DriveFolder::lock).

@@ -14,46 +14,17 @@ namespace lz::text {
 
 namespace {
 
-bool sameChar(QChar a, QChar b, bool ignoreCase) {
-    if (a == b) {
-        return true;
-    }
-    auto fold = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= 'A' && u <= 'Z') ? char16_t(u - 'A' + 'a') : u;
-    };
-    return ignoreCase && fold(a) == fold(b);
-}
-
-// The first place at or after `from` where the marker stands; -1 when it stands nowhere.
-// A place inside a character (between the halves of a surrogate pair) does not count.
+// Whether a place is inside a character: between the halves of a surrogate pair.
 bool insideCharacter(QStringView text, qsizetype at) {
     return at > 0 && at < text.size() && text[at].isLowSurrogate() &&
            text[at - 1].isHighSurrogate();
 }
 
-qsizetype find(QStringView text, QStringView marker, qsizetype from, bool ignoreCase) {
-    if (from > text.size()) {
-        return -1;
-    }
-    if (!ignoreCase) {
-        for (qsizetype at = text.indexOf(marker, from); at >= 0;
-             at = text.indexOf(marker, at + 1)) {
-            if (!insideCharacter(text, at)) {
-                return at;
-            }
-        }
-        return -1;
-    }
-    for (qsizetype at = from; at + marker.size() <= text.size(); ++at) {
-        if (insideCharacter(text, at)) {
-            continue;
-        }
-        qsizetype k = 0;
-        while (k < marker.size() && sameChar(text[at + k], marker[k], ignoreCase)) {
-            ++k;
-        }
-        if (k == marker.size()) {
+// The first place at or after `from` where the marker stands, not inside a character; -1
+// when it stands nowhere.
+qsizetype find(QStringView text, QStringView marker, qsizetype from) {
+    for (qsizetype at = text.indexOf(marker, from); at >= 0; at = text.indexOf(marker, at + 1)) {
+        if (!insideCharacter(text, at)) {
             return at;
         }
     }
@@ -82,16 +53,16 @@ SignedStart signedStart(const QString& ascii) {
 
 }  // namespace
 
-QString textBetween(QStringView text, QString start, QString end, qsizetype from, bool ignoreCase) {
+QString textBetween(QStringView text, QString start, QString end) {
     static const QString kQuoteName = u"#引号"_s;
     start.replace(kQuoteName, u"\""_s);
     end.replace(kQuoteName, u"\""_s);
-    const qsizetype at = find(text, start, from > 0 ? from - 1 : 0, ignoreCase);
+    const qsizetype at = find(text, start, 0);
     if (at < 0) {
         return {};
     }
     const qsizetype fieldStart = at + start.size();
-    const qsizetype fieldEnd = find(text, end, fieldStart, ignoreCase);
+    const qsizetype fieldEnd = find(text, end, fieldStart);
     if (fieldEnd < 0) {
         return {};
     }

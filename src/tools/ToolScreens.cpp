@@ -30,7 +30,7 @@ namespace {
 struct VolumeEdit {
     int volume;
     ui::EditBoxName box;
-    QString file;
+    progress::ProgressFile file;
     bool refreshesBoxes;
 };
 
@@ -50,8 +50,8 @@ void confirmLevel(Screen& self, const VolumeEdit& edit, progress::Levels& levels
         case course::Edit::Write:
             self.toolkit().showMessage(u"修改完成！你修改的关卡数为："_s + typed, u"修改完成"_s);
             store.write(edit.file, typed);
-            levels.volume1Text = store.read(progress::kVolume1LevelFile);
-            levels.volume2Text = store.read(progress::kVolume2LevelFile);
+            levels.volume1Text = store.read(progress::ProgressFile::Volume1Level);
+            levels.volume2Text = store.read(progress::ProgressFile::Volume2Level);
             break;
     }
     if (edit.refreshesBoxes) {
@@ -96,13 +96,13 @@ ui::ScreenDefinition levelEditorScreen(progress::Levels& levels,
             const int red = random.between(125, 130);
             const int green = random.between(5, 8);
             const int blue = random.between(120, 138);
-            self.setColour(label, ColourRole::Text, ui::rgb(red, green, blue));
+            self.setColour(label, ColourRole::Text, ui::Colour{red, green, blue});
         }
-        levels.volume1Text = store.read(progress::kVolume1LevelFile);
-        levels.volume2Text = store.read(progress::kVolume2LevelFile);
+        levels.volume1Text = store.read(progress::ProgressFile::Volume1Level);
+        levels.volume2Text = store.read(progress::ProgressFile::Volume2Level);
     });
-    const VolumeEdit volume1{1, editor::kVolume1Level, progress::kVolume1LevelFile, true};
-    const VolumeEdit volume2{2, editor::kVolume2Level, progress::kVolume2LevelFile, false};
+    const VolumeEdit volume1{1, editor::kVolume1Level, progress::ProgressFile::Volume1Level, true};
+    const VolumeEdit volume2{2, editor::kVolume2Level, progress::ProgressFile::Volume2Level, false};
     // Enter in a level box does what its confirm button does.
     const auto confirm1 = [&levels, &store, volume1](Screen& self) {
         confirmLevel(self, volume1, levels, store);
@@ -140,8 +140,8 @@ ui::ScreenDefinition resetConfirmScreen(const progress::ProgressStore& store) {
     // Nothing is lost by a key pressed once too often: the focus starts on 取消.
     screen.onCreated([](Screen& self) { self.setFocus(reset::kCancel); });
     screen.onClicked(reset::kConfirm, [&store](Screen& self) {
-        store.write(progress::kVolume1LevelFile, u"0"_s);
-        store.write(progress::kVolume2LevelFile, u"0"_s);
+        store.write(progress::ProgressFile::Volume1Level, u"0"_s);
+        store.write(progress::ProgressFile::Volume2Level, u"0"_s);
         self.toolkit().open(course::screens::MainMenu, ui::Wait::No);
         self.close();
         self.toolkit().showMessage(u"游戏重置完成！"_s, u"提示"_s);

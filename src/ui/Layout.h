@@ -17,12 +17,20 @@ using namespace Qt::StringLiterals;
 // Screens are named by the program ("MainMenu", "UpdateGate", ...); tests may add their own.
 using ScreenId = QString;
 
-// A colour as the screens store it: 0x00BBGGRR, so 255 is red and 65280 green.
-using Colour = int;
+// A colour of a label's text, background or border, each part from 0 to 255.
+struct Colour {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const Colour&) const = default;
+};
 
-constexpr Colour rgb(int red, int green, int blue) {
-    return red + 256 * green + 65536 * blue;
-}
+// The colours the screens name.
+namespace colours {
+inline constexpr Colour kRed{255, 0, 0};
+inline constexpr Colour kGreen{0, 255, 0};
+inline constexpr Colour kOrange{255, 128, 0};
+}  // namespace colours
 
 inline const QString kDefaultMessageTitle = u"信息："_s;
 
@@ -37,6 +45,10 @@ class ControlName {
 public:
     ControlName() = default;
     explicit ControlName(QString name) : name_(std::move(name)) {}
+    // For a name read from a lesson file: none when the kind does not fit.
+    static std::optional<ControlName> named(QString name, ControlKind kind) {
+        return kind == Kind ? std::optional(ControlName(std::move(name))) : std::nullopt;
+    }
     const QString& name() const { return name_; }
     operator const QString&() const { return name_; }  // for the tests' harness
     bool operator==(const ControlName&) const = default;

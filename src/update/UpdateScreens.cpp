@@ -41,9 +41,9 @@ ui::ScreenDefinition updateGateScreen(UpdateState& state, platform::Web& web,
                 self.setCaption(gate::kVerdict, u"无法读取官网版本号，请检测网络！"_s);
                 break;
             case Outcome::UpToDate:
-                self.setColour(gate::kVerdict, ColourRole::Text, 65280);
-                self.setColour(gate::kVerdict, ColourRole::Background, 255);
-                self.setColour(gate::kVerdict, ColourRole::Border, 33023);
+                self.setColour(gate::kVerdict, ColourRole::Text, ui::colours::kGreen);
+                self.setColour(gate::kVerdict, ColourRole::Background, ui::colours::kRed);
+                self.setColour(gate::kVerdict, ColourRole::Border, ui::colours::kOrange);
                 self.setCaption(gate::kVerdict,
                                 QString(21, QLatin1Char(' ')) + u"已经是最新版本的软件了"_s);
                 break;
@@ -64,7 +64,7 @@ ui::ScreenDefinition updateNoticeScreen(const UpdateState& state) {
         {notice::kEnter, {224, 168, 64, 32}, u"进入软件"_s},
     };
     screen.onCreated([&state](Screen& self) {
-        self.setColour(notice::kVersions, ColourRole::Text, 255);
+        self.setColour(notice::kVersions, ColourRole::Text, ui::colours::kRed);
         self.setCaption(notice::kVersions, versionsText(state) + u"，是否要进行更新?"_s);
     });
     screen.onClicked(notice::kUpdate, goTo(course::screens::UpdateContent));

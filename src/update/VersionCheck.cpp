@@ -17,15 +17,15 @@ QString pageText(const QByteArray& bytes) {
 }
 
 QString pageField(const QString& page, const QString& startMarker, const QString& endMarker) {
-    return text::textBetween(page, startMarker, endMarker, 0, false);
+    return text::textBetween(page, startMarker, endMarker);
 }
 
 void downloadAndParse(UpdateState& state, platform::Web& web, const QString& address) {
-    state.currentVersion = kCurrentVersion;
+    state.currentVersion = kVersion;
     state.page = pageText(web.get(address));
-    state.latestVersionText = pageField(state.page, u"最新版本号"_s, u"这里这里111"_s);
     // A number beyond a float (say 1e999999) names no version.
-    const float version = text::textToNumber(state.latestVersionText);
+    const float version =
+        text::textToNumber(pageField(state.page, u"最新版本号"_s, u"这里这里111"_s));
     state.latestVersion = std::isfinite(version) ? version : 0.0f;
 }
 

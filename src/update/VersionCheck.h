@@ -7,13 +7,10 @@
 
 namespace lz::update {
 
-inline constexpr float kCurrentVersion = kVersion;
-
 // What the last download of the update page left; screens share one copy.
 struct UpdateState {
     float currentVersion = 0.0f;
     QString page;  // empty until the first download and after a failed one
-    QString latestVersionText;
     float latestVersion = 0.0f;
 };
 

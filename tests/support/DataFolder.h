@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -22,6 +23,12 @@ struct DataFolder : QTemporaryDir {
     }
     void putText(const QString& name, const QString& text) const {
         put(name, QStringEncoder("GB18030").encode(text));
+    }
+    // The file's text from GB18030, empty when it is missing or cannot be read.
+    QString text(const QString& name) const {
+        QFile file(filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QStringDecoder("GB18030").decode(file.readAll())
+                                              : QString();
     }
     // The file's bytes, or "<missing>".
     QByteArray bytes(const QString& name) const {

@@ -45,7 +45,7 @@ struct LessonPlayer {
     int completionQuestion() const {
         for (int number = 1; number <= int(lesson.questions.size()); ++number) {
             for (const lessons::Step& step : lesson.question(number)->then) {
-                if (step.kind == lessons::Step::Kind::Complete) {
+                if (std::holds_alternative<lessons::steps::Complete>(step)) {
                     return number;
                 }
             }

@@ -28,9 +28,9 @@ struct ControlState {
     QString text;     // edit box text
     int period = 0;   // timer period; 0 stopped
     // -1 until a handler sets a colour
-    Colour textColour = -1;
-    Colour backgroundColour = -1;
-    Colour borderColour = -1;
+    std::optional<Colour> textColour;
+    std::optional<Colour> backgroundColour;
+    std::optional<Colour> borderColour;
 };
 
 struct Message {

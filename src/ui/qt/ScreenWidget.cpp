@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace lz::ui::qt {
 
 QColor toQColor(Colour colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return QColor(colour.red, colour.green, colour.blue);
 }
 
 int pixelsOf(const QFont& font) {
