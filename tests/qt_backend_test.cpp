@@ -259,7 +259,7 @@ TEST_F(QtScreens, aMessageBoxHasOneOkButtonAndTheDefaultTitle) {
 // to fit, and in a message box.
 TEST_F(QtScreens, aTextAtTheLengthLimitShowsWithinATenthOfASecond) {
 #ifdef __SANITIZE_ADDRESS__
-    constexpr qint64 kAtOnceMs = 400;  // the sanitizers' checks slow the same work down
+    constexpr qint64 kAtOnceMs = 1000;  // the sanitizers' checks slow the same work severalfold
 #else
     constexpr qint64 kAtOnceMs = 100;
 #endif

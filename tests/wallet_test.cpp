@@ -497,6 +497,9 @@ protected:
         QProcess client;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+        // The leak check cannot run under a tracer; the other tests check for leaks.
+        environment.insert(u"ASAN_OPTIONS"_s,
+                           environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
         client.setProcessEnvironment(environment);
         client.start(u"strace"_s,
                      QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s} + faults +
