@@ -93,7 +93,9 @@ int main(int argc, char* argv[]) {
 
     const QString lesson = course::lessonScreen(1, 3);
     struct Change {
-        QString from, button, to;
+        QString from;
+        ui::ButtonName button;
+        QString to;
         Times* times;
     };
     Times toLesson, toBank;
@@ -107,9 +109,9 @@ int main(int argc, char* argv[]) {
     for (int change = 0; change < changes; ++change) {
         const Change& step = cycle[change % cycle.size()];
         QWidget* from = test::screenWindow(step.from);
-        auto* button = from ? from->findChild<QAbstractButton*>(step.button) : nullptr;
+        auto* button = from ? from->findChild<QAbstractButton*>(step.button.name()) : nullptr;
         if (!button) {
-            std::fprintf(stderr, "screen_probe: no %s on %s\n", qUtf8Printable(step.button),
+            std::fprintf(stderr, "screen_probe: no %s on %s\n", qUtf8Printable(step.button.name()),
                          qUtf8Printable(step.from));
             return 1;
         }

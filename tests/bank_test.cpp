@@ -149,13 +149,14 @@ protected:
             if (id == kShop) {
                 return bank::shopScreen(state, store);
             }
-            return ui::ScreenDefinition{course::catalogueLayout(id), {}};
+            return ui::ScreenDefinition{course::catalogueLayout(id)};
         });
         toolkit.open(kBank, ui::Wait::No);
         toolkit.run();
         EXPECT_TRUE(ui.scriptDone());
     }
-    const ui::headless::ControlState& control(const QString& name) const {
+    template <typename Name>
+    const ui::headless::ControlState& control(const Name& name) const {
         return ui.control(kBank, name);
     }
     ui::headless::HeadlessBackend& startRun(const QString& count) {
@@ -262,7 +263,7 @@ TEST_F(Drill, theDeveloperCodesShowAndHideTheDeveloperSetDuringAQuestion) {
             for (const ui::Showable& shown : std::initializer_list<ui::Showable>{
                      bank::drill::kBankText, bank::drill::kPoolName, bank::drill::kPool,
                      bank::drill::kCoins, bank::drill::kWriteCompleted}) {
-                EXPECT_TRUE(control(shown.name()).visible) << shown.name().toStdString();
+                EXPECT_TRUE(control(shown).visible) << shown.name().toStdString();
             }
             EXPECT_TRUE(control(bank::drill::kPool).caption.startsWith(u"1顶置 中置 下置\r\n2"_s));
         })
@@ -487,7 +488,7 @@ TEST_F(Drill, aSecondCardUseWithinOneRefreshFindsTheCardSpent) {
         .dismiss()
         .check([this] {
             EXPECT_EQ(control(bank::drill::kAnswer).text, u"3001"_s);
-            EXPECT_EQ(ui.window(kBank)->focus(), bank::drill::kAnswer);
+            EXPECT_EQ(ui.window(kBank)->focus(), bank::drill::kAnswer.name());
             EXPECT_FALSE(control(bank::drill::kUseCard).visible);
             EXPECT_EQ(control(bank::drill::kCardsLine).caption, u"当前没有帮助卡"_s);
         })

@@ -56,13 +56,14 @@ protected:
             parseLesson(json, "small.json", [](const QString&) { return true; });
         ui::Toolkit toolkit(ui, [&](const ui::ScreenId& id) {
             return id == kLesson ? lessons::lessonScreen(lesson, levels, store)
-                                 : ui::ScreenDefinition{course::catalogueLayout(id), {}};
+                                 : ui::ScreenDefinition{course::catalogueLayout(id)};
         });
         toolkit.open(kLesson, ui::Wait::No);
         toolkit.run();
         EXPECT_TRUE(ui.scriptDone());
     }
-    const ui::headless::ControlState& control(const QString& name) const {
+    template <ui::ControlKind Kind>
+    const ui::headless::ControlState& control(const ui::ControlName<Kind>& name) const {
         return ui.control(kLesson, name);
     }
     bool trioOnView(int trio) const {
@@ -91,16 +92,19 @@ protected:
 
 TEST_F(Runner, opensWithTheFirstQuestionOnly) {
     ui.check([this] {
-        EXPECT_EQ(control("标签1").caption, u"第一题"_s);
+        EXPECT_EQ(control(ui::LabelName(u"标签1"_s)).caption, u"第一题"_s);
         EXPECT_TRUE(trioOnView(1));
-        EXPECT_TRUE(control("按钮1").visible);
-        for (const char* hidden : {"标签2", "编辑框2", "按钮2", "图片框1", "图片框2", "按钮100"}) {
-            EXPECT_FALSE(control(hidden).visible) << hidden;
+        EXPECT_TRUE(control(ui::ButtonName(u"按钮1"_s)).visible);
+        for (const ui::Showable& hidden : std::initializer_list<ui::Showable>{
+                 ui::LabelName(u"标签2"_s), ui::EditBoxName(u"编辑框2"_s),
+                 ui::ButtonName(u"按钮2"_s), ui::PictureName(u"图片框1"_s),
+                 ui::PictureName(u"图片框2"_s), ui::ButtonName(u"按钮100"_s)}) {
+            EXPECT_FALSE(ui.control(kLesson, hidden).visible) << hidden.name().toStdString();
         }
-        EXPECT_TRUE(control("按钮27").visible);
-        EXPECT_EQ(control("按钮27").caption, u"返回主菜单"_s);
-        EXPECT_EQ(control("按钮27").place, QRect(864, 480, 112, 56));
-        EXPECT_EQ(control("时钟1").period, 0);
+        EXPECT_TRUE(control(ui::ButtonName(u"按钮27"_s)).visible);
+        EXPECT_EQ(control(ui::ButtonName(u"按钮27"_s)).caption, u"返回主菜单"_s);
+        EXPECT_EQ(control(ui::ButtonName(u"按钮27"_s)).place, QRect(864, 480, 112, 56));
+        EXPECT_EQ(control(ui::TimerName(u"时钟1"_s)).period, 0);
         EXPECT_EQ(ui.window(kLesson)->focus(), u"编辑框1"_s);
     });
     play();
@@ -127,7 +131,7 @@ TEST_P(Answers, areComparedExactly) {
         ui.expectMessage("错一").check([this, &c] {
             EXPECT_TRUE(trioOnView(1));
             EXPECT_FALSE(trioOnView(2));
-            EXPECT_EQ(control("编辑框1").text, QString::fromUtf8(c.typed))
+            EXPECT_EQ(control(ui::EditBoxName(u"编辑框1"_s)).text, QString::fromUtf8(c.typed))
                 << "the typed text stays";
         });
     }
@@ -158,21 +162,21 @@ TEST_F(Runner, theTipComesBeforeTheSwitch) {
         .expectMessage("知识一", "小知识")
         .check([this] {
             EXPECT_FALSE(trioOnView(1));
-            EXPECT_FALSE(control("按钮1").visible);
+            EXPECT_FALSE(control(ui::ButtonName(u"按钮1"_s)).visible);
             EXPECT_TRUE(trioOnView(2));
-            EXPECT_TRUE(control("按钮2").visible);
-            EXPECT_EQ(control("标签2").caption, u"第二题"_s);
+            EXPECT_TRUE(control(ui::ButtonName(u"按钮2"_s)).visible);
+            EXPECT_EQ(control(ui::LabelName(u"标签2"_s)).caption, u"第二题"_s);
             EXPECT_EQ(ui.window(kLesson)->focus(), u"编辑框2"_s);
         });
     play();
 }
 
 TEST_F(Runner, enterInTheAnswerBoxConfirms) {
-    ui.type(kLesson, "编辑框1", "x")
-        .pressEnter(kLesson, "编辑框1")
+    ui.type(kLesson, ui::EditBoxName(u"编辑框1"_s), "x")
+        .pressEnter(kLesson, ui::EditBoxName(u"编辑框1"_s))
         .expectMessage("错一")
-        .type(kLesson, "编辑框1", "C")
-        .pressEnter(kLesson, "编辑框1")
+        .type(kLesson, ui::EditBoxName(u"编辑框1"_s), "C")
+        .pressEnter(kLesson, ui::EditBoxName(u"编辑框1"_s))
         .expectMessage("知识一", "小知识")
         .check([this] { EXPECT_TRUE(trioOnView(2)); });
     play();
@@ -181,57 +185,62 @@ TEST_F(Runner, enterInTheAnswerBoxConfirms) {
 TEST_F(Runner, theOnRightChangesShowThePictureQuestion) {
     toPictureQuestion().check([this] {
         EXPECT_TRUE(trioOnView(3));
-        EXPECT_TRUE(control("图片框1").visible);
-        EXPECT_FALSE(control("图片框2").visible);
-        EXPECT_TRUE(control("按钮100").visible);
-        EXPECT_EQ(control("按钮100").caption, u"查看答案"_s);
+        EXPECT_TRUE(control(ui::PictureName(u"图片框1"_s)).visible);
+        EXPECT_FALSE(control(ui::PictureName(u"图片框2"_s)).visible);
+        EXPECT_TRUE(control(ui::ButtonName(u"按钮100"_s)).visible);
+        EXPECT_EQ(control(ui::ButtonName(u"按钮100"_s)).caption, u"查看答案"_s);
     });
     play();
 }
 
 // 9999999, 8888888, ... 1111111, 0 at 900 ms a tick, and the restore on the 10th tick.
 TEST_F(Runner, theCountdownShowsTheAnswerPictureForTenTicks) {
-    toPictureQuestion().type(kLesson, "编辑框3", "typed").click(kLesson, "按钮100").check([this] {
-        EXPECT_EQ(control("编辑框3").text, u"9999999"_s);
-        EXPECT_TRUE(control("编辑框3").disabled);
-        EXPECT_TRUE(control("按钮100").disabled);
-        EXPECT_TRUE(control("按钮100").visible);
-        EXPECT_TRUE(control("图片框2").visible);
-        EXPECT_FALSE(control("图片框1").visible);
-        EXPECT_EQ(control("时钟1").period, 900);
-    });
+    toPictureQuestion()
+        .type(kLesson, ui::EditBoxName(u"编辑框3"_s), "typed")
+        .click(kLesson, ui::ButtonName(u"按钮100"_s))
+        .check([this] {
+            EXPECT_EQ(control(ui::EditBoxName(u"编辑框3"_s)).text, u"9999999"_s);
+            EXPECT_TRUE(control(ui::EditBoxName(u"编辑框3"_s)).disabled);
+            EXPECT_TRUE(control(ui::ButtonName(u"按钮100"_s)).disabled);
+            EXPECT_TRUE(control(ui::ButtonName(u"按钮100"_s)).visible);
+            EXPECT_TRUE(control(ui::PictureName(u"图片框2"_s)).visible);
+            EXPECT_FALSE(control(ui::PictureName(u"图片框1"_s)).visible);
+            EXPECT_EQ(control(ui::TimerName(u"时钟1"_s)).period, 900);
+        });
     for (int tick = 1; tick <= 9; ++tick) {
         ui.advance(900).check([this, tick] {
-            EXPECT_EQ(control("编辑框3").text, QString::number(9999999 - tick * 1111111)) << tick;
-            EXPECT_TRUE(control("图片框2").visible) << tick;
+            EXPECT_EQ(control(ui::EditBoxName(u"编辑框3"_s)).text,
+                      QString::number(9999999 - tick * 1111111))
+                << tick;
+            EXPECT_TRUE(control(ui::PictureName(u"图片框2"_s)).visible) << tick;
         });
     }
     ui.advance(899)
-        .check([this] { EXPECT_EQ(control("编辑框3").text, u"0"_s); })
+        .check([this] { EXPECT_EQ(control(ui::EditBoxName(u"编辑框3"_s)).text, u"0"_s); })
         .advance(1)
         .check([this] {
-            EXPECT_EQ(control("编辑框3").text, QString());
-            EXPECT_FALSE(control("编辑框3").disabled);
-            EXPECT_FALSE(control("按钮100").disabled);
-            EXPECT_FALSE(control("图片框2").visible);
-            EXPECT_TRUE(control("图片框1").visible);
-            EXPECT_EQ(control("时钟1").period, 0);
+            EXPECT_EQ(control(ui::EditBoxName(u"编辑框3"_s)).text, QString());
+            EXPECT_FALSE(control(ui::EditBoxName(u"编辑框3"_s)).disabled);
+            EXPECT_FALSE(control(ui::ButtonName(u"按钮100"_s)).disabled);
+            EXPECT_FALSE(control(ui::PictureName(u"图片框2"_s)).visible);
+            EXPECT_TRUE(control(ui::PictureName(u"图片框1"_s)).visible);
+            EXPECT_EQ(control(ui::TimerName(u"时钟1"_s)).period, 0);
         })
-        .click(kLesson, "按钮100")
-        .check([this] { EXPECT_EQ(control("编辑框3").text, u"9999999"_s); });
+        .click(kLesson, ui::ButtonName(u"按钮100"_s))
+        .check([this] { EXPECT_EQ(control(ui::EditBoxName(u"编辑框3"_s)).text, u"9999999"_s); });
     play();
 }
 
 TEST_F(Runner, aConfirmDuringTheCountdownIsWrongAndTheCountdownGoesOn) {
     toPictureQuestion()
-        .click(kLesson, "按钮100")
+        .click(kLesson, ui::ButtonName(u"按钮100"_s))
         .advance(900)
-        .click(kLesson, "按钮3")
+        .click(kLesson, ui::ButtonName(u"按钮3"_s))
         .advance(9 * 900)  // behind the message box
         .expectMessage("错三")
         .check([this] {
-            EXPECT_EQ(control("编辑框3").text, QString());
-            EXPECT_TRUE(control("图片框1").visible);
+            EXPECT_EQ(control(ui::EditBoxName(u"编辑框3"_s)).text, QString());
+            EXPECT_TRUE(control(ui::PictureName(u"图片框1"_s)).visible);
             EXPECT_TRUE(trioOnView(3));
         });
     play();
@@ -240,20 +249,20 @@ TEST_F(Runner, aConfirmDuringTheCountdownIsWrongAndTheCountdownGoesOn) {
 TEST_F(Runner, completionBelowTheThresholdWritesTheLevelWithTheEndViewUp) {
     levels.volume1 = 0;
     toPictureQuestion()
-        .type(kLesson, "编辑框3", "答")
-        .click(kLesson, "按钮3")
+        .type(kLesson, ui::EditBoxName(u"编辑框3"_s), "答")
+        .click(kLesson, ui::ButtonName(u"按钮3"_s))
         .check([this] {
             EXPECT_TRUE(trioOnView(4)) << "the end view is up before the message";
             EXPECT_FALSE(trioOnView(3));
-            EXPECT_FALSE(control("图片框1").visible);
-            EXPECT_FALSE(control("按钮100").visible);
-            EXPECT_EQ(control("标签4").caption, QString());
+            EXPECT_FALSE(control(ui::PictureName(u"图片框1"_s)).visible);
+            EXPECT_FALSE(control(ui::ButtonName(u"按钮100"_s)).visible);
+            EXPECT_EQ(control(ui::LabelName(u"标签4"_s)).caption, QString());
             EXPECT_EQ(levelFile(), "<missing>");
         })
         .expectMessage("完成本部分全部内容！", "恭喜完成本轮复习")
         .check([this] {
             EXPECT_EQ(levelFile(), "1");
-            EXPECT_EQ(control("标签4").caption, u"完成本章节全部内容"_s)
+            EXPECT_EQ(control(ui::LabelName(u"标签4"_s)).caption, u"完成本章节全部内容"_s)
                 << "set after the level step";
             EXPECT_TRUE(ui.openMessages().empty());
         });
@@ -263,8 +272,8 @@ TEST_F(Runner, completionBelowTheThresholdWritesTheLevelWithTheEndViewUp) {
 TEST_F(Runner, completionAtTheThresholdShowsTheRepeatMessageAndWritesNothing) {
     levels.volume1 = 1;
     toPictureQuestion()
-        .type(kLesson, "编辑框3", "答")
-        .click(kLesson, "按钮3")
+        .type(kLesson, ui::EditBoxName(u"编辑框3"_s), "答")
+        .click(kLesson, ui::ButtonName(u"按钮3"_s))
         .expectMessage("完成本部分全部内容！", "恭喜完成本轮复习")
         .expectMessage("巩固提升，重复刷题，棒棒哒！")
         .check([this] { EXPECT_EQ(levelFile(), "<missing>"); });
@@ -273,21 +282,22 @@ TEST_F(Runner, completionAtTheThresholdShowsTheRepeatMessageAndWritesNothing) {
 
 TEST_F(Runner, trailingQuestionsTakeTheEmptyBoxAndTheLastTrioComesUnderThePreviousButton) {
     toPictureQuestion()
-        .type(kLesson, "编辑框3", "答")
-        .click(kLesson, "按钮3")
+        .type(kLesson, ui::EditBoxName(u"编辑框3"_s), "答")
+        .click(kLesson, ui::ButtonName(u"按钮3"_s))
         .dismiss()
-        .type(kLesson, "编辑框4", "x")
-        .click(kLesson, "按钮4")
+        .type(kLesson, ui::EditBoxName(u"编辑框4"_s), "x")
+        .click(kLesson, ui::ButtonName(u"按钮4"_s))
         .expectMessage("回答错误！本题为")
-        .type(kLesson, "编辑框4", "")
-        .click(kLesson, "按钮4")
+        .type(kLesson, ui::EditBoxName(u"编辑框4"_s), "")
+        .click(kLesson, ui::ButtonName(u"按钮4"_s))
         .check([this] {
             EXPECT_TRUE(trioOnView(5));
-            EXPECT_FALSE(control("按钮5").visible);
-            EXPECT_TRUE(control("按钮4").visible) << "the previous confirm button stays";
+            EXPECT_FALSE(control(ui::ButtonName(u"按钮5"_s)).visible);
+            EXPECT_TRUE(control(ui::ButtonName(u"按钮4"_s)).visible)
+                << "the previous confirm button stays";
             EXPECT_FALSE(trioOnView(4));
         })
-        .click(kLesson, "按钮4")
+        .click(kLesson, ui::ButtonName(u"按钮4"_s))
         .check([this] {
             EXPECT_TRUE(trioOnView(5));
             EXPECT_TRUE(ui.openMessages().empty());
@@ -315,19 +325,19 @@ const QByteArray kGridLesson = R"({
 
 TEST_F(Runner, aGridIsRightOnlyWhenEveryCellIs) {
     levels.volume1 = 5;
-    ui.type(kLesson, "编辑框40", "进")
-        .type(kLesson, "编辑框41", "进")
-        .click(kLesson, "按钮1")
+    ui.type(kLesson, ui::EditBoxName(u"编辑框40"_s), "进")
+        .type(kLesson, ui::EditBoxName(u"编辑框41"_s), "进")
+        .click(kLesson, ui::ButtonName(u"按钮1"_s))
         .expectMessage("错")
-        .type(kLesson, "编辑框40", "双")
-        .type(kLesson, "编辑框41", "双")
-        .click(kLesson, "按钮1")
+        .type(kLesson, ui::EditBoxName(u"编辑框40"_s), "双")
+        .type(kLesson, ui::EditBoxName(u"编辑框41"_s), "双")
+        .click(kLesson, ui::ButtonName(u"按钮1"_s))
         .expectMessage("错")
-        .type(kLesson, "编辑框41", "进")
-        .pressEnter(kLesson, "编辑框41")
+        .type(kLesson, ui::EditBoxName(u"编辑框41"_s), "进")
+        .pressEnter(kLesson, ui::EditBoxName(u"编辑框41"_s))
         .expectMessage("M", "T")
         .expectMessage("R")
-        .check([this] { EXPECT_EQ(control("标签2").caption, u"完"_s); });
+        .check([this] { EXPECT_EQ(control(ui::LabelName(u"标签2"_s)).caption, u"完"_s); });
     play(kGridLesson);
 }
 

@@ -79,14 +79,17 @@ TEST_P(Lessons, arePlayedThroughAndUnlockTheNextLessonOnce) {
     player.answerRightlyUpTo(c.completionQuestion);
     app.ui
         .check([&] {
-            EXPECT_EQ(app.ui.control(screen, c.endLabel).visible, c.endViewFirst);
+            EXPECT_EQ(app.ui.control(screen, ui::LabelName(QString::fromUtf8(c.endLabel))).visible,
+                      c.endViewFirst);
             EXPECT_EQ(levelFile(app, c.volume), QByteArray::number(c.lesson - 1));
         })
         .expectMessage(completion.message.text, kCompletedTitle)
         .check([&] {
             EXPECT_EQ(levelFile(app, c.volume), c.levelText);
-            EXPECT_TRUE(app.ui.control(screen, c.endLabel).visible);
-            EXPECT_EQ(app.ui.control(screen, c.endLabel).caption, QString::fromUtf8(c.endPrompt));
+            EXPECT_TRUE(
+                app.ui.control(screen, ui::LabelName(QString::fromUtf8(c.endLabel))).visible);
+            EXPECT_EQ(app.ui.control(screen, ui::LabelName(QString::fromUtf8(c.endLabel))).caption,
+                      QString::fromUtf8(c.endPrompt));
             EXPECT_TRUE(app.ui.openMessages().empty());
         })
         .click(screen, player.lesson.returnButton)
@@ -184,18 +187,18 @@ TEST(Volume1Lesson4, theCountdownStillWorksAfterTheCompletion) {
     app.ui.dismiss()
         .dismiss()
         .check([&] {
-            EXPECT_TRUE(app.ui.control(screen, "图片框1").visible);
-            EXPECT_TRUE(app.ui.control(screen, "按钮100").visible);
+            EXPECT_TRUE(app.ui.control(screen, ui::PictureName(u"图片框1"_s)).visible);
+            EXPECT_TRUE(app.ui.control(screen, ui::ButtonName(u"按钮100"_s)).visible);
         })
-        .click(screen, "按钮100")
+        .click(screen, ui::ButtonName(u"按钮100"_s))
         .check([&] {
-            EXPECT_TRUE(app.ui.control(screen, "图片框2").visible);
-            EXPECT_EQ(app.ui.control(screen, "编辑框22").text, u"9999999"_s);
+            EXPECT_TRUE(app.ui.control(screen, ui::PictureName(u"图片框2"_s)).visible);
+            EXPECT_EQ(app.ui.control(screen, ui::EditBoxName(u"编辑框22"_s)).text, u"9999999"_s);
         })
         .advance(9000)
         .check([&] {
-            EXPECT_TRUE(app.ui.control(screen, "图片框1").visible);
-            EXPECT_FALSE(app.ui.control(screen, "图片框2").visible);
+            EXPECT_TRUE(app.ui.control(screen, ui::PictureName(u"图片框1"_s)).visible);
+            EXPECT_FALSE(app.ui.control(screen, ui::PictureName(u"图片框2"_s)).visible);
         });
     app.run(kMenu);
     EXPECT_TRUE(app.ui.scriptDone());
@@ -206,7 +209,7 @@ TEST(Volume1Lesson8, finishesTheVolume) {
     test::LessonPlayer player = startLesson(app, 1, 8, "7", 19);
     app.ui.expectMessage(kCompleted, kCompletedTitle)
         .check([&] { EXPECT_EQ(app.bytes("测试.txt"), "1314"); })
-        .click(player.screen, "按钮27")
+        .click(player.screen, ui::ButtonName(u"按钮27"_s))
         .check([&] {
             EXPECT_EQ(app.ui.control(kMenu, app::mainmenu::kVolume1Level).caption,
                       u"你已经完成了构造上册全部的内容快去完成构造下吧！"_s);
@@ -222,26 +225,26 @@ TEST(Volume2Lesson1, theEightDigitCountdownHidesItsButtonAndRestoresOnTheNinthTi
     test::AppHarness app;
     test::LessonPlayer player = startLesson(app, 2, 1, "1314", 16);
     const QString screen = player.screen;
-    app.ui.click(screen, "按钮100").check([&] {
-        EXPECT_EQ(app.ui.control(screen, "编辑框17").text, u"99999999"_s);
-        EXPECT_FALSE(app.ui.control(screen, "按钮100").visible);
-        EXPECT_TRUE(app.ui.control(screen, "图片框2").visible);
+    app.ui.click(screen, ui::ButtonName(u"按钮100"_s)).check([&] {
+        EXPECT_EQ(app.ui.control(screen, ui::EditBoxName(u"编辑框17"_s)).text, u"99999999"_s);
+        EXPECT_FALSE(app.ui.control(screen, ui::ButtonName(u"按钮100"_s)).visible);
+        EXPECT_TRUE(app.ui.control(screen, ui::PictureName(u"图片框2"_s)).visible);
     });
     for (int tick = 1; tick <= 8; ++tick) {
         app.ui.advance(900).check([&app, screen, tick] {
-            EXPECT_EQ(app.ui.control(screen, "编辑框17").text,
+            EXPECT_EQ(app.ui.control(screen, ui::EditBoxName(u"编辑框17"_s)).text,
                       QString::number(99999999 - tick * 11111111));
-            EXPECT_FALSE(app.ui.control(screen, "按钮100").visible);
+            EXPECT_FALSE(app.ui.control(screen, ui::ButtonName(u"按钮100"_s)).visible);
         });
     }
     app.ui
         .advance(900)  // the 9th tick, at 8.1 s, reads 0 and restores
         .check([&] {
-            EXPECT_EQ(app.ui.control(screen, "编辑框17").text, QString());
-            EXPECT_TRUE(app.ui.control(screen, "按钮100").visible);
-            EXPECT_TRUE(app.ui.control(screen, "图片框1").visible);
-            EXPECT_FALSE(app.ui.control(screen, "图片框2").visible);
-            EXPECT_EQ(app.ui.control(screen, "时钟1").period, 0);
+            EXPECT_EQ(app.ui.control(screen, ui::EditBoxName(u"编辑框17"_s)).text, QString());
+            EXPECT_TRUE(app.ui.control(screen, ui::ButtonName(u"按钮100"_s)).visible);
+            EXPECT_TRUE(app.ui.control(screen, ui::PictureName(u"图片框1"_s)).visible);
+            EXPECT_FALSE(app.ui.control(screen, ui::PictureName(u"图片框2"_s)).visible);
+            EXPECT_EQ(app.ui.control(screen, ui::TimerName(u"时钟1"_s)).period, 0);
         })
         .closeWindow(screen);
     app.run(kMenu);
@@ -255,10 +258,11 @@ TEST(Volume2Lesson5, aMisspeltAnswerGetsTheHintThenTheWrongAnswerMessage) {
     player.answer(13, "导向机构 减震器")
         .expectMessage("错别字：震\r\n正确的应该是：   《减振器》   ")
         .expectMessage("回答错误！本题为填空题格式为A B")
-        .check([&] { EXPECT_TRUE(app.ui.control(screen, "编辑框13").visible); });
+        .check(
+            [&] { EXPECT_TRUE(app.ui.control(screen, ui::EditBoxName(u"编辑框13"_s)).visible); });
     player.answer(13, "减振器 导向机构").check([&] {
-        EXPECT_FALSE(app.ui.control(screen, "编辑框13").visible);
-        EXPECT_TRUE(app.ui.control(screen, "编辑框14").visible);
+        EXPECT_FALSE(app.ui.control(screen, ui::EditBoxName(u"编辑框13"_s)).visible);
+        EXPECT_TRUE(app.ui.control(screen, ui::EditBoxName(u"编辑框14"_s)).visible);
     });
     app.ui.closeWindow(screen);
     app.run(kMenu);
@@ -279,8 +283,10 @@ TEST(Volume2Lesson6, theCaptionCycleSpellsTheCodeWord) {
     }
     EXPECT_EQ(lastCharacters, app.program.settings.editorCodeWord);
 
-    auto caption = [&app, screen] { return app.ui.control(screen, "标签10").caption; };
-    app.ui.click(kMenu, "按钮14");
+    auto caption = [&app, screen] {
+        return app.ui.control(screen, ui::LabelName(u"标签10"_s)).caption;
+    };
+    app.ui.click(kMenu, ui::ButtonName(u"按钮14"_s));
     player.answerRightlyUpTo(9);
     app.ui
         .advance(10000)  // the cycle waits for the completion message
@@ -288,7 +294,7 @@ TEST(Volume2Lesson6, theCaptionCycleSpellsTheCodeWord) {
         .expectMessage("完成了构造下全部内容！", "恭喜完成本轮复习")
         .check([&] {
             EXPECT_EQ(app.bytes("测试1.txt"), "1314");
-            EXPECT_EQ(app.ui.control(screen, "时钟2").period, 2000);
+            EXPECT_EQ(app.ui.control(screen, ui::TimerName(u"时钟2"_s)).period, 2000);
             EXPECT_EQ(caption(), QString());
         })
         .advance(1999)
@@ -325,14 +331,14 @@ TEST(Volume2Lesson3, theCountdownStillWorksAfterTheCompletion) {
     const QString screen = player.screen;
     app.ui.dismiss()
         .dismiss()
-        .check([&] { EXPECT_TRUE(app.ui.control(screen, "图片框1").visible); })
-        .click(screen, "按钮100")
+        .check([&] { EXPECT_TRUE(app.ui.control(screen, ui::PictureName(u"图片框1"_s)).visible); })
+        .click(screen, ui::ButtonName(u"按钮100"_s))
         .check([&] {
-            EXPECT_TRUE(app.ui.control(screen, "图片框2").visible);
-            EXPECT_FALSE(app.ui.control(screen, "图片框1").visible);
+            EXPECT_TRUE(app.ui.control(screen, ui::PictureName(u"图片框2"_s)).visible);
+            EXPECT_FALSE(app.ui.control(screen, ui::PictureName(u"图片框1"_s)).visible);
         })
         .advance(9000)
-        .check([&] { EXPECT_TRUE(app.ui.control(screen, "图片框1").visible); })
+        .check([&] { EXPECT_TRUE(app.ui.control(screen, ui::PictureName(u"图片框1"_s)).visible); })
         .closeWindow(screen);
     app.run(kMenu);
     EXPECT_TRUE(app.ui.scriptDone());
@@ -369,14 +375,14 @@ TEST_P(Focus, typingAfterwardsLandsInTheAnswerBox) {
             ASSERT_TRUE(app.toolkit.isOpen(screen)) << "a Space left the lesson";
             *focused = app.ui.window(screen)->focus();
             ASSERT_FALSE(focused->isEmpty()) << "no control has the focus";
-            const auto& box = app.ui.control(screen, *focused);
+            const auto& box = app.ui.control(screen, ui::EditBoxName(*focused));
             EXPECT_EQ(box.kind, ui::ControlKind::EditBox) << focused->toStdString();
             EXPECT_TRUE(box.visible && !box.disabled);
             *before = box.text;
         })
         .keys(screen, "x")
         .check([&app, screen, focused, before] {
-            EXPECT_EQ(app.ui.control(screen, *focused).text, *before + u"x"_s);
+            EXPECT_EQ(app.ui.control(screen, ui::EditBoxName(*focused)).text, *before + u"x"_s);
         })
         .closeWindow(screen);
     app.run(kMenu);
@@ -404,31 +410,34 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         FocusCase{"hintButton", 1, 2, "1", 8,
                   [](test::AppHarness&, test::LessonPlayer& player) {
-                      player.ui.click(player.screen, "按钮100").dismiss();
+                      player.ui.click(player.screen, ui::ButtonName(u"按钮100"_s)).dismiss();
                   }},
         FocusCase{"gridCellWrong", 1, 3, "2", 20,
                   [](test::AppHarness&, test::LessonPlayer& player) {
-                      player.ui.type(player.screen, "编辑框41", "不对")
+                      player.ui.type(player.screen, ui::EditBoxName(u"编辑框41"_s), "不对")
                           .click(player.screen, lessons::button(21))
                           .expectMessage(player.lesson.question(21)->wrong);
                   }},
-        FocusCase{"countdownSevenDigits", 1, 4, "3", 21,
-                  [](test::AppHarness&, test::LessonPlayer& player) {
-                      player.ui.click(player.screen, "按钮100")
-                          .keys(player.screen, " x")
-                          .check([&player] {
-                              EXPECT_EQ(player.ui.control(player.screen, "编辑框22").text,
-                                        u"9999999"_s);
-                          })
-                          .advance(4500)
-                          .keys(player.screen, " ")
-                          .advance(4500);
-                  }},
         FocusCase{
-            "countdownEightDigits", 2, 1, "1314", 16,
+            "countdownSevenDigits", 1, 4, "3", 21,
             [](test::AppHarness&, test::LessonPlayer& player) {
-                player.ui.click(player.screen, "按钮100").keys(player.screen, " ").advance(8100);
-            }}),
+                player.ui.click(player.screen, ui::ButtonName(u"按钮100"_s))
+                    .keys(player.screen, " x")
+                    .check([&player] {
+                        EXPECT_EQ(
+                            player.ui.control(player.screen, ui::EditBoxName(u"编辑框22"_s)).text,
+                            u"9999999"_s);
+                    })
+                    .advance(4500)
+                    .keys(player.screen, " ")
+                    .advance(4500);
+            }},
+        FocusCase{"countdownEightDigits", 2, 1, "1314", 16,
+                  [](test::AppHarness&, test::LessonPlayer& player) {
+                      player.ui.click(player.screen, ui::ButtonName(u"按钮100"_s))
+                          .keys(player.screen, " ")
+                          .advance(8100);
+                  }}),
     [](const testing::TestParamInfo<FocusCase>& info) { return info.param.name; });
 
 TEST(Journey, fromTheFirstRunToTheRandomBank) {
@@ -447,18 +456,18 @@ TEST(Journey, fromTheFirstRunToTheRandomBank) {
                 app.ui.expectMessage("全部任务都完成了！开启刷题通道，永久存在", "提示")
                     .check([&app] {
                         EXPECT_EQ(app.bytes("测试2.txt"), "3");
-                        EXPECT_FALSE(app.ui.control(kMenu, "按钮19").visible);
+                        EXPECT_FALSE(app.ui.control(kMenu, ui::ButtonName(u"按钮19"_s)).visible);
                     });
             }
             players.push_back(std::move(player));
         }
     }
-    app.ui.click(kMenu, "按钮15")
+    app.ui.click(kMenu, ui::ButtonName(u"按钮15"_s))
         .expectMessage("点击返回主菜单完成注入", "提示")
-        .click(screens::ReloadScreen, "按钮1")
+        .click(screens::ReloadScreen, ui::ButtonName(u"按钮1"_s))
         .expectMessage("注入完成！", "提示")
-        .check([&] { EXPECT_TRUE(app.ui.control(kMenu, "按钮19").visible); })
-        .click(kMenu, "按钮19")
+        .check([&] { EXPECT_TRUE(app.ui.control(kMenu, ui::ButtonName(u"按钮19"_s)).visible); })
+        .click(kMenu, ui::ButtonName(u"按钮19"_s))
         .check([&] {
             EXPECT_EQ(app.toolkit.openScreens(), std::vector<ui::ScreenId>{screens::RandomBank});
         });
@@ -501,7 +510,8 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleClickCase{"onTheReturnButton",
                         [](test::AppHarness& app) {
                             app.ui.click(kMenu, app::mainmenu::lessonButton(2, 1))
-                                .doubleClick(course::lessonScreen(2, 1), "按钮27");
+                                .doubleClick(course::lessonScreen(2, 1),
+                                             ui::ButtonName(u"按钮27"_s));
                         },
                         [](test::AppHarness& app) {
                             EXPECT_EQ(app.toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu});
@@ -534,14 +544,14 @@ TEST(Volume1Lesson3, aWrongGridAnswerLeavesTheFocusInTheCellBeingEdited) {
     test::LessonPlayer player = startLesson(app, 1, 3, "2", 20);
     const lessons::Question& grid = *player.lesson.question(21);
     ASSERT_GE(grid.cells.size(), 2u);
-    const QString cell = grid.cells[1].box;
+    const ui::EditBoxName cell = grid.cells[1].box;
     app.ui.type(player.screen, cell, "不对")
         .click(player.screen, lessons::button(21))
         .expectMessage(grid.wrong)
-        .check([&] { EXPECT_EQ(app.ui.window(player.screen)->focus(), cell); })
+        .check([&] { EXPECT_EQ(app.ui.window(player.screen)->focus(), cell.name()); })
         .pressEnter(player.screen, cell)
         .expectMessage(grid.wrong)
-        .check([&] { EXPECT_EQ(app.ui.window(player.screen)->focus(), cell); })
+        .check([&] { EXPECT_EQ(app.ui.window(player.screen)->focus(), cell.name()); })
         .closeWindow(player.screen);
     app.run(kMenu);
     EXPECT_TRUE(app.ui.scriptDone());

@@ -38,13 +38,16 @@ protected:
     std::set<int> shownButtons() const {
         std::set<int> shown;
         for (int number = 1; number <= 19; ++number) {
-            if (ui.control(kMenu, u"按钮%1"_s.arg(number)).visible) {
+            if (ui.control(kMenu, ui::ButtonName(u"按钮%1"_s.arg(number))).visible) {
                 shown.insert(number);
             }
         }
         return shown;
     }
-    QString caption(const QString& control) const { return ui.control(kMenu, control).caption; }
+    template <ui::ControlKind Kind>
+    QString caption(const ui::ControlName<Kind>& control) const {
+        return ui.control(kMenu, control).caption;
+    }
 };
 
 TEST_F(MainMenu, eachLessonButtonIsNamedAfterItsLesson) {
@@ -69,7 +72,7 @@ TEST_F(MainMenu, eachLessonButtonIsNamedAfterItsLesson) {
             EXPECT_EQ(app::mainmenu::lessonButton(c.volume, c.lesson).name(),
                       QString::fromUtf8(c.button));
             const ui::headless::ControlState& button =
-                ui.control(kMenu, QString::fromUtf8(c.button));
+                ui.control(kMenu, ui::ButtonName(QString::fromUtf8(c.button)));
             EXPECT_EQ(button.caption, QString::fromUtf8(c.caption)) << c.button;
             EXPECT_EQ(button.place, c.place) << c.button;
             EXPECT_TRUE(button.visible) << c.button;
@@ -515,7 +518,7 @@ TEST_F(MainMenu, everyButtonLeadsWhereItShould) {
         menu.put("测试1.txt", "1314");
         menu.put("测试2.txt", "3");
         menu.put("测试3.txt", statsBytes());
-        menu.ui.click(kMenu, c.button);
+        menu.ui.click(kMenu, ui::ButtonName(QString::fromUtf8(c.button)));
         if (c.target == screens::ReloadScreen) {
             menu.ui.dismiss();
         }

@@ -232,10 +232,10 @@ TEST_F(QtScreens, aDescribedControlReadsItsLabelsCaptionAsItChanges) {
         return face ? face->text(QAccessible::Description) : u"(none)"_s;
     };
     toolkit.open("A", Wait::No);
-    EXPECT_EQ(description(answer), u"第一题"_s);
+    EXPECT_EQ(description(answer.name()), u"第一题"_s);
     EXPECT_EQ(description(u"编辑框2"_s), QString()) << "a control described by no label";
-    mouseClick(control<QAbstractButton>("A", next));
-    EXPECT_EQ(description(answer), u"第二题\n（课本第3页）"_s);
+    mouseClick(control<QAbstractButton>("A", next.name()));
+    EXPECT_EQ(description(answer.name()), u"第二题\n（课本第3页）"_s);
 }
 
 TEST_F(QtScreens, aMessageBoxHasOneOkButtonAndTheDefaultTitle) {

@@ -72,7 +72,7 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
     ui::qt::QtBackend backend;
     ui::Toolkit toolkit(backend, [&](const ui::ScreenId& screen) {
         return screen == id ? lessons::lessonScreen(lesson, levels, store)
-                            : ui::ScreenDefinition{course::catalogueLayout(screen), {}};
+                            : ui::ScreenDefinition{course::catalogueLayout(screen)};
     });
     toolkit.open(id, ui::Wait::No);
     auto* window = qobject_cast<ui::qt::ScreenWidget*>(test::screenWindow(id));
@@ -89,18 +89,18 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
         return QTest::qWaitFor([&] { return focused() == name; }, 5000);
     };
     const auto box = [window](int number) {
-        return window->findChild<QLineEdit*>(lessons::box(number));
+        return window->findChild<QLineEdit*>(lessons::box(number).name());
     };
     MessageCloser closer;
     // The student reads each question before answering it: no Enter comes within the
     // double-click interval of the question's change, which would drop it.
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
 
-    ASSERT_EQ(focused(), lessons::box(1));
+    ASSERT_EQ(focused(), lessons::box(1).name());
     typeKeys(u"x"_s);
-    QTest::mouseClick(window->control(lessons::button(1)), Qt::LeftButton);
+    QTest::mouseClick(window->control(lessons::button(1).name()), Qt::LeftButton);
     EXPECT_EQ(closer.said, QStringList{lesson.question(1)->wrong});
-    ASSERT_TRUE(focusIn(lessons::box(1))) << "the focus is on " << focused().toStdString();
+    ASSERT_TRUE(focusIn(lessons::box(1).name())) << "the focus is on " << focused().toStdString();
     typeKeys(u"y"_s);
     EXPECT_EQ(box(1)->text(), u"xy"_s);
     QTest::keyClick(box(1), Qt::Key_A, Qt::ControlModifier);
@@ -117,7 +117,7 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
     EXPECT_EQ(screen->role(), QAccessible::Window);
     EXPECT_EQ(screen->text(QAccessible::Name), course::catalogueLayout(id).title);
     for (int number = 1; number <= 21; ++number) {
-        ASSERT_TRUE(focusIn(lessons::box(number))) << focused().toStdString();
+        ASSERT_TRUE(focusIn(lessons::box(number).name())) << focused().toStdString();
         ASSERT_TRUE(lesson.question(number)->prompt);
         EXPECT_EQ(accessible(box(number), QAccessible::Description),
                   ui::qt::displayText(*lesson.question(number)->prompt))
@@ -126,10 +126,10 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
         typeKeys(lesson.question(number)->answers->front());
         pressEnter();
     }
-    ASSERT_TRUE(window->control(lesson.countdown->button)->isVisible());
-    ASSERT_TRUE(focusIn(lessons::box(22)));
+    ASSERT_TRUE(window->control(lesson.countdown->button.name())->isVisible());
+    ASSERT_TRUE(focusIn(lessons::box(22).name()));
 
-    QTest::mouseClick(window->control(lesson.countdown->button), Qt::LeftButton);
+    QTest::mouseClick(window->control(lesson.countdown->button.name()), Qt::LeftButton);
     EXPECT_FALSE(box(22)->isEnabled());
     EXPECT_FALSE(qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
         << "a button has the focus during the countdown: " << focused().toStdString();
@@ -138,13 +138,13 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
     EXPECT_EQ(box(22)->text(), u"9999999"_s);
 
     // The countdown's ticks, one by one, without waiting for them.
-    QTimer* countdown = window->timer(lesson.countdown->timer);
+    QTimer* countdown = window->timer(lesson.countdown->timer.name());
     for (int tick = 0; tick < 12 && !box(22)->isEnabled(); ++tick) {
         QTimerEvent event(countdown->timerId());
         QApplication::sendEvent(countdown, &event);
     }
     ASSERT_TRUE(box(22)->isEnabled());
-    ASSERT_TRUE(focusIn(lessons::box(22)));
+    ASSERT_TRUE(focusIn(lessons::box(22).name()));
     typeKeys(lesson.question(22)->answers->front());
     EXPECT_EQ(box(22)->text(), lesson.question(22)->answers->front());
     pressEnter();

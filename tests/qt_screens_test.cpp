@@ -119,7 +119,7 @@ TEST_F(ProgramScreens, theShopBalanceStaysOnOneLine) {
     ASSERT_NE(label, nullptr);
     for (const QString& coins : {u"15"_s, u"999"_s, u"1234567890"_s}) {
         const QString balance = u"剩余金币数："_s + coins + u" $"_s;
-        window->setCaption(bank::shop::kCoinsLine, balance);
+        window->setCaption(bank::shop::kCoinsLine.name(), balance);
         const QSizeF needed = label->shownSize();
         EXPECT_LE(needed.width(), label->contentsRect().width()) << coins.toStdString();
         EXPECT_LT(needed.height(), 1.5 * QFontMetricsF(label->font()).lineSpacing())
@@ -188,10 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EveryScreen, testing::ValuesIn(allScreens())
 TEST(InputMethod, preEditTextReachesNoHandler) {
     ui::qt::QtBackend backend;
     QStringList seen;
-    ui::ScreenDefinition definition{
-        ui::ScreenLayout{
-            "输入", {300, 100}, QString(), {{ui::EditBoxName(u"编辑框1"_s), {0, 0, 300, 40}, ""}}},
-        {}};
+    ui::ScreenDefinition definition{ui::ScreenLayout{
+        "输入", {300, 100}, QString(), {{ui::EditBoxName(u"编辑框1"_s), {0, 0, 300, 40}, ""}}}};
     definition.onTextChanged(ui::EditBoxName(u"编辑框1"_s), [&seen](ui::Screen& self) {
         seen << self.text(ui::EditBoxName(u"编辑框1"_s));
     });

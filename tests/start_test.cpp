@@ -178,13 +178,8 @@ TEST_P(Handlers, nameControlsOfTheirScreenOfTheRightKind) {
         {ui::Event::TextChanged, ui::ControlKind::EditBox},
         {ui::Event::Submitted, ui::ControlKind::EditBox},
         {ui::Event::Tick, ui::ControlKind::Timer}};
-    EXPECT_FALSE(screen.handlers.empty());
-    for (const auto& [key, handler] : screen.handlers) {
-        const auto& [control, event] = key;
-        if (event == ui::Event::Created) {
-            EXPECT_TRUE(control.isEmpty());
-            continue;
-        }
+    EXPECT_FALSE(screen.handledEvents().empty() && !screen.handler({}, ui::Event::Created));
+    for (const auto& [control, event] : screen.handledEvents()) {
         const ui::ControlDef* def = screen.layout.find(control);
         ASSERT_NE(def, nullptr) << "no control " << control.toStdString() << " on "
                                 << GetParam().toStdString();

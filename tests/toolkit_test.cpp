@@ -39,8 +39,8 @@ protected:
         return definition;
     }
     void log(const QString& entry) { events.push_back(entry); }
-    QString caption(const ScreenId& id, const QString& control) const {
-        return ui.control(id, control).caption;
+    QString caption(const ScreenId& id, const QString& label) const {
+        return ui.control(id, LabelName(label)).caption;
     }
 
     HeadlessBackend ui;
@@ -61,7 +61,7 @@ TEST_F(Flow, aTransitionOpensTheTargetBeforeItsOwnScreenCloses) {
     });
     screen("B", {}).onCreated(
         [this](Screen&) { log(u"B created, A open: %1"_s.arg(toolkit.isOpen("A"))); });
-    ui.click("A", "go").check([this] {
+    ui.click("A", ButtonName(u"go"_s)).check([this] {
         EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"B"});
         EXPECT_EQ(ui.window("A"), nullptr);
         ASSERT_NE(ui.window("B"), nullptr);
@@ -80,7 +80,7 @@ TEST_F(Flow, aCloseTakesEffectInsideAMessageBoxStartedAfterIt) {
         self.toolkit().showMessage("both were on view");
     });
     screen("B", {});
-    ui.click("A", "go")
+    ui.click("A", ButtonName(u"go"_s))
         .check([this] {
             EXPECT_EQ(ui.openMessages().size(), 1u);
             EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"B"});
@@ -104,7 +104,7 @@ TEST_F(Flow, aWaitingOpenSuspendsTheOpenerWhileOtherTimersKeepTicking) {
     screen("C", {button("close")}).onClicked(ButtonName(u"close"_s), [](Screen& self) {
         self.close();
     });
-    ui.click("A", "wait")
+    ui.click("A", ButtonName(u"wait"_s))
         .check([this, &ticks] {
             EXPECT_TRUE(ui.window("A")->inputBlocked());
             EXPECT_FALSE(ui.window("C")->inputBlocked());
@@ -113,7 +113,7 @@ TEST_F(Flow, aWaitingOpenSuspendsTheOpenerWhileOtherTimersKeepTicking) {
         })
         .advance(1000)
         .check([&ticks] { EXPECT_EQ(ticks, 10); })
-        .click("C", "close")
+        .click("C", ButtonName(u"close"_s))
         .check([this] {
             EXPECT_EQ(events, QStringList{"wait returned"});
             EXPECT_EQ(caption("A", "after"), u"done"_s);
@@ -130,7 +130,7 @@ TEST_F(Flow, theScreensBelowAWaitingOpenTakeNoInput) {
         .onClicked(ButtonName(u"wait"_s),
                    [](Screen& self) { self.toolkit().open("C", Wait::Yes); });
     screen("C", {});
-    ui.click("A", "wait").click("A", "other");
+    ui.click("A", ButtonName(u"wait"_s)).click("A", ButtonName(u"other"_s));
     toolkit.open("A", Wait::No);
     EXPECT_THROW(toolkit.run(), ScriptError);
 }
@@ -140,7 +140,7 @@ TEST_F(Flow, theScreensBelowAWaitingOpenCannotBeClosed) {
         self.toolkit().open("C", Wait::Yes);
     });
     screen("C", {});
-    ui.click("A", "wait").closeWindow("A");
+    ui.click("A", ButtonName(u"wait"_s)).closeWindow("A");
     toolkit.open("A", Wait::No);
     EXPECT_THROW(toolkit.run(), ScriptError);
 }
@@ -163,15 +163,15 @@ TEST_F(Flow, aScreenOpenedDuringAWaitIsBlockedByTheNextOne) {
     screen("D", {button("close")}).onClicked(ButtonName(u"close"_s), [](Screen& self) {
         self.close();
     });
-    ui.click("A", "wait")
-        .click("B", "back")
+    ui.click("A", ButtonName(u"wait"_s))
+        .click("B", ButtonName(u"back"_s))
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"C"});
             EXPECT_FALSE(ui.window("C")->inputBlocked());
         })
-        .click("C", "wait")
+        .click("C", ButtonName(u"wait"_s))
         .check([this] { EXPECT_TRUE(ui.window("C")->inputBlocked()); })
-        .click("C", "other");
+        .click("C", ButtonName(u"other"_s));
     toolkit.open("A", Wait::No);
     EXPECT_THROW(toolkit.run(), ScriptError);
 }
@@ -183,7 +183,7 @@ TEST_F(Flow, timersKeepTickingBehindAMessageBox) {
         .onTick(TimerName(u"t"_s), [&ticks](Screen&) { ++ticks; })
         .onClicked(ButtonName(u"say"_s),
                    [](Screen& self) { self.toolkit().showMessage("hi", "T"); });
-    ui.click("A", "say")
+    ui.click("A", ButtonName(u"say"_s))
         .check([&ticks] { ticks = 0; })
         .advance(450)
         .check([&ticks] { EXPECT_EQ(ticks, 4); })
@@ -211,9 +211,9 @@ TEST_F(Flow, aScreenClosedUnderItsWaitingHandlerOutlivesIt) {
             self.toolkit().open("A", Wait::No);
             self.close();
         });
-    ui.click("A", "wait")
+    ui.click("A", ButtonName(u"wait"_s))
         .check([this] { EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"C"}); })
-        .click("C", "back")
+        .click("C", ButtonName(u"back"_s))
         .check([this] {
             EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"A"});
             EXPECT_EQ(caption("A", "after"), QString());
@@ -229,7 +229,7 @@ TEST_F(Flow, aScreenClosedUnderItsWaitingHandlerOutlivesIt) {
 TEST_F(Flow, theTitleBarCloseOfTheOnlyScreenEndsTheRun) {
     int handled = 0;
     screen("A", {button("b")}).onClicked(ButtonName(u"b"_s), [&handled](Screen&) { ++handled; });
-    ui.closeWindow("A").click("A", "b");
+    ui.closeWindow("A").click("A", ButtonName(u"b"_s));
     toolkit.open("A", Wait::No);
     EXPECT_EQ(toolkit.run(), 0);
     EXPECT_TRUE(toolkit.openScreens().empty());
@@ -243,7 +243,7 @@ TEST_F(Flow, theTitleBarCloseOfAWaitedScreenResumesItsOpener) {
         log("resumed");
     });
     screen("C", {});
-    ui.click("A", "wait").closeWindow("C").check([this] {
+    ui.click("A", ButtonName(u"wait"_s)).closeWindow("C").check([this] {
         EXPECT_EQ(events, QStringList{"resumed"});
         EXPECT_EQ(toolkit.openScreens(), std::vector<ScreenId>{"A"});
     });
@@ -258,7 +258,7 @@ TEST_F(Flow, theTitleBarCloseOfAWaitedScreenWhoseOpenerClosedEndsTheRun) {
         log("resumed");
     });
     screen("C", {}).onCreated([](Screen& self) { self.toolkit().close("A"); });
-    ui.click("A", "wait").closeWindow("C");
+    ui.click("A", ButtonName(u"wait"_s)).closeWindow("C");
     toolkit.open("A", Wait::No);
     EXPECT_EQ(toolkit.run(), 0);
     EXPECT_TRUE(toolkit.openScreens().empty());
@@ -273,7 +273,7 @@ TEST_F(Flow, theLastCloseByAHandlerEndsTheRun) {
         self.toolkit().close("A");
         self.close();
     });
-    ui.click("A", "wait").click("C", "close");
+    ui.click("A", ButtonName(u"wait"_s)).click("C", ButtonName(u"close"_s));
     toolkit.open("A", Wait::No);
     EXPECT_EQ(toolkit.run(), 0);
     EXPECT_TRUE(toolkit.openScreens().empty());
@@ -285,7 +285,7 @@ TEST_F(Flow, anOpenScreenIsRaisedNotCreatedTwice) {
         .onCreated([&createdEvents](Screen&) { ++createdEvents; })
         .onClicked(ButtonName(u"again"_s),
                    [](Screen& self) { self.toolkit().open("A", Wait::No); });
-    ui.click("A", "again").check([this] {
+    ui.click("A", ButtonName(u"again"_s)).check([this] {
         EXPECT_EQ(ui.window("A")->raised(), 1);
         EXPECT_EQ(toolkit.openScreens().size(), 1u);
     });
@@ -320,16 +320,16 @@ TEST_F(Flow, timerPeriodsStartStopAndKeepTheirPhase) {
             self.setPeriod(TimerName(u"t"_s), -5);
         });
     ui.advance(50)
-        .click("A", "same")  // setting the period it runs with changes nothing
+        .click("A", ButtonName(u"same"_s))  // setting the period it runs with changes nothing
         .advance(50)
         .check([&ticks] { EXPECT_EQ(ticks, 1); })
-        .click("A", "stop")
+        .click("A", ButtonName(u"stop"_s))
         .advance(1000)
         .check([&] {
             EXPECT_EQ(ticks, 1);
-            EXPECT_EQ(ui.control("A", "t").period, 0);
+            EXPECT_EQ(ui.control("A", TimerName(u"t"_s)).period, 0);
         })
-        .click("A", "negative")
+        .click("A", ButtonName(u"negative"_s))
         .advance(1000)
         .check([&ticks] { EXPECT_EQ(ticks, 1); });
     toolkit.open("A", Wait::No);
@@ -343,7 +343,7 @@ TEST_F(Flow, ticksThatFallDueDuringAPauseAreNotMadeUp) {
         .onCreated([](Screen& self) { self.setPeriod(TimerName(u"t"_s), 100); })
         .onTick(TimerName(u"t"_s), [&ticks](Screen&) { ++ticks; })
         .onClicked(ButtonName(u"pause"_s), [](Screen& self) { self.toolkit().pause(1000); });
-    ui.click("A", "pause")
+    ui.click("A", ButtonName(u"pause"_s))
         .check([&] {
             EXPECT_EQ(ticks, 1) << "the overdue timer fires once when events flow again";
             EXPECT_EQ(ui.now(), 1000);
@@ -371,7 +371,9 @@ TEST_F(Flow, textChangesComeFromTypingAndFromTheProgram) {
         .onClicked(ButtonName(u"same"_s), [](Screen& self) {
             self.setText(EditBoxName(u"in"_s), self.text(EditBoxName(u"in"_s)));
         });
-    ui.type("A", "in", "春风").click("A", "same").type("A", "in", "春风化雨");
+    ui.type("A", EditBoxName(u"in"_s), "春风")
+        .click("A", ButtonName(u"same"_s))
+        .type("A", EditBoxName(u"in"_s), "春风化雨");
     toolkit.open("A", Wait::No);
     toolkit.run();
     EXPECT_EQ(events,
@@ -383,8 +385,8 @@ TEST_F(Flow, aStudentCannotUseHiddenOrDisabledControls) {
         self.setVisible(ButtonName(u"hidden"_s), false);
         self.setDisabled(EditBoxName(u"off"_s), true);
     });
-    for (auto step : {+[](HeadlessBackend& ui) { ui.click("A", "hidden"); },
-                      +[](HeadlessBackend& ui) { ui.type("A", "off", "x"); }}) {
+    for (auto step : {+[](HeadlessBackend& ui) { ui.click("A", ButtonName(u"hidden"_s)); },
+                      +[](HeadlessBackend& ui) { ui.type("A", EditBoxName(u"off"_s), "x"); }}) {
         HeadlessBackend fresh;
         Toolkit tk(fresh, [this](const ScreenId& id) { return definitions.at(id); });
         step(fresh);
@@ -411,24 +413,24 @@ TEST_F(Flow, keysGoWhereTheFocusIs) {
         .check([&] {
             EXPECT_EQ(pressed, 1) << "the first control in the chain has the focus at first";
         })
-        .type("A", "b", "1")
-        .click("A", "ok")
+        .type("A", EditBoxName(u"b"_s), "1")
+        .click("A", ButtonName(u"ok"_s))
         .keys("A", "2 ")
         .check([&] {
             EXPECT_EQ(pressed, 2);
-            EXPECT_EQ(ui.control("A", "b").text, u"12 "_s);
+            EXPECT_EQ(ui.control("A", EditBoxName(u"b"_s)).text, u"12 "_s);
         })
-        .click("A", "hide")
+        .click("A", ButtonName(u"hide"_s))
         .keys("A", " 3")
         .check([&] {
             EXPECT_EQ(ui.window("A")->focus(), QString());
             EXPECT_EQ(pressed, 2) << "keys with no control focused go nowhere";
-            EXPECT_EQ(ui.control("A", "a").text, QString());
+            EXPECT_EQ(ui.control("A", EditBoxName(u"a"_s)).text, QString());
         })
-        .click("A", "focus")
+        .click("A", ButtonName(u"focus"_s))
         .keys("A", "4")
-        .check([this] { EXPECT_EQ(ui.control("A", "a").text, u"4"_s); })
-        .pressEnter("A", "a");
+        .check([this] { EXPECT_EQ(ui.control("A", EditBoxName(u"a"_s)).text, u"4"_s); })
+        .pressEnter("A", EditBoxName(u"a"_s));
     toolkit.open("A", Wait::No);
     toolkit.run();
     EXPECT_TRUE(ui.scriptDone());
@@ -436,7 +438,7 @@ TEST_F(Flow, keysGoWhereTheFocusIs) {
 
 TEST_F(Flow, enterInABoxWithoutTheFocusIsNotPossible) {
     screen("A", {box("a"), box("b")});
-    ui.type("A", "a", "1").pressEnter("A", "b");
+    ui.type("A", EditBoxName(u"a"_s), "1").pressEnter("A", EditBoxName(u"b"_s));
     toolkit.open("A", Wait::No);
     EXPECT_THROW(toolkit.run(), ScriptError);
 }
@@ -465,8 +467,8 @@ TEST_F(Flow, whileBusyNoScreenTakesInputOrTicks) {
                 .arg(blocked("A"))
                 .arg(blocked("B")));
     });
-    ui.click("A", "open")
-        .click("B", "check")
+    ui.click("A", ButtonName(u"open"_s))
+        .click("B", ButtonName(u"check"_s))
         .check([&ticks] { EXPECT_EQ(ticks, 0); })
         .advance(100)
         .check([&ticks] { EXPECT_EQ(ticks, 1) << "the timer goes on after the wait"; })
@@ -515,7 +517,7 @@ TEST_F(Flow, aClickOnABlockedScreenBringsTheWaitingOneForward) {
     screen("W", {button("close")}).onClicked(ButtonName(u"close"_s), [](Screen& self) {
         self.close();
     });
-    ui.click("A", "wait")
+    ui.click("A", ButtonName(u"wait"_s))
         .check([this] {
             EXPECT_EQ(ui.window("W")->transientParent(), ui.window("A"));
             EXPECT_EQ(ui.topWindow(), ui.window("W"));
@@ -527,7 +529,7 @@ TEST_F(Flow, aClickOnABlockedScreenBringsTheWaitingOneForward) {
             EXPECT_EQ(ui.activeWindow(), ui.window("W"));
             EXPECT_EQ(ui.window("W")->alerts(), 1);
         })
-        .doubleClick("W", "close")  // the second click falls on A's "wait"
+        .doubleClick("W", ButtonName(u"close"_s))  // the second click falls on A's "wait"
         .check([this] {
             EXPECT_EQ(ui.window("W"), nullptr);
             EXPECT_EQ(created["W"], 1) << "the second click opened it again";
@@ -550,7 +552,7 @@ TEST_F(Flow, aWaitingScreenWhoseOpenerClosesStandsOnItsOwn) {
         self.toolkit().open("W", Wait::Yes);
     });
     screen("W", {}).onCreated([](Screen& self) { self.toolkit().close("A"); });
-    ui.click("A", "wait").check([this] {
+    ui.click("A", ButtonName(u"wait"_s)).check([this] {
         ASSERT_NE(ui.window("W"), nullptr);
         EXPECT_EQ(ui.window("W")->transientParent(), nullptr);
         EXPECT_EQ(ui.activeWindow(), ui.window("W"));
@@ -574,15 +576,15 @@ TEST_F(Flow, inputAimedAtAnEarlierViewIsDropped) {
             ++answers;
             self.toolkit().settleInput();  // the next question is on view
         });
-    ui.doubleClick("A", "go")
+    ui.doubleClick("A", ButtonName(u"go"_s))
         .check([&] {
             ASSERT_NE(ui.window("B"), nullptr);
             EXPECT_EQ(nextClicks, 0) << "the second click pressed the new screen's button";
         })
         .keys("B", "1\n\n\n")
         .check([&] { EXPECT_EQ(answers, 1) << "the repeated Enter answered the next question"; })
-        .pressEnter("B", "answer")
-        .click("B", "next")
+        .pressEnter("B", EditBoxName(u"answer"_s))
+        .click("B", ButtonName(u"next"_s))
         .check([&] {
             EXPECT_EQ(answers, 2) << "a deliberate Enter is taken";
             EXPECT_EQ(nextClicks, 1) << "a deliberate click is taken";

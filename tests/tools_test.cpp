@@ -27,7 +27,7 @@ protected:
         return ui.type(kMenu, app::mainmenu::kCodeWord, "愿25春季2各位学员考试都能顺利地通过")
             .click(kMenu, app::mainmenu::kNotes);
     }
-    QString text(const QString& box) const { return ui.control(kEditor, box).text; }
+    QString text(const ui::EditBoxName& box) const { return ui.control(kEditor, box).text; }
 };
 
 TEST_F(Tools, theEditorShowsTheLoadedLevelsAndFollowsTheFilesOneTickLate) {
@@ -250,7 +250,8 @@ TEST(ResetConfirm, aKeyPressedTwiceCancels) {
         app.putProgress("1314", "1314", "3");
         app.ui.click(kMenu, app::mainmenu::kReset)
             .check([&app] {
-                EXPECT_TRUE(app.ui.window(screens::ResetConfirm)->hasFocus(tools::reset::kCancel));
+                EXPECT_TRUE(
+                    app.ui.window(screens::ResetConfirm)->hasFocus(tools::reset::kCancel.name()));
             })
             .keys(screens::ResetConfirm, QString::fromUtf8(keys))
             .check([&app, keys] {
@@ -293,7 +294,7 @@ TEST(HiddenHint, aMenuReachedFromLessonOneIsBlockedBehindIt) {
         test::AppHarness app;
         app.putProgress("0", "0", "0", "x");
         app.ui.click(kMenu, app::mainmenu::lessonButton(1, 1))
-            .click(course::lessonScreen(1, 1), "按钮26")
+            .click(course::lessonScreen(1, 1), ui::ButtonName(u"按钮26"_s))
             .type(kMenu, app::mainmenu::kCodeWord, "春风化雨")
             .check([&app] {
                 EXPECT_TRUE(app.toolkit.isOpen(screens::HiddenHint));

@@ -250,7 +250,7 @@ ui::ButtonName mainmenu::lessonButton(int volume, int lesson) {
 }
 
 ui::ScreenDefinition mainMenuScreen(Program& program) {
-    ui::ScreenDefinition screen{mainMenuLayout(), {}};
+    ui::ScreenDefinition screen{mainMenuLayout()};
     auto flashCounter = std::make_shared<int>(kFlashCycleTicks);
 
     screen.onCreated([&program, flashCounter](Screen& self) {

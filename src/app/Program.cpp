@@ -23,13 +23,9 @@ ui::ScreenDefinition toldFirst(Program& program, const QString& fault,
     }
     std::fprintf(stderr, "lunzhou: course folder: %s; the built-in file is used instead\n",
                  qUtf8Printable(fault));
-    const ui::Handler created = screen.handlers[{QString(), ui::Event::Created}];
-    screen.onCreated([created, fault](ui::Screen& self) {
+    screen.firstOnCreated([fault](ui::Screen& self) {
         self.toolkit().showMessage(u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s +
                                    fault);
-        if (created) {
-            created(self);
-        }
     });
     return screen;
 }
@@ -85,7 +81,7 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
             return lessons::brokenLessonScreen(id, QString::fromStdString(error.what()));
         }
     }
-    return ui::ScreenDefinition{course::catalogueLayout(id), {}};
+    return ui::ScreenDefinition{course::catalogueLayout(id)};
 }
 
 int start(ui::Toolkit& toolkit) {

@@ -279,7 +279,7 @@ private:
 ui::ScreenDefinition randomBankScreen(BankState& state, const progress::ProgressStore& store,
                                       platform::Random& random, const BankSettings& settings) {
     auto drill = std::make_shared<Drill>(state, store, random, settings);
-    ui::ScreenDefinition screen{randomBankLayout(), {}};
+    ui::ScreenDefinition screen{randomBankLayout()};
     screen.onCreated([drill](Screen& self) { drill->opened(self); });
     // Enter in a box with a button beside it does what the button does.
     const auto start = [drill](Screen& self) { drill->start(self); };
@@ -299,7 +299,7 @@ ui::ScreenDefinition randomBankScreen(BankState& state, const progress::Progress
 }
 
 ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore& store) {
-    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::Shop), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::Shop)};
     screen.layout.controls = {
         ui::ControlDef{shop::kCoinsLine, {0, 0, 96, 40}, u"当前金币"_s}.onOneLine(),
         {shop::kPrice, {136, 112, 40, 24}, u" 10 $"_s},

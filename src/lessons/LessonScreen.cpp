@@ -84,11 +84,11 @@ ui::ScreenLayout Runner::layout() const {
     }
     for (int trio = 1; trio <= lesson_.trioCount(); ++trio) {
         if (trio <= lesson_.labels) {
-            controls.push_back({label(trio), place(label(trio), lesson_.labelPlace), QString(),
-                                kLabelPixels, trio == 1});
+            controls.push_back({label(trio), place(label(trio).name(), lesson_.labelPlace),
+                                QString(), kLabelPixels, trio == 1});
         }
         if (trio <= lesson_.boxes) {
-            controls.push_back({box(trio), place(box(trio), lesson_.boxPlace), QString(),
+            controls.push_back({box(trio), place(box(trio).name(), lesson_.boxPlace), QString(),
                                 kBoxPixels, trio == 1, u"答案输入框"_s});
             if (trio <= lesson_.labels) {
                 controls.back().describedBy(label(trio));
@@ -96,8 +96,8 @@ ui::ScreenLayout Runner::layout() const {
         }
     }
     for (int trio = 1; trio <= lesson_.buttons; ++trio) {
-        controls.push_back({button(trio), place(button(trio), lesson_.buttonPlace), u"确认"_s,
-                            kLabelPixels, trio == 1});
+        controls.push_back({button(trio), place(button(trio).name(), lesson_.buttonPlace),
+                            u"确认"_s, kLabelPixels, trio == 1});
     }
     for (const ExtraControl& control : lesson_.controls) {
         controls.push_back(
@@ -350,7 +350,7 @@ void Runner::cycleTick(Screen& self) {
 ui::ScreenDefinition lessonScreen(const Lesson& lesson, const progress::Levels& levels,
                                   const progress::ProgressStore& store) {
     auto runner = std::make_shared<Runner>(lesson, levels, store);
-    ui::ScreenDefinition screen{runner->layout(), {}};
+    ui::ScreenDefinition screen{runner->layout()};
     screen.onCreated([runner](Screen& self) { runner->created(self); });
     for (int trio = 1; trio <= lesson.buttons; ++trio) {
         screen.onClicked(button(trio),
@@ -385,7 +385,7 @@ ui::ScreenDefinition lessonScreen(const Lesson& lesson, const progress::Levels& 
 }
 
 ui::ScreenDefinition brokenLessonScreen(const ui::ScreenId& id, const QString& problem) {
-    ui::ScreenDefinition screen{course::catalogueLayout(id), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(id)};
     screen.onCreated([problem](Screen& self) {
         self.toolkit().close(course::screens::MainMenu);
         self.toolkit().showMessage(u"这一课的题目文件有误，暂时无法使用：\r\n"_s + problem);

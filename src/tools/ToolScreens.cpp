@@ -15,7 +15,7 @@ using ui::goTo;
 using ui::Screen;
 
 ui::ScreenDefinition hiddenHintScreen() {
-    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::HiddenHint), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::HiddenHint)};
     screen.layout.controls = {
         {hint::kHint, {0, 0, 376, 48}, u"现在按一下更新内容似乎会有什么变化呢"_s},
         {hint::kClose, {63, 168, 97, 48}, u"关闭当前窗口"_s},
@@ -65,7 +65,7 @@ void confirmLevel(Screen& self, const VolumeEdit& edit, progress::Levels& levels
 ui::ScreenDefinition levelEditorScreen(progress::Levels& levels,
                                        const progress::ProgressStore& store,
                                        platform::Random& random) {
-    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::LevelEditor), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::LevelEditor)};
     screen.layout.controls = {
         {editor::kVolume1Help, {0, 0, 568, 40}},
         {editor::kVolume1Name, {0, 40, 88, 40}, u"构造上关卡"_s},
@@ -117,7 +117,7 @@ ui::ScreenDefinition levelEditorScreen(progress::Levels& levels,
 }
 
 ui::ScreenDefinition reloadScreen() {
-    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::ReloadScreen), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::ReloadScreen)};
     screen.layout.controls = {
         {reload::kInject, {112, 168, 160, 56}, u"注入数据"_s},
     };
@@ -132,7 +132,7 @@ ui::ScreenDefinition reloadScreen() {
 }
 
 ui::ScreenDefinition resetConfirmScreen(const progress::ProgressStore& store) {
-    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::ResetConfirm), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::ResetConfirm)};
     screen.layout.controls = {
         {reset::kConfirm, {16, 160, 88, 24}, u"确认"_s},
         {reset::kCancel, {136, 160, 88, 24}, u"取消"_s},

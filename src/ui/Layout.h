@@ -50,7 +50,6 @@ public:
         return kind == Kind ? std::optional(ControlName(std::move(name))) : std::nullopt;
     }
     const QString& name() const { return name_; }
-    operator const QString&() const { return name_; }  // for the tests' harness
     bool operator==(const ControlName&) const = default;
 
 private:
@@ -150,20 +149,32 @@ enum class Event { Created, Clicked, TextChanged, Submitted, Tick };
 class Screen;
 using Handler = std::function<void(Screen&)>;
 
-// A screen as data: its layout and its handlers keyed by (control, event). The created
-// handler is keyed by the empty control name.
-struct ScreenDefinition {
+// A screen as data: its layout and its handlers, one for its creation and one for each
+// (control, event).
+class ScreenDefinition {
+public:
+    explicit ScreenDefinition(ScreenLayout layout = {}) : layout(std::move(layout)) {}
+
     ScreenLayout layout;
-    std::map<std::pair<QString, Event>, Handler> handlers;
 
     ScreenDefinition& onCreated(Handler handler);
+    // Runs `handler` when the screen is created, before the created handler it has.
+    ScreenDefinition& firstOnCreated(Handler handler);
     ScreenDefinition& onClicked(const ButtonName& button, Handler handler);
     ScreenDefinition& onTextChanged(const EditBoxName& box, Handler handler);
     ScreenDefinition& onSubmitted(const EditBoxName& box, Handler handler);
     ScreenDefinition& onTick(const TimerName& timer, Handler handler);
 
+    // The handler of the screen's creation, or of a control's event; null for none.
+    const Handler* handler(const QString& control, Event event) const;
+    // Every control and event that has a handler, for the checks of the tests.
+    std::vector<std::pair<QString, Event>> handledEvents() const;
+
 private:
     ScreenDefinition& on(const QString& control, Event event, Handler handler);
+
+    Handler created_;
+    std::map<std::pair<QString, Event>, Handler> handlers_;
 };
 
 // Builds a fresh definition (with fresh handler state) each time a screen opens.

@@ -14,28 +14,55 @@ const ControlDef* ScreenLayout::find(const QString& control) const {
 }
 
 ScreenDefinition& ScreenDefinition::on(const QString& control, Event event, Handler handler) {
-    handlers[{control, event}] = std::move(handler);
+    handlers_[{control, event}] = std::move(handler);
     return *this;
 }
 
 ScreenDefinition& ScreenDefinition::onCreated(Handler handler) {
-    return on(QString(), Event::Created, std::move(handler));
+    created_ = std::move(handler);
+    return *this;
+}
+
+ScreenDefinition& ScreenDefinition::firstOnCreated(Handler handler) {
+    created_ = [first = std::move(handler), then = std::move(created_)](Screen& self) {
+        first(self);
+        if (then) {
+            then(self);
+        }
+    };
+    return *this;
+}
+
+const Handler* ScreenDefinition::handler(const QString& control, Event event) const {
+    if (event == Event::Created) {
+        return created_ ? &created_ : nullptr;
+    }
+    const auto it = handlers_.find({control, event});
+    return it == handlers_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::pair<QString, Event>> ScreenDefinition::handledEvents() const {
+    std::vector<std::pair<QString, Event>> events;
+    for (const auto& entry : handlers_) {
+        events.push_back(entry.first);
+    }
+    return events;
 }
 
 ScreenDefinition& ScreenDefinition::onClicked(const ButtonName& button, Handler handler) {
-    return on(button, Event::Clicked, std::move(handler));
+    return on(button.name(), Event::Clicked, std::move(handler));
 }
 
 ScreenDefinition& ScreenDefinition::onTextChanged(const EditBoxName& box, Handler handler) {
-    return on(box, Event::TextChanged, std::move(handler));
+    return on(box.name(), Event::TextChanged, std::move(handler));
 }
 
 ScreenDefinition& ScreenDefinition::onSubmitted(const EditBoxName& box, Handler handler) {
-    return on(box, Event::Submitted, std::move(handler));
+    return on(box.name(), Event::Submitted, std::move(handler));
 }
 
 ScreenDefinition& ScreenDefinition::onTick(const TimerName& timer, Handler handler) {
-    return on(timer, Event::Tick, std::move(handler));
+    return on(timer.name(), Event::Tick, std::move(handler));
 }
 
 // One open screen. It outlives its close for as long as one of its handlers still runs,
@@ -119,30 +146,30 @@ void Screen::setCaption(const Captioned& control, const QString& caption) {
 }
 
 void Screen::setText(const EditBoxName& box, const QString& text) {
-    if (has(box, ControlKind::EditBox)) {
-        screen_.window->setText(box, text);
+    if (has(box.name(), ControlKind::EditBox)) {
+        screen_.window->setText(box.name(), text);
     }
 }
 
 QString Screen::text(const EditBoxName& box) const {
-    return has(box, ControlKind::EditBox) ? screen_.window->text(box) : QString();
+    return has(box.name(), ControlKind::EditBox) ? screen_.window->text(box.name()) : QString();
 }
 
 void Screen::setColour(const LabelName& label, ColourRole role, Colour colour) {
-    if (has(label, ControlKind::Label)) {
-        screen_.window->setColour(label, role, colour);
+    if (has(label.name(), ControlKind::Label)) {
+        screen_.window->setColour(label.name(), role, colour);
     }
 }
 
 void Screen::setPeriod(const TimerName& timer, int periodMs) {
-    if (!has(timer, ControlKind::Timer)) {
+    if (!has(timer.name(), ControlKind::Timer)) {
         return;
     }
-    int& current = screen_.periods[timer];
+    int& current = screen_.periods[timer.name()];
     const int wanted = std::max(periodMs, 0);
     if (wanted != current) {
         current = wanted;
-        screen_.window->setTimer(timer, wanted);
+        screen_.window->setTimer(timer.name(), wanted);
     }
 }
 
@@ -332,8 +359,8 @@ void Toolkit::dispatch(OpenScreen& screen, const QString& control, Event event) 
     if (!screen.open || busyDepth_ > 0) {
         return;
     }
-    auto it = screen.definition.handlers.find({control, event});
-    if (it == screen.definition.handlers.end()) {
+    const Handler* handler = screen.definition.handler(control, event);
+    if (!handler) {
         return;
     }
     std::shared_ptr<OpenScreen> keep = screen.shared_from_this();
@@ -343,7 +370,7 @@ void Toolkit::dispatch(OpenScreen& screen, const QString& control, Event event) 
         ~Handled() { handling.pop_back(); }
     } handled{handling_};
     Screen self(*this, screen);
-    it->second(self);
+    (*handler)(self);
 }
 
 void Toolkit::updateInputBlocking() {

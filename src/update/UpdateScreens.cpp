@@ -28,7 +28,7 @@ void checkForUpdate(Screen& self, UpdateState& state, platform::Web& web, const 
 
 ui::ScreenDefinition updateGateScreen(UpdateState& state, platform::Web& web,
                                       const QString& address) {
-    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::UpdateGate), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::UpdateGate)};
     screen.layout.controls = {
         {gate::kVerdict, {0, 40, 384, 56}},
         {gate::kEnter, {131, 168, 112, 48}, u"进入主软件"_s},
@@ -57,7 +57,7 @@ ui::ScreenDefinition updateGateScreen(UpdateState& state, platform::Web& web,
 }
 
 ui::ScreenDefinition updateNoticeScreen(const UpdateState& state) {
-    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::UpdateNotice), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::UpdateNotice)};
     screen.layout.controls = {
         {notice::kVersions, {0, 0, 376, 24}, u"标签"_s},
         {notice::kUpdate, {88, 168, 56, 32}, u"前往更新"_s},
@@ -73,7 +73,7 @@ ui::ScreenDefinition updateNoticeScreen(const UpdateState& state) {
 }
 
 ui::ScreenDefinition updateContentScreen(const UpdateState& state, platform::Launcher& launcher) {
-    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::UpdateContent), {}};
+    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::UpdateContent)};
     screen.layout.controls = {
         {content::kVersions, {0, 0, 520, 32}},
         {content::kNotes, {0, 80, 528, 120}, u"标签"_s, 11},

@@ -190,7 +190,8 @@ ControlState& HeadlessBackend::inputControl(const ScreenId& screen, const QStrin
     return it->second;
 }
 
-HeadlessBackend& HeadlessBackend::click(const ScreenId& screen, const QString& button) {
+HeadlessBackend& HeadlessBackend::click(const ScreenId& screen, const ButtonName& control) {
+    const QString button = control.name();
     const QString what = u"click %1/%2"_s.arg(screen, button);
     return add(what, [this, screen, button, what] {
         inputControl(screen, button, ControlKind::Button, what);
@@ -198,8 +199,9 @@ HeadlessBackend& HeadlessBackend::click(const ScreenId& screen, const QString& b
     });
 }
 
-HeadlessBackend& HeadlessBackend::type(const ScreenId& screen, const QString& box,
+HeadlessBackend& HeadlessBackend::type(const ScreenId& screen, const EditBoxName& control,
                                        const QString& text) {
+    const QString box = control.name();
     const QString what = u"type \"%3\" into %1/%2"_s.arg(screen, box, text);
     return add(what, [this, screen, box, text, what] {
         inputControl(screen, box, ControlKind::EditBox, what);
@@ -251,7 +253,8 @@ void HeadlessBackend::press(HeadlessWindow& window, QChar key, bool quick) {
     }
 }
 
-HeadlessBackend& HeadlessBackend::doubleClick(const ScreenId& screen, const QString& button) {
+HeadlessBackend& HeadlessBackend::doubleClick(const ScreenId& screen, const ButtonName& control) {
+    const QString button = control.name();
     const QString what = u"double click %1/%2"_s.arg(screen, button);
     auto point = std::make_shared<QPoint>();
     add(what, [this, screen, button, what, point] {
@@ -342,7 +345,8 @@ const HeadlessWindow* HeadlessBackend::topWindow() const {
     return stack_.empty() ? nullptr : stack_.back();
 }
 
-HeadlessBackend& HeadlessBackend::pressEnter(const ScreenId& screen, const QString& box) {
+HeadlessBackend& HeadlessBackend::pressEnter(const ScreenId& screen, const EditBoxName& control) {
+    const QString box = control.name();
     const QString what = u"press Enter in %1/%2"_s.arg(screen, box);
     return add(what, [this, screen, box, what] {
         inputControl(screen, box, ControlKind::EditBox, what);
@@ -411,7 +415,8 @@ const HeadlessWindow* HeadlessBackend::window(const ScreenId& screen) const {
     return nullptr;
 }
 
-const ControlState& HeadlessBackend::control(const ScreenId& screen, const QString& control) const {
+const ControlState& HeadlessBackend::controlNamed(const ScreenId& screen,
+                                                  const QString& control) const {
     const HeadlessWindow* window = this->window(screen);
     if (!window) {
         fail(u"%1 is not open"_s.arg(screen));

@@ -122,10 +122,10 @@ public:
 
     // The scripted user. Each step fails with ScriptError when a student could not take it:
     // a hidden or disabled control, a screen that takes no input, a message box in the way.
-    HeadlessBackend& click(const ScreenId& screen, const QString& button);
+    HeadlessBackend& click(const ScreenId& screen, const ButtonName& button);
     // Clicks into an edit box, which takes the keyboard focus, and replaces its text, as one
     // change.
-    HeadlessBackend& type(const ScreenId& screen, const QString& box, const QString& text);
+    HeadlessBackend& type(const ScreenId& screen, const EditBoxName& box, const QString& text);
     // Keys pressed without a click first: they go to the control that has the keyboard focus.
     // An edit box adds the text at its end and takes "\n" as Enter; a button takes each Space
     // and each Enter as a click; with no control focused, they go nowhere. The first key goes
@@ -134,11 +134,11 @@ public:
     HeadlessBackend& keys(const ScreenId& screen, const QString& text);
     // Two clicks at the place of `button`: the first as click() does, the second a moment
     // later on whatever window and control stands there then.
-    HeadlessBackend& doubleClick(const ScreenId& screen, const QString& button);
+    HeadlessBackend& doubleClick(const ScreenId& screen, const ButtonName& button);
     // A click on the window where no control is: the window manager brings it to the front.
     HeadlessBackend& clickWindow(const ScreenId& screen);
     // Presses Enter in an edit box, which must have the keyboard focus.
-    HeadlessBackend& pressEnter(const ScreenId& screen, const QString& box);
+    HeadlessBackend& pressEnter(const ScreenId& screen, const EditBoxName& box);
     // The title-bar close control.
     HeadlessBackend& closeWindow(const ScreenId& screen);
     // Closes the message box on view after checking its text and title.
@@ -166,7 +166,14 @@ public:
     const HeadlessWindow* topWindow() const;
     const HeadlessWindow* activeWindow() const { return active_; }
     // A control of an open screen; ScriptError when there is none.
-    const ControlState& control(const ScreenId& screen, const QString& control) const;
+    template <ControlKind Kind>
+    const ControlState& control(const ScreenId& screen, const ControlName<Kind>& control) const {
+        return controlNamed(screen, control.name());
+    }
+    template <ControlKind... Kinds>
+    const ControlState& control(const ScreenId& screen, const AnyOf<Kinds...>& control) const {
+        return controlNamed(screen, control.name());
+    }
     // Every message box shown so far, in order.
     const std::vector<Message>& messages() const { return messages_; }
     // The message boxes on view, innermost last.
@@ -200,6 +207,7 @@ private:
     };
 
     HeadlessBackend& add(QString what, std::function<void()> run, bool quick = false);
+    const ControlState& controlNamed(const ScreenId& screen, const QString& control) const;
     // The open window of a screen with no message box in the way; ScriptError otherwise.
     HeadlessWindow& reachableWindow(const ScreenId& screen, const QString& what);
     // The same, for a screen that takes input.
