@@ -3,8 +3,11 @@
 #include "lessons/Lesson.h"
 #include "support/QtWindows.h"
 #include "ui/Toolkit.h"
+#include "ui/qt/Fonts.h"
+#include "ui/qt/Pictures.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/ScreenWidget.h"
+#include "ui/qt/StartUp.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

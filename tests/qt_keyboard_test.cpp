@@ -5,6 +5,7 @@
 #include "lessons/LessonScreen.h"
 #include "support/QtWindows.h"
 #include "ui/Toolkit.h"
+#include "ui/qt/Fonts.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/ScreenWidget.h"
 

@@ -5,7 +5,10 @@
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "course/Catalogue.h"
+#include "ui/qt/Fonts.h"
+#include "ui/qt/Pictures.h"
 #include "ui/qt/QtBackend.h"
+#include "ui/qt/StartUp.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -20,46 +23,90 @@ namespace lz::app {
 
 namespace {
 
-// Qt's own texts (the OK of a message box, an answer box's edit menu) in Chinese, as the
-// program's are.
-void loadQtChinese(QTranslator& translator) {
-    if (translator.load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&translator);
-    } else {
-        std::fputs(
-            "lunzhou: Qt's Chinese translations (qtbase_zh_CN.qm, package "
-            "qt6-translations-l10n) are missing; Qt's own buttons stay in English\n",
-            stderr);
+// Says something on standard error, as every part of the start does.
+void warn(const QString& text) {
+    std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(text));
+}
+
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
     }
+    return arguments;
+}
+
+// Whether there is a window system to open windows on; says so when there is none.
+bool displayFound() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        warn(
+            u"no graphical display found (DISPLAY is not set); start it on a desktop, or "
+            "without one as: xvfb-run -a lunzhou"_s);
+        return false;
+    }
+    return true;
+}
+
+// The window's class and the Wayland app id name the launcher, so that a desktop shows the
+// program's icon and groups its windows with a pinned launcher.
+void nameTheApplication() {
+    QCoreApplication::setApplicationName(u"org.lunzhou.Lunzhou"_s);
+    QGuiApplication::setDesktopFileName(u"org.lunzhou.Lunzhou"_s);
+}
+
+void setWindowIcons() {
+    QStringList icons;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        icons.push_back(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
+    }
+    ui::qt::setWindowIconAfterFirstPaint(icons);
+}
+
+// Qt's own texts (the OK of a message box, an answer box's edit menu) in Chinese, as the
+// program's are, where a Chinese font can show them; else the warning that none is
+// installed, in English, which the program's own face shows.
+void setUpLanguage(QTranslator& qtChinese, bool chineseFont) {
+    if (!chineseFont) {
+        warn(QString::fromUtf8(ui::qt::kNoChineseFont));
+        ui::qt::noChineseFontWarning()->exec();
+    } else if (qtChinese.load(u"qtbase_zh_CN"_s,
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtChinese);
+    } else {
+        warn(
+            u"Qt's Chinese translations (qtbase_zh_CN.qm, package qt6-translations-l10n) are "
+            "missing; Qt's own buttons stay in English"_s);
+    }
+}
+
+// The program itself, on the Qt backend, until its last screen closes.
+int runProgram(Settings settings, platform::QtWeb& web) {
+    platform::ProcessLauncher launcher;
+    platform::SystemRandom random;
+    Program program(std::move(settings), web, launcher, random);
+    ui::qt::QtBackend backend;
+    ui::Toolkit toolkit(backend,
+                        [&program](const ui::ScreenId& id) { return defineScreen(program, id); });
+    return start(toolkit);
 }
 
 }  // namespace
 
 int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    if (const std::optional<CommandLineAnswer> answer = answerCommandLine(arguments)) {
+    if (const std::optional<CommandLineAnswer> answer =
+            answerCommandLine(argumentsOf(argc, argv))) {
         std::fputs(answer->text.toUtf8().constData(), stdout);
         std::fputs(answer->errors.toUtf8().constData(), stderr);
         return answer->status;
     }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fputs(
-            "lunzhou: no graphical display found (DISPLAY is not set); "
-            "start it on a desktop, or without one as: xvfb-run -a lunzhou\n",
-            stderr);
+    if (!displayFound()) {
         return 1;
     }
     // The first screen's background, decoded while Qt starts.
     const QString firstBackground = course::catalogueLayout(course::screens::UpdateGate).background;
     ui::qt::WarmUp warmUp({firstBackground});
-    // The window's class and the Wayland app id name the launcher, so that a desktop shows
-    // the program's icon and groups its windows with a pinned launcher.
-    QCoreApplication::setApplicationName(u"org.lunzhou.Lunzhou"_s);
-    QGuiApplication::setDesktopFileName(u"org.lunzhou.Lunzhou"_s);
+    nameTheApplication();
     QApplication application(argc, argv);
     Settings settings = Settings::fromEnvironment();
     const QString problem = settings.problem(CourseFolder(settings.courseFolder).bankText().value);
@@ -69,33 +116,18 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
         web.prefetch(settings.updatePageAddress);
     }
     ui::qt::keepPicture(firstBackground, std::move(warmUp.wait().front()));
-    QStringList icons;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        icons.push_back(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
-    }
-    ui::qt::setWindowIconAfterFirstPaint(icons);
+    setWindowIcons();
     QTranslator qtChinese;
-    if (warmUp.chineseFontFound()) {
-        loadQtChinese(qtChinese);
-    } else {  // in English, which every font can show
-        std::fprintf(stderr, "lunzhou: %s\n", ui::qt::kNoChineseFont);
-        ui::qt::noChineseFontWarning()->exec();
-    }
+    setUpLanguage(qtChinese, warmUp.chineseFontFound());
     if (!problem.isEmpty()) {
-        std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(problem));
+        warn(problem);
         QMessageBox::critical(nullptr, u"轮轴书院"_s, problem);
         return 1;
     }
     if (ready) {
         ready();
     }
-    platform::ProcessLauncher launcher;
-    platform::SystemRandom random;
-    Program program(std::move(settings), web, launcher, random);
-    ui::qt::QtBackend backend;
-    ui::Toolkit toolkit(backend,
-                        [&program](const ui::ScreenId& id) { return defineScreen(program, id); });
-    return start(toolkit);
+    return runProgram(std::move(settings), web);
 }
 
 }  // namespace lz::app

@@ -1,6 +1,7 @@
 #include "ui/qt/ScreenWidget.h"
 
-#include "ui/qt/QtBackend.h"
+#include "ui/qt/Fonts.h"
+#include "ui/qt/Pictures.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+
+#include <thread>
+#include <vector>
+
+struct _FcConfig;
+using FcConfig = struct _FcConfig;
+
+// What the program does once as it starts, ahead of its first screen.
+namespace lz::ui::qt {
+
+// Work that the first screen needs and that need not wait for the QApplication: reading
+// the system's font configuration and decoding pictures, on a thread of its own from the
+// program's first moment, so that it overlaps the connection to the window system, at a
+// lower priority, so that it takes no time from that connection. wait() returns once it is
+// done; it must come before the first screen.
+class WarmUp {
+public:
+    explicit WarmUp(QStringList pictures = {});
+    // The pictures, decoded, in the order given (a picture that cannot be read is null); they
+    // are handed over, so a second wait() has none.
+    std::vector<QImage> wait();
+    // Whether a font with Chinese characters is installed; known once wait() has returned.
+    bool chineseFontFound() const { return chineseFont_; }
+
+private:
+    std::vector<QImage> images_;
+    bool chineseFont_ = false;
+    std::jthread thread_;
+};
+
+// Sets the program's window icon, read from one picture file a size, once the first window
+// has painted, so that neither reading the files nor the icon's upload to the window system
+// delays or enlarges the first screen.
+void setWindowIconAfterFirstPaint(QStringList files);
+
+// Whether a font of `config` (nullptr: the current configuration) has the characters of the
+// program's name, as every Chinese font has.
+bool hasChineseFont(FcConfig* config = nullptr);
+
+}  // namespace lz::ui::qt
