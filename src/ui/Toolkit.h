@@ -102,4 +102,64 @@ private:
 // whose handler this is.
 Handler goTo(const ScreenId& target);
 
+// Every screen has a controller, built afresh for each opening of the screen: it owns what
+// the visit keeps and binds the screen's events to its own functions. A controller has
+//     ScreenLayout layout() const;
+//     void bind(Bindings<Controller>& on);
+// and screenOf<Controller>(arguments...) builds it and the screen's definition.
+template <typename Controller>
+class Bindings {
+public:
+    // What an event does: a function of the controller (or a lambda taking it first).
+    using Action = std::function<void(Controller&, Screen&)>;
+
+    Bindings(ScreenDefinition& screen, std::shared_ptr<Controller> controller)
+        : screen_(screen), controller_(std::move(controller)) {}
+
+    Bindings& created(Action action) {
+        screen_.onCreated(handler(std::move(action)));
+        return *this;
+    }
+    Bindings& clicked(const ButtonName& button, Action action) {
+        screen_.onClicked(button, handler(std::move(action)));
+        return *this;
+    }
+    // A click that needs nothing of the controller, such as goTo.
+    Bindings& clicked(const ButtonName& button, Handler handler) {
+        screen_.onClicked(button, std::move(handler));
+        return *this;
+    }
+    Bindings& textChanged(const EditBoxName& box, Action action) {
+        screen_.onTextChanged(box, handler(std::move(action)));
+        return *this;
+    }
+    Bindings& submitted(const EditBoxName& box, Action action) {
+        screen_.onSubmitted(box, handler(std::move(action)));
+        return *this;
+    }
+    Bindings& tick(const TimerName& timer, Action action) {
+        screen_.onTick(timer, handler(std::move(action)));
+        return *this;
+    }
+
+private:
+    Handler handler(Action action) const {
+        return [controller = controller_, action = std::move(action)](Screen& self) {
+            action(*controller, self);
+        };
+    }
+
+    ScreenDefinition& screen_;
+    std::shared_ptr<Controller> controller_;
+};
+
+template <typename Controller, typename... Arguments>
+ScreenDefinition screenOf(Arguments&&... arguments) {
+    auto controller = std::make_shared<Controller>(std::forward<Arguments>(arguments)...);
+    ScreenDefinition screen(controller->layout());
+    Bindings<Controller> bindings(screen, controller);
+    controller->bind(bindings);
+    return screen;
+}
+
 }  // namespace lz::ui
