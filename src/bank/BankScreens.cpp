@@ -43,55 +43,75 @@ QString coinsLine(const QString& coinText) {
 const QString kSavedNow = u"lunzhou: the coins and help cards that were kept are saved now"_s;
 const QString kBusy = u"数据文件夹正被另一个程序使用，请稍后再试。"_s;
 
-ui::ScreenLayout randomBankLayout() {
-    ui::ScreenLayout layout = course::catalogueLayout(course::screens::RandomBank);
-    layout.controls = {
-        {kPrompt, {0, 0, 1064, 64}, u"请设置题目的题数"_s, 21},
-        ui::ControlDef{kAnswer, {0, 80, 1056, 56}, QString(), 20, true, u"答案输入框"_s}
-            .describedBy(kPrompt),
-        {kCountName, {0, 136, 80, 48}, u"设置题数"_s},
-        {kCount, {80, 136, 136, 48}, QString(), 29, true, u"题数"_s},
-        {kStart, {0, 184, 216, 48}, u"开始游戏"_s},
-        {kTitle, {0, 232, 216, 40}, u"你还没有完成任何题目"_s},
-        {kCardsLine, {216, 136, 237, 56}, u"当前没有帮助卡"_s},
-        {kUseCard, {496, 416, 80, 40}, u"使用帮助卡"_s},
-        {kCoinsLine, {616, 136, 240, 40}, u"当前金币"_s},
-        {kRemainingName, {856, 136, 104, 48}, u"当前剩余题目："_s},
-        {kRemaining, {960, 136, 96, 48}, u"0"_s, 21},
-        {kNumberName, {856, 184, 104, 64}, u"当前题目编号为："_s},
-        {kNumber, {960, 184, 96, 64}, u"0"_s, 21},
-        {kShop, {0, 608, 120, 56}, u"商店"_s},
-        {kBack, {864, 600, 192, 64}, u"返回主菜单"_s},
-        {kBankText, {856, 248, 200, 96}, QString(), 0, false},
-        {kPoolName, {856, 344, 56, 200}, u"\r\n\r\n本\r\n题\r\n答\r\n案\r\n池"_s, 24, false},
-        {kPool, {912, 344, 144, 200}, u"还没有选择题目"_s, 14, false},
-        {kRecord, {216, 136, 224, 200}, QString(), 0, false},
-        {kLqcs, {440, 176, 176, 40}, QString(), 0, false},
-        {kCards, {440, 216, 176, 40}, QString(), 0, false},
-        {kSpare, {440, 256, 176, 40}, QString(), 0, false},
-        {kDjdj, {440, 296, 176, 40}, QString(), 0, false},
-        {kSpareBox, {-8, 272, 224, 176}, QString(), 0, false},
-        {kCompleted, {0, 448, 80, 40}, QString(), 0, false},
-        {kDjdjBox, {80, 448, 80, 40}, QString(), 0, false},
-        {kLqcsBox, {0, 488, 80, 40}, QString(), 0, false},
-        {kCardsBox, {80, 488, 80, 40}, QString(), 0, false},
-        {kCoins, {160, 448, 56, 160}, QString(), 0, false},
-        {kTail, {0, 528, 160, 80}, u"标签"_s, 0, false},
-        {kWriteCompleted, {408, 632, 80, 32}, QString(), 0, false, u"写入完成题数"_s},
-        {kCheck},
-        {kNext},
-        {kStatisticsRefresh},
-        {kCoinsRefresh},
-    };
-    return layout;
-}
-
 class Drill {
 public:
     Drill(BankState& state, const progress::ProgressStore& store, platform::Random& random,
           BankSettings settings)
         : state_(state), store_(store), random_(random), settings_(std::move(settings)) {}
 
+    ui::ScreenLayout layout() const {
+        ui::ScreenLayout layout = course::catalogueLayout(course::screens::RandomBank);
+        layout.controls = {
+            {kPrompt, {0, 0, 1064, 64}, u"请设置题目的题数"_s, 21},
+            ui::ControlDef{kAnswer, {0, 80, 1056, 56}, QString(), 20, true, u"答案输入框"_s}
+                .describedBy(kPrompt),
+            {kCountName, {0, 136, 80, 48}, u"设置题数"_s},
+            {kCount, {80, 136, 136, 48}, QString(), 29, true, u"题数"_s},
+            {kStart, {0, 184, 216, 48}, u"开始游戏"_s},
+            {kTitle, {0, 232, 216, 40}, u"你还没有完成任何题目"_s},
+            {kCardsLine, {216, 136, 237, 56}, u"当前没有帮助卡"_s},
+            {kUseCard, {496, 416, 80, 40}, u"使用帮助卡"_s},
+            {kCoinsLine, {616, 136, 240, 40}, u"当前金币"_s},
+            {kRemainingName, {856, 136, 104, 48}, u"当前剩余题目："_s},
+            {kRemaining, {960, 136, 96, 48}, u"0"_s, 21},
+            {kNumberName, {856, 184, 104, 64}, u"当前题目编号为："_s},
+            {kNumber, {960, 184, 96, 64}, u"0"_s, 21},
+            {kShop, {0, 608, 120, 56}, u"商店"_s},
+            {kBack, {864, 600, 192, 64}, u"返回主菜单"_s},
+            {kBankText, {856, 248, 200, 96}, QString(), 0, false},
+            {kPoolName, {856, 344, 56, 200}, u"\r\n\r\n本\r\n题\r\n答\r\n案\r\n池"_s, 24, false},
+            {kPool, {912, 344, 144, 200}, u"还没有选择题目"_s, 14, false},
+            {kRecord, {216, 136, 224, 200}, QString(), 0, false},
+            {kLqcs, {440, 176, 176, 40}, QString(), 0, false},
+            {kCards, {440, 216, 176, 40}, QString(), 0, false},
+            {kSpare, {440, 256, 176, 40}, QString(), 0, false},
+            {kDjdj, {440, 296, 176, 40}, QString(), 0, false},
+            {kSpareBox, {-8, 272, 224, 176}, QString(), 0, false},
+            {kCompleted, {0, 448, 80, 40}, QString(), 0, false},
+            {kDjdjBox, {80, 448, 80, 40}, QString(), 0, false},
+            {kLqcsBox, {0, 488, 80, 40}, QString(), 0, false},
+            {kCardsBox, {80, 488, 80, 40}, QString(), 0, false},
+            {kCoins, {160, 448, 56, 160}, QString(), 0, false},
+            {kTail, {0, 528, 160, 80}, u"标签"_s, 0, false},
+            {kWriteCompleted, {408, 632, 80, 32}, QString(), 0, false, u"写入完成题数"_s},
+            {kCheck},
+            {kNext},
+            {kStatisticsRefresh},
+            {kCoinsRefresh},
+        };
+        return layout;
+    }
+
+    void bind(ui::Bindings<Drill>& on) {
+        // Enter in a box with a button beside it does what the button does.
+        on.created(&Drill::opened)
+            .clicked(kStart, &Drill::start)
+            .submitted(kCount, &Drill::start)
+            .tick(kCheck, &Drill::check)
+            .tick(kNext, &Drill::nextQuestion)
+            .tick(kStatisticsRefresh, &Drill::refreshStatistics)
+            .tick(kCoinsRefresh, &Drill::refreshCoins)
+            .textChanged(kAnswer, &Drill::developerCodes)
+            .clicked(kUseCard, &Drill::useHelpCard)
+            .clicked(kWriteCompleted, &Drill::writeCompleted)
+            .submitted(kCompleted, &Drill::writeCompleted)
+            .clicked(kBack, ui::goTo(course::screens::MainMenu))
+            .clicked(kShop, [](Screen& self) {
+                self.toolkit().open(course::screens::Shop, ui::Wait::Yes);
+            });
+    }
+
+private:
     void opened(Screen& self) {
         self.setPeriod(kCoinsRefresh, 500);
         self.setPeriod(kStatisticsRefresh, 500);
@@ -220,7 +240,6 @@ public:
         showStatistics(self, wallet().setCompleted(completed).holdings.statistics);
     }
 
-private:
     Wallet wallet() const { return Wallet(store_, state_.carried); }
 
     void draw(Screen& self) {
@@ -274,46 +293,35 @@ private:
     const BankSettings settings_;
 };
 
-}  // namespace
+// Sells help cards; opened over the random bank, which waits for it.
+class Shop {
+public:
+    Shop(BankState& state, const progress::ProgressStore& store) : state_(state), store_(store) {}
 
-ui::ScreenDefinition randomBankScreen(BankState& state, const progress::ProgressStore& store,
-                                      platform::Random& random, const BankSettings& settings) {
-    auto drill = std::make_shared<Drill>(state, store, random, settings);
-    ui::ScreenDefinition screen{randomBankLayout()};
-    screen.onCreated([drill](Screen& self) { drill->opened(self); });
-    // Enter in a box with a button beside it does what the button does.
-    const auto start = [drill](Screen& self) { drill->start(self); };
-    screen.onClicked(kStart, start).onSubmitted(kCount, start);
-    screen.onTick(kCheck, [drill](Screen& self) { drill->check(self); });
-    screen.onTick(kNext, [drill](Screen& self) { drill->nextQuestion(self); });
-    screen.onTick(kStatisticsRefresh, [drill](Screen& self) { drill->refreshStatistics(self); });
-    screen.onTick(kCoinsRefresh, [drill](Screen& self) { drill->refreshCoins(self); });
-    screen.onTextChanged(kAnswer, [drill](Screen& self) { drill->developerCodes(self); });
-    screen.onClicked(kUseCard, [drill](Screen& self) { drill->useHelpCard(self); });
-    const auto writeCompleted = [drill](Screen& self) { drill->writeCompleted(self); };
-    screen.onClicked(kWriteCompleted, writeCompleted).onSubmitted(kCompleted, writeCompleted);
-    screen.onClicked(kBack, ui::goTo(course::screens::MainMenu));
-    screen.onClicked(
-        kShop, [](Screen& self) { self.toolkit().open(course::screens::Shop, ui::Wait::Yes); });
-    return screen;
-}
+    ui::ScreenLayout layout() const {
+        ui::ScreenLayout layout = course::catalogueLayout(course::screens::Shop);
+        layout.controls = {
+            ui::ControlDef{shop::kCoinsLine, {0, 0, 96, 40}, u"当前金币"_s}.onOneLine(),
+            {shop::kPrice, {136, 112, 40, 24}, u" 10 $"_s},
+            {shop::kBuy, {112, 144, 88, 24}, u"购买帮助卡"_s},
+            {shop::kRefresh, {}, QString()},
+        };
+        return layout;
+    }
+    void bind(ui::Bindings<Shop>& on) {
+        on.created([](Shop&, Screen& self) { self.setPeriod(shop::kRefresh, 500); })
+            .tick(shop::kRefresh, &Shop::showBalance)
+            .clicked(shop::kBuy, &Shop::buy);
+    }
 
-ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore& store) {
-    ui::ScreenDefinition screen{course::catalogueLayout(course::screens::Shop)};
-    screen.layout.controls = {
-        ui::ControlDef{shop::kCoinsLine, {0, 0, 96, 40}, u"当前金币"_s}.onOneLine(),
-        {shop::kPrice, {136, 112, 40, 24}, u" 10 $"_s},
-        {shop::kBuy, {112, 144, 88, 24}, u"购买帮助卡"_s},
-        {shop::kRefresh, {}, QString()},
-    };
-    screen.onCreated([](Screen& self) { self.setPeriod(shop::kRefresh, 500); });
-    const auto showBalance = [&state](Screen& self) {
-        self.setCaption(shop::kCoinsLine, coinsLine(state.coinText));
-    };
-    screen.onTick(shop::kRefresh, showBalance);
-    screen.onClicked(shop::kBuy, [&state, &store, showBalance](Screen& self) {
-        const WalletAnswer answer = Wallet(store, state.carried).buyCard();
-        state.coinText = answer.holdings.coins.text;
+private:
+    void showBalance(Screen& self) const {
+        self.setCaption(shop::kCoinsLine, coinsLine(state_.coinText));
+    }
+
+    void buy(Screen& self) {
+        const WalletAnswer answer = Wallet(store_, state_.carried).buyCard();
+        state_.coinText = answer.holdings.coins.text;
         showBalance(self);
         QString message = u"购买成功！"_s;
         if (answer.outcome == Outcome::NotEnoughCoins) {
@@ -325,8 +333,21 @@ ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore&
         }
         self.toolkit().showMessage(message, u"提示"_s);
         tellCarried(self, answer);
-    });
-    return screen;
+    }
+
+    BankState& state_;
+    const progress::ProgressStore& store_;
+};
+
+}  // namespace
+
+ui::ScreenDefinition randomBankScreen(BankState& state, const progress::ProgressStore& store,
+                                      platform::Random& random, const BankSettings& settings) {
+    return ui::screenOf<Drill>(state, store, random, settings);
+}
+
+ui::ScreenDefinition shopScreen(BankState& state, const progress::ProgressStore& store) {
+    return ui::screenOf<Shop>(state, store);
 }
 
 void saveCarriedAtEnd(BankState& state, const progress::ProgressStore& store) {
