@@ -30,17 +30,15 @@ struct Overloaded : Handlers... {
 template <typename... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
-// What a visit of the lesson screen keeps while it is open.
-struct Visit {
-    int cycleCounter = 0;
-};
-
 class Runner {
 public:
     Runner(Lesson lesson, const progress::Levels& levels, const progress::ProgressStore& store)
         : lesson_(std::move(lesson)), levels_(levels), store_(store) {}
 
     ui::ScreenLayout layout() const;
+    void bind(ui::Bindings<Runner>& on) const;
+
+private:
     void created(Screen& self) const;
     void confirm(Screen& self, int number);
     void enter(Screen& self);
@@ -50,7 +48,6 @@ public:
     // The keyboard focus to the answer box on view, after every action of the student's.
     void focusAnswerBox(Screen& self) const;
 
-private:
     QRect place(const QString& name, QRect usual) const {
         auto it = lesson_.placeExceptions.find(name);
         return it == lesson_.placeExceptions.end() ? usual : it->second;
@@ -68,9 +65,7 @@ private:
     const Lesson lesson_;
     const progress::Levels& levels_;
     const progress::ProgressStore& store_;
-
-public:
-    std::shared_ptr<Visit> visit = std::make_shared<Visit>();
+    int cycleCounter_ = 0;  // the caption cycle's count on this visit
 };
 
 ui::ScreenLayout Runner::layout() const {
@@ -264,7 +259,7 @@ void Runner::confirm(Screen& self, int number) {
                        [&](const steps::StartCycle&) {
                            self.setPeriod(lesson_.captionCycle->timer,
                                           lesson_.captionCycle->period);
-                           visit->cycleCounter = lesson_.captionCycle->counter;
+                           cycleCounter_ = lesson_.captionCycle->counter;
                            self.setCaption(lesson_.captionCycle->label, QString());
                        },
                    },
@@ -338,7 +333,7 @@ void Runner::countdownTick(Screen& self) const {
 
 void Runner::cycleTick(Screen& self) {
     const CaptionCycle& cycle = *lesson_.captionCycle;
-    int& counter = visit->cycleCounter;
+    int& counter = cycleCounter_;
     --counter;
     if (counter >= 1 && counter < cycle.counter) {
         self.setCaption(cycle.label, cycle.lines.at(cycle.counter - 1 - counter));
@@ -347,53 +342,66 @@ void Runner::cycleTick(Screen& self) {
     }
 }
 
+void Runner::bind(ui::Bindings<Runner>& on) const {
+    on.created(&Runner::created);
+    for (int trio = 1; trio <= lesson_.buttons; ++trio) {
+        on.clicked(button(trio),
+                   [trio](Runner& runner, Screen& self) { runner.confirm(self, trio); });
+    }
+    for (int trio = 1; trio <= lesson_.boxes; ++trio) {
+        on.submitted(box(trio), &Runner::enter);
+    }
+    for (const ExtraControl& control : lesson_.controls) {
+        if (control.kind == ControlKind::EditBox) {
+            on.submitted(ui::EditBoxName(control.name), &Runner::enter);
+        }
+    }
+    if (lesson_.hint) {
+        on.clicked(lesson_.hint->button, [](Runner& runner, Screen& self) {
+            const HintButton& hint = *runner.lesson_.hint;
+            self.toolkit().showMessage(hint.message.text,
+                                       hint.message.title.value_or(ui::kDefaultMessageTitle));
+            runner.focusAnswerBox(self);
+        });
+    }
+    if (lesson_.countdown) {
+        on.clicked(lesson_.countdown->button, &Runner::startCountdown)
+            .tick(lesson_.countdown->timer, &Runner::countdownTick);
+    }
+    if (lesson_.captionCycle) {
+        on.tick(lesson_.captionCycle->timer, &Runner::cycleTick);
+    }
+    on.clicked(lesson_.returnButton, ui::goTo(course::screens::MainMenu));
+}
+
+// A lesson whose file cannot be used: it says why and goes back to the main menu.
+class BrokenLesson {
+public:
+    BrokenLesson(const ui::ScreenId& id, QString problem) : id_(id), problem_(std::move(problem)) {}
+
+    ui::ScreenLayout layout() const { return course::catalogueLayout(id_); }
+    void bind(ui::Bindings<BrokenLesson>& on) const { on.created(&BrokenLesson::tell); }
+
+private:
+    void tell(Screen& self) const {
+        self.toolkit().close(course::screens::MainMenu);
+        self.toolkit().showMessage(u"这一课的题目文件有误，暂时无法使用：\r\n"_s + problem_);
+        ui::goTo(course::screens::MainMenu)(self);
+    }
+
+    const ui::ScreenId id_;
+    const QString problem_;
+};
+
 }  // namespace
 
 ui::ScreenDefinition lessonScreen(const Lesson& lesson, const progress::Levels& levels,
                                   const progress::ProgressStore& store) {
-    auto runner = std::make_shared<Runner>(lesson, levels, store);
-    ui::ScreenDefinition screen{runner->layout()};
-    screen.onCreated([runner](Screen& self) { runner->created(self); });
-    for (int trio = 1; trio <= lesson.buttons; ++trio) {
-        screen.onClicked(button(trio),
-                         [runner, trio](Screen& self) { runner->confirm(self, trio); });
-    }
-    for (const ui::ControlDef& control : screen.layout.controls) {
-        if (control.kind == ControlKind::EditBox) {
-            screen.onSubmitted(ui::EditBoxName(control.name),
-                               [runner](Screen& self) { runner->enter(self); });
-        }
-    }
-    if (lesson.hint) {
-        const HintButton hint = *lesson.hint;
-        screen.onClicked(hint.button, [runner, hint](Screen& self) {
-            self.toolkit().showMessage(hint.message.text,
-                                       hint.message.title.value_or(ui::kDefaultMessageTitle));
-            runner->focusAnswerBox(self);
-        });
-    }
-    if (lesson.countdown) {
-        screen.onClicked(lesson.countdown->button,
-                         [runner](Screen& self) { runner->startCountdown(self); });
-        screen.onTick(lesson.countdown->timer,
-                      [runner](Screen& self) { runner->countdownTick(self); });
-    }
-    if (lesson.captionCycle) {
-        screen.onTick(lesson.captionCycle->timer,
-                      [runner](Screen& self) { runner->cycleTick(self); });
-    }
-    screen.onClicked(lesson.returnButton, ui::goTo(course::screens::MainMenu));
-    return screen;
+    return ui::screenOf<Runner>(lesson, levels, store);
 }
 
 ui::ScreenDefinition brokenLessonScreen(const ui::ScreenId& id, const QString& problem) {
-    ui::ScreenDefinition screen{course::catalogueLayout(id)};
-    screen.onCreated([problem](Screen& self) {
-        self.toolkit().close(course::screens::MainMenu);
-        self.toolkit().showMessage(u"这一课的题目文件有误，暂时无法使用：\r\n"_s + problem);
-        ui::goTo(course::screens::MainMenu)(self);
-    });
-    return screen;
+    return ui::screenOf<BrokenLesson>(id, problem);
 }
 
 }  // namespace lz::lessons
