@@ -242,6 +242,98 @@ QString versionLine(const update::UpdateState& state) {
     return current + u"\r\n官网最新版本："_s + text::numberToText(state.latestVersion);
 }
 
+// The main menu: the lessons on offer, the progress, the update check, the code word.
+class MainMenu {
+public:
+    explicit MainMenu(Program& program) : program_(program) {}
+
+    ui::ScreenLayout layout() const { return mainMenuLayout(); }
+
+    void bind(ui::Bindings<MainMenu>& on) const {
+        on.created(&MainMenu::opened)
+            .tick(kFlash, &MainMenu::flash)
+            .textChanged(kCodeWord, &MainMenu::codeWordTyped)
+            .clicked(kNotes, &MainMenu::notes)
+            .clicked(kCheckUpdate, &MainMenu::checkUpdate)
+            .clicked(kRandomBank, goTo(course::screens::RandomBank))
+            .clicked(kReload, goTo(course::screens::ReloadScreen))
+            .clicked(kReset, goTo(course::screens::ResetConfirm));
+        // Lessons 1 and 2 of volume 1 are opened with a waiting open; the lesson closes the
+        // main menu itself, so the student sees no difference. Every other lesson replaces it.
+        for (const auto& [volume, lesson] : course::allLessons()) {
+            const ui::ScreenId target = course::lessonScreen(volume, lesson);
+            if (volume == 1 && lesson <= 2) {
+                on.clicked(lessonButton(volume, lesson),
+                           [target](Screen& self) { self.toolkit().open(target, Wait::Yes); });
+            } else {
+                on.clicked(lessonButton(volume, lesson), goTo(target));
+            }
+        }
+    }
+
+private:
+    void opened(Screen& self) {
+        update::checkForUpdate(self, program_.update, program_.web,
+                               program_.settings.updatePageAddress);
+        if (const QString line = versionLine(program_.update); !line.isEmpty()) {
+            self.setCaption(kVersionLine, line);
+        }
+        flashCounter_ = kFlashCycleTicks;
+        self.setPeriod(kFlash, kFlashTickMs);
+        loadProgress(self, program_);
+        showProgress(self, program_);
+    }
+
+    void flash(Screen& self) {
+        --flashCounter_;
+        const auto colour = [this](int largest) {
+            const int red = program_.random.between(0, largest);
+            const int green = program_.random.between(0, largest);
+            const int blue = program_.random.between(0, largest);
+            return ui::Colour{red, green, blue};
+        };
+        if (flashCounter_ > kBrightTicksAbove) {
+            self.setColour(kRules, ColourRole::Text, colour(kBrightest));
+            self.setColour(kMotto, ColourRole::Text, colour(kBrightest));
+        } else if (flashCounter_ >= 1 && flashCounter_ < kBrightTicksAbove) {
+            self.setColour(kMotto, ColourRole::Text, colour(kDarkest));
+            self.setColour(kRules, ColourRole::Text, colour(kDarkest));
+        } else if (flashCounter_ == 0) {
+            flashCounter_ = kFlashCycleTicks;
+        }
+    }
+
+    void codeWordTyped(Screen& self) const {
+        if (self.text(kCodeWord) != program_.settings.editorCodeWord) {
+            return;
+        }
+        self.toolkit().open(course::screens::HiddenHint, Wait::Yes);
+        self.setText(kCodeWord, program_.settings.editorPhrase);
+        self.setCaption(kNotes, u"载入修改器"_s);
+        self.setDisabled(kCodeWord, true);
+    }
+
+    void notes(Screen& self) const {
+        if (self.text(kCodeWord) == program_.settings.editorPhrase) {
+            goTo(course::screens::LevelEditor)(self);
+        } else {
+            self.toolkit().showMessage(kUpdateNotes, u"更新内容"_s);
+        }
+    }
+
+    void checkUpdate(Screen& self) const {
+        if (update::outcome(program_.update) != update::Outcome::PageNotRead) {
+            goTo(course::screens::UpdateContent)(self);
+            return;
+        }
+        self.toolkit().showMessage(u"未搜索到网络，请查看本地网络的连接情况！"_s, u"提示"_s);
+        platform::openNetworkSettings(program_.launcher);
+    }
+
+    Program& program_;
+    int flashCounter_ = kFlashCycleTicks;
+};
+
 }  // namespace
 
 ui::ButtonName mainmenu::lessonButton(int volume, int lesson) {
@@ -250,84 +342,7 @@ ui::ButtonName mainmenu::lessonButton(int volume, int lesson) {
 }
 
 ui::ScreenDefinition mainMenuScreen(Program& program) {
-    ui::ScreenDefinition screen{mainMenuLayout()};
-    auto flashCounter = std::make_shared<int>(kFlashCycleTicks);
-
-    screen.onCreated([&program, flashCounter](Screen& self) {
-        update::checkForUpdate(self, program.update, program.web,
-                               program.settings.updatePageAddress);
-        if (const QString line = versionLine(program.update); !line.isEmpty()) {
-            self.setCaption(kVersionLine, line);
-        }
-        *flashCounter = kFlashCycleTicks;
-        self.setPeriod(kFlash, kFlashTickMs);
-        loadProgress(self, program);
-        showProgress(self, program);
-    });
-
-    screen.onTick(kFlash, [&program, flashCounter](Screen& self) {
-        int& counter = *flashCounter;
-        --counter;
-        auto colour = [&program](int largest) {
-            const int red = program.random.between(0, largest);
-            const int green = program.random.between(0, largest);
-            const int blue = program.random.between(0, largest);
-            return ui::Colour{red, green, blue};
-        };
-        if (counter > kBrightTicksAbove) {
-            self.setColour(kRules, ColourRole::Text, colour(kBrightest));
-            self.setColour(kMotto, ColourRole::Text, colour(kBrightest));
-        } else if (counter >= 1 && counter < kBrightTicksAbove) {
-            self.setColour(kMotto, ColourRole::Text, colour(kDarkest));
-            self.setColour(kRules, ColourRole::Text, colour(kDarkest));
-        } else if (counter == 0) {
-            counter = kFlashCycleTicks;
-        }
-    });
-
-    screen.onTextChanged(kCodeWord, [&program](Screen& self) {
-        if (self.text(kCodeWord) != program.settings.editorCodeWord) {
-            return;
-        }
-        self.toolkit().open(course::screens::HiddenHint, Wait::Yes);
-        self.setText(kCodeWord, program.settings.editorPhrase);
-        self.setCaption(kNotes, u"载入修改器"_s);
-        self.setDisabled(kCodeWord, true);
-    });
-
-    screen.onClicked(kNotes, [&program](Screen& self) {
-        if (self.text(kCodeWord) == program.settings.editorPhrase) {
-            goTo(course::screens::LevelEditor)(self);
-        } else {
-            self.toolkit().showMessage(kUpdateNotes, u"更新内容"_s);
-        }
-    });
-
-    screen.onClicked(kCheckUpdate, [&program](Screen& self) {
-        if (update::outcome(program.update) != update::Outcome::PageNotRead) {
-            goTo(course::screens::UpdateContent)(self);
-            return;
-        }
-        self.toolkit().showMessage(u"未搜索到网络，请查看本地网络的连接情况！"_s, u"提示"_s);
-        platform::openNetworkSettings(program.launcher);
-    });
-
-    screen.onClicked(kRandomBank, goTo(course::screens::RandomBank));
-    screen.onClicked(kReload, goTo(course::screens::ReloadScreen));
-    screen.onClicked(kReset, goTo(course::screens::ResetConfirm));
-
-    // Lessons 1 and 2 of volume 1 are opened with a waiting open; the lesson closes the
-    // main menu itself, so the student sees no difference. Every other lesson replaces it.
-    for (const auto& [volume, lesson] : course::allLessons()) {
-        const ui::ScreenId target = course::lessonScreen(volume, lesson);
-        if (volume == 1 && lesson <= 2) {
-            screen.onClicked(lessonButton(volume, lesson),
-                             [target](Screen& self) { self.toolkit().open(target, Wait::Yes); });
-        } else {
-            screen.onClicked(lessonButton(volume, lesson), goTo(target));
-        }
-    }
-    return screen;
+    return ui::screenOf<MainMenu>(program);
 }
 
 }  // namespace lz::app
