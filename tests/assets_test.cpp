@@ -103,8 +103,8 @@ TEST(Assets, everyPictureHasItsDoubleSizeCopy) {
 }  // namespace
 
 // The embedded screen face is the committed file, and it has every character of the
-// program's own texts: its sources, the lessons and the random bank. A character it lacks
-// would load the whole installed face at its first showing (scripts/subset-font cuts the
+// program's own texts: its sources, the lessons, the release notes and the random bank. A character
+// it lacks would load the whole installed face at its first showing (scripts/subset-font cuts the
 // face again).
 TEST(Assets, theScreenFaceHasEveryCharacterOfTheProgramsTexts) {
     const QString path = QStringLiteral(ASSETS_DIR "/fonts/LunzhouSans-Regular.otf");
@@ -138,6 +138,9 @@ TEST(Assets, theScreenFaceHasEveryCharacterOfTheProgramsTexts) {
         ASSERT_TRUE(lesson.open(QIODevice::ReadOnly));
         texts.emplace_back(name, QString::fromUtf8(lesson.readAll()));
     }
+    QFile notes(QStringLiteral(ASSETS_DIR "/notes/update-notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    texts.emplace_back(u"update-notes.txt"_s, QString::fromUtf8(notes.readAll()));
     QFile bank(QStringLiteral(ASSETS_DIR "/bank/bank.txt"));
     ASSERT_TRUE(bank.open(QIODevice::ReadOnly));
     texts.emplace_back(u"bank.txt"_s, QStringDecoder("GB18030").decode(bank.readAll()));

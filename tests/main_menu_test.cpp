@@ -431,13 +431,13 @@ TEST_F(MainMenu, anyOtherTextShowsTheUpdateNotes) {
     levels("0", "0");
     ui.type(kMenu, app::mainmenu::kCodeWord, "春风化雨 ")
         .click(kMenu, app::mainmenu::kNotes)
-        .expectMessage(app::kUpdateNotes, "更新内容");
+        .expectMessage(app::updateNotes(), "更新内容");
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
-    EXPECT_TRUE(app::kUpdateNotes.startsWith(u"3.70版本更新内容：\r\n1.完成随机题库的机制\r\n"_s));
-    EXPECT_TRUE(app::kUpdateNotes.endsWith(u"\r\n2.完成构造下第一课离合器的拆装题目"_s));
-    EXPECT_EQ(app::kUpdateNotes.count(u"\r\n \r\n"_s), 2);
-    EXPECT_EQ(app::kUpdateNotes.count(u"版本更新内容"_s), 13);
+    EXPECT_TRUE(app::updateNotes().startsWith(u"3.70版本更新内容：\r\n1.完成随机题库的机制\r\n"_s));
+    EXPECT_TRUE(app::updateNotes().endsWith(u"\r\n2.完成构造下第一课离合器的拆装题目"_s));
+    EXPECT_EQ(app::updateNotes().count(u"\r\n \r\n"_s), 2);
+    EXPECT_EQ(app::updateNotes().count(u"版本更新内容"_s), 13);
 }
 
 TEST_F(MainMenu, checkingForUpdatesWithoutAPageOffersTheNetworkSettings) {

@@ -2,12 +2,15 @@
 
 #include "app/MainMenuControls.h"
 #include "app/Program.h"
+#include "assets/Assets.h"
 #include "bank/Statistics.h"
 #include "course/Catalogue.h"
 #include "course/Course.h"
 #include "text/Text.h"
 #include "ui/Toolkit.h"
 #include "update/UpdateScreens.h"
+
+#include <QFile>
 
 #include <memory>
 
@@ -21,66 +24,6 @@ using ui::goTo;
 using ui::Screen;
 using ui::Wait;
 using namespace mainmenu;
-
-const QString kUpdateNotes =
-    u"3.70版本更新内容：\r\n"
-    "1.完成随机题库的机制\r\n"
-    "2.完成随机题库50道题目的制作。（工程量有点大后续更新更多）\r\n"
-    "\r\n"
-    "3.60版本更新内容：\r\n"
-    "1.完成构造上点火系统的拆装题目\r\n"
-    "2.优化更新系统\r\n"
-    "3.后续推出综合题目，敬请期待。\r\n"
-    "\r\n"
-    "3.50版本更新内容\r\n"
-    "1.优化更新系统的读取，修复每次载入主菜单都会弹出更新窗口的BUG\r\n"
-    "2.完成构造上润滑系统的拆装题目\r\n"
-    "\r\n"
-    "3.40版本更新内容：\r\n"
-    "1.完成构造上冷却系统的拆装题目\r\n"
-    "2.新增软件更新系统\r\n"
-    "3.优化构造上部分章节的提示\r\n"
-    "\r\n"
-    "3.30版本更新内容：\r\n"
-    "1.完成构造上燃油供给系统的题目\r\n"
-    "\r\n"
-    "3.20版本更新内容：\r\n"
-    "1.完成构造上曲柄连杆机构的拆装题目\r\n"
-    "2.修复构造下第一课离合器的拆装注入式BUG\r\n"
-    "3.修改程序图标为法拉利车标，希望它能给大家带来好运。\r\n"
-    "\r\n"
-    "3.10版本更新内容：\r\n"
-    "1.完成构造上配气机构的拆装题目\r\n"
-    "2.优化未完成章节的互动显示\r\n"
-    "\r\n"
-    "3.00版本更新内容：\r\n"
-    "1.完成构造下第六课转向系的拆装（题目很少没有什么可以出的）\r\n"
-    "2.完成内置修改器的全部制作，输入口令可进入。\r\n"
-    "3.构造下全部内容完成后续推出合集关卡\r\n"
-    "\r\n"
-    "2.90版本更新内容：\r\n"
-    "1.完成构造下第五课行驶系的拆装题目\r\n"
-    "2.修改公告提示机制\r\n"
-    "3.优化：构造下第二三四五课的提示机制。\r\n"
-    " \r\n"
-    "2.80版本更新内容：\r\n"
-    "1.完成构造下第四课制动系统的拆装题目\r\n"
-    "2.优化判断题思路，新增判断题小提示框。\r\n"
-    "3.新增关卡修改器，密码藏在问题里哦！！！\r\n"
-    " \r\n"
-    "2.70版本更新内容\r\n"
-    "1.完成构造下第三课传动桥的拆装题目\r\n"
-    "2.新增隐藏功能等你发现\r\n"
-    "3.数据共享：全部版本的复习软件关数同步，不用担心更新后要重新做题啦！\r\n"
-    "\r\n"
-    "2.64版本更新内容\r\n"
-    "1.完成构造下第二课变速器的拆装题目\r\n"
-    "2.重复答题系统优化\r\n"
-    "3.优化部分细节。\r\n"
-    "\r\n"
-    "2.50版本更新内容\r\n"
-    "1.全面修改答题机制，把上下册分开\r\n"
-    "2.完成构造下第一课离合器的拆装题目"_s;
 
 namespace {
 
@@ -317,7 +260,7 @@ private:
         if (self.text(kCodeWord) == program_.settings.editorPhrase) {
             goTo(course::screens::LevelEditor)(self);
         } else {
-            self.toolkit().showMessage(kUpdateNotes, u"更新内容"_s);
+            self.toolkit().showMessage(updateNotes(), u"更新内容"_s);
         }
     }
 
@@ -339,6 +282,19 @@ private:
 ui::ButtonName mainmenu::lessonButton(int volume, int lesson) {
     const int number = volume == 1 ? lesson : course::lessonCount(1) + lesson;
     return ui::ButtonName(u"按钮%1"_s.arg(number));
+}
+
+QString updateNotes() {
+    static const QString notes = [] {
+        QFile file(assets::resource(u"notes/update-notes.txt"_s));
+        QString text =
+            file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        if (text.endsWith(u'\n')) {
+            text.chop(1);
+        }
+        return text.replace(u"\n"_s, u"\r\n"_s);
+    }();
+    return notes;
 }
 
 ui::ScreenDefinition mainMenuScreen(Program& program) {

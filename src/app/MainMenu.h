@@ -10,7 +10,8 @@ struct Program;
 // to every other screen.
 ui::ScreenDefinition mainMenuScreen(Program& program);
 
-// The notes of every version that "更新内容" shows.
-extern const QString kUpdateNotes;
+// The notes of every version that "更新内容" shows, from assets/notes/update-notes.txt: kept
+// beside the lessons as data, each line ended by CR LF as the program's texts are.
+QString updateNotes();
 
 }  // namespace lz::app
