@@ -6,7 +6,7 @@
 #include "tools/ToolScreens.h"
 #include "update/UpdateScreens.h"
 
-#include <cstdio>
+#include <QDebug>
 
 using namespace Qt::StringLiterals;
 
@@ -21,8 +21,8 @@ ui::ScreenDefinition toldFirst(Program& program, const QString& fault,
     if (fault.isEmpty() || !program.toldFaults.insert(fault).second) {
         return screen;
     }
-    std::fprintf(stderr, "lunzhou: course folder: %s; the built-in file is used instead\n",
-                 qUtf8Printable(fault));
+    qWarning().noquote() << u"lunzhou: course folder: %1; the built-in file is used instead"_s.arg(
+        fault);
     screen.firstOnCreated([fault](ui::Screen& self) {
         self.toolkit().showMessage(u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s +
                                    fault);
