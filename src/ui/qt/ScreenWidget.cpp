@@ -19,6 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace lz::ui::qt {
 
+// The light panel behind a label's text on a busy background: white, nearly opaque.
+const QColor kPanelColour(255, 255, 255, 225);
+
 QColor toQColor(Colour colour) {
     return QColor(colour.red, colour.green, colour.blue);
 }
@@ -224,7 +227,7 @@ void ColourLabel::paintEvent(QPaintEvent* /*event*/) {
     } else if (panelled_ && !text().isEmpty()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 225));
+        painter.setBrush(kPanelColour);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
