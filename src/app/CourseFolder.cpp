@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -29,12 +29,15 @@ QString lessonFileName(int volume, int lesson) {
 
 // The lesson whose file has this name.
 std::optional<course::LessonNumber> lessonNamed(const QString& name) {
-    const auto& lessons = course::allLessons();
-    const auto it =
-        std::find_if(lessons.begin(), lessons.end(), [&name](const course::LessonNumber& number) {
-            return name == lessonFileName(number.volume, number.lesson);
-        });
-    return it == lessons.end() ? std::nullopt : std::optional(*it);
+    static const std::map<QString, course::LessonNumber> lessons = [] {
+        std::map<QString, course::LessonNumber> byName;
+        for (const course::LessonNumber& number : course::allLessons()) {
+            byName.emplace(lessonFileName(number.volume, number.lesson), number);
+        }
+        return byName;
+    }();
+    const auto it = lessons.find(name);
+    return it == lessons.end() ? std::nullopt : std::optional(it->second);
 }
 
 QString escaped(const QString& text) {

@@ -3,6 +3,7 @@
 #include "course/Course.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -22,11 +23,15 @@ ui::ScreenId lessonScreen(int volume, int lesson) {
 }
 
 std::optional<LessonNumber> lessonOf(const ui::ScreenId& id) {
-    const auto& lessons = allLessons();
-    const auto it = std::find_if(lessons.begin(), lessons.end(), [&id](const LessonNumber& number) {
-        return id == lessonScreen(number.volume, number.lesson);
-    });
-    return it == lessons.end() ? std::nullopt : std::optional(*it);
+    static const std::map<ui::ScreenId, LessonNumber> lessons = [] {
+        std::map<ui::ScreenId, LessonNumber> byScreen;
+        for (const LessonNumber& number : allLessons()) {
+            byScreen.emplace(lessonScreen(number.volume, number.lesson), number);
+        }
+        return byScreen;
+    }();
+    const auto it = lessons.find(id);
+    return it == lessons.end() ? std::nullopt : std::optional(it->second);
 }
 
 const std::vector<CatalogueEntry>& catalogue() {
