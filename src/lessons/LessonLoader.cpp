@@ -340,10 +340,7 @@ Question readQuestion(const Entry& entry, const QuestionContext& context) {
     return question;
 }
 
-}  // namespace
-
-Lesson parseLesson(const QByteArray& json, const QString& file,
-                   const std::function<bool(const QString&)>& pictureExists) {
+Entry rootOf(const QByteArray& json, const QString& file) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -352,16 +349,14 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
                               .arg(error.errorString())
                               .toStdString());
     }
-    const Entry root(
+    return Entry(
         file, QString(),
         document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
-    root.only({"volume", "lesson", "trios", "lastTrioWithoutButton", "trioPlace", "placeExceptions",
-               "returnButton", "controls", "pictures", "hint", "countdown", "completion",
-               "captionCycle", "questions"});
-    Lesson lesson;
-    lesson.file = file;
-    lesson.volume = root[u"volume"_s].number(1, course::kVolumes);
-    lesson.lesson = root[u"lesson"_s].number(1, course::lessonCount(lesson.volume));
+}
+
+// The trios, where they stand, the return button, the further controls and the pictures.
+void readScreen(Lesson& lesson, const Entry& root,
+                const std::function<bool(const QString&)>& pictureExists) {
     const Entry trios = root[u"trios"_s];
     trios.only({"labels", "boxes", "buttons"});
     lesson.labels = trios[u"labels"_s].number(1, 99);
@@ -405,37 +400,38 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
             lesson.pictures.push_back(read);
         }
     }
-    if (root.has(u"hint"_s)) {
-        const Entry hint = root[u"hint"_s];
-        hint.only({"button", "caption", "place", "title", "text"});
-        lesson.hint =
-            HintButton{ui::ButtonName(hint[u"button"_s].text()), hint[u"caption"_s].text(),
-                       hint[u"place"_s].place(), hint.message()};
-    }
-    if (root.has(u"countdown"_s)) {
-        const Entry countdown = root[u"countdown"_s];
-        countdown.only({"button", "caption", "place", "timer", "box", "digits", "questionPicture",
-                        "answerPicture"});
-        // 7 digits: from 9999999 with the button disabled, back below 0; 8 digits: from
-        // 99999999 with the button hidden, back at 0.
-        const bool eight = countdown[u"digits"_s].number(7, 8) == 8;
-        lesson.countdown = Countdown{ui::ButtonName(countdown[u"button"_s].text()),
-                                     countdown[u"caption"_s].text(),
-                                     countdown[u"place"_s].place(),
-                                     ui::TimerName(countdown[u"timer"_s].text()),
-                                     ui::EditBoxName(countdown[u"box"_s].text()),
-                                     eight ? Countdown::ButtonWhileCounting::Hidden
-                                           : Countdown::ButtonWhileCounting::Disabled,
-                                     eight ? 99999999 : 9999999,
-                                     eight ? 11111111 : 1111111,
-                                     eight ? 1 : 0,
-                                     ui::PictureName(countdown[u"questionPicture"_s].text()),
-                                     ui::PictureName(countdown[u"answerPicture"_s].text())};
-    }
-    const Entry completion = root[u"completion"_s];
+}
+
+HintButton readHint(const Entry& hint) {
+    hint.only({"button", "caption", "place", "title", "text"});
+    return HintButton{ui::ButtonName(hint[u"button"_s].text()), hint[u"caption"_s].text(),
+                      hint[u"place"_s].place(), hint.message()};
+}
+
+Countdown readCountdown(const Entry& countdown) {
+    countdown.only({"button", "caption", "place", "timer", "box", "digits", "questionPicture",
+                    "answerPicture"});
+    // 7 digits: from 9999999 with the button disabled, back below 0; 8 digits: from
+    // 99999999 with the button hidden, back at 0.
+    const bool eight = countdown[u"digits"_s].number(7, 8) == 8;
+    return Countdown{
+        ui::ButtonName(countdown[u"button"_s].text()),
+        countdown[u"caption"_s].text(),
+        countdown[u"place"_s].place(),
+        ui::TimerName(countdown[u"timer"_s].text()),
+        ui::EditBoxName(countdown[u"box"_s].text()),
+        eight ? Countdown::ButtonWhileCounting::Hidden : Countdown::ButtonWhileCounting::Disabled,
+        eight ? 99999999 : 9999999,
+        eight ? 11111111 : 1111111,
+        eight ? 1 : 0,
+        ui::PictureName(countdown[u"questionPicture"_s].text()),
+        ui::PictureName(countdown[u"answerPicture"_s].text())};
+}
+
+// The level comes from the lesson's place; a file may only repeat it.
+Completion readCompletion(const Entry& completion, int volume, int lesson) {
     completion.only({"threshold", "levelText", "message", "repeat"});
-    // The level comes from the lesson's place; a file may only repeat it.
-    const course::LessonLevel level = course::lessonLevel(lesson.volume, lesson.lesson);
+    const course::LessonLevel level = course::lessonLevel(volume, lesson);
     if (completion.has(u"threshold"_s) &&
         completion[u"threshold"_s].number(1, 1000000) != level.threshold) {
         completion[u"threshold"_s].fail(
@@ -447,20 +443,24 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
             u"this lesson writes the level \"%1\"; a course file cannot change that"_s.arg(
                 level.text));
     }
-    lesson.completion = Completion{level.threshold, level.text, completion[u"message"_s].message(),
-                                   completion[u"repeat"_s].message()};
-    if (root.has(u"captionCycle"_s)) {
-        const Entry cycle = root[u"captionCycle"_s];
-        cycle.only({"timer", "label", "period", "counter", "lines"});
-        lesson.captionCycle = CaptionCycle{
-            ui::TimerName(cycle[u"timer"_s].text()), ui::LabelName(cycle[u"label"_s].text()),
-            cycle[u"period"_s].number(kLeastCyclePeriodMs, 3600000),
-            cycle[u"counter"_s].number(1, 1000), cycle[u"lines"_s].texts()};
-        if (lesson.captionCycle->lines.size() + 1 != lesson.captionCycle->counter) {
-            cycle[u"lines"_s].fail(u"one line fewer than the counter is needed"_s);
-        }
+    return Completion{level.threshold, level.text, completion[u"message"_s].message(),
+                      completion[u"repeat"_s].message()};
+}
+
+CaptionCycle readCaptionCycle(const Entry& cycle) {
+    cycle.only({"timer", "label", "period", "counter", "lines"});
+    CaptionCycle read{ui::TimerName(cycle[u"timer"_s].text()),
+                      ui::LabelName(cycle[u"label"_s].text()),
+                      cycle[u"period"_s].number(kLeastCyclePeriodMs, 3600000),
+                      cycle[u"counter"_s].number(1, 1000), cycle[u"lines"_s].texts()};
+    if (read.lines.size() + 1 != read.counter) {
+        cycle[u"lines"_s].fail(u"one line fewer than the counter is needed"_s);
     }
-    const Controls controls = declareControls(lesson, root);
+    return read;
+}
+
+// The controls that the countdown and the caption cycle name, checked against the screen's.
+void resolveNamedControls(Lesson& lesson, const Entry& root, const Controls& controls) {
     if (lesson.countdown) {
         const Entry entry = root[u"countdown"_s];
         lesson.countdown->box = controls.need<ui::EditBoxName>(entry, lesson.countdown->box.name(),
@@ -475,6 +475,33 @@ Lesson parseLesson(const QByteArray& json, const QString& file,
         lesson.captionCycle->label = controls.need<ui::LabelName>(
             root[u"captionCycle"_s], lesson.captionCycle->label.name(), u"no label named %1"_s);
     }
+}
+
+}  // namespace
+
+Lesson parseLesson(const QByteArray& json, const QString& file,
+                   const std::function<bool(const QString&)>& pictureExists) {
+    const Entry root = rootOf(json, file);
+    root.only({"volume", "lesson", "trios", "lastTrioWithoutButton", "trioPlace", "placeExceptions",
+               "returnButton", "controls", "pictures", "hint", "countdown", "completion",
+               "captionCycle", "questions"});
+    Lesson lesson;
+    lesson.file = file;
+    lesson.volume = root[u"volume"_s].number(1, course::kVolumes);
+    lesson.lesson = root[u"lesson"_s].number(1, course::lessonCount(lesson.volume));
+    readScreen(lesson, root, pictureExists);
+    if (root.has(u"hint"_s)) {
+        lesson.hint = readHint(root[u"hint"_s]);
+    }
+    if (root.has(u"countdown"_s)) {
+        lesson.countdown = readCountdown(root[u"countdown"_s]);
+    }
+    lesson.completion = readCompletion(root[u"completion"_s], lesson.volume, lesson.lesson);
+    if (root.has(u"captionCycle"_s)) {
+        lesson.captionCycle = readCaptionCycle(root[u"captionCycle"_s]);
+    }
+    const Controls controls = declareControls(lesson, root);
+    resolveNamedControls(lesson, root, controls);
     const Entry questions = root[u"questions"_s];
     if (questions.size() == 0 || questions.size() > lesson.trioCount()) {
         questions.fail(u"from 1 to %1 questions, one for each trio"_s.arg(lesson.trioCount()));
