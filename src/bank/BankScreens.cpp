@@ -50,46 +50,50 @@ public:
         : state_(state), store_(store), random_(random), settings_(std::move(settings)) {}
 
     ui::ScreenLayout layout() const {
-        ui::ScreenLayout layout = course::catalogueLayout(course::screens::RandomBank);
-        layout.controls = {
-            {kPrompt, {0, 0, 1064, 64}, u"请设置题目的题数"_s, 21},
-            ui::ControlDef{kAnswer, {0, 80, 1056, 56}, QString(), 20, true, u"答案输入框"_s}
-                .describedBy(kPrompt),
-            {kCountName, {0, 136, 80, 48}, u"设置题数"_s},
-            {kCount, {80, 136, 136, 48}, QString(), 29, true, u"题数"_s},
-            {kStart, {0, 184, 216, 48}, u"开始游戏"_s},
-            {kTitle, {0, 232, 216, 40}, u"你还没有完成任何题目"_s},
-            {kCardsLine, {216, 136, 237, 56}, u"当前没有帮助卡"_s},
-            {kUseCard, {496, 416, 80, 40}, u"使用帮助卡"_s},
-            {kCoinsLine, {616, 136, 240, 40}, u"当前金币"_s},
-            {kRemainingName, {856, 136, 104, 48}, u"当前剩余题目："_s},
-            {kRemaining, {960, 136, 96, 48}, u"0"_s, 21},
-            {kNumberName, {856, 184, 104, 64}, u"当前题目编号为："_s},
-            {kNumber, {960, 184, 96, 64}, u"0"_s, 21},
-            {kShop, {0, 608, 120, 56}, u"商店"_s},
-            {kBack, {864, 600, 192, 64}, u"返回主菜单"_s},
-            {kBankText, {856, 248, 200, 96}, QString(), 0, false},
-            {kPoolName, {856, 344, 56, 200}, u"\r\n\r\n本\r\n题\r\n答\r\n案\r\n池"_s, 24, false},
-            {kPool, {912, 344, 144, 200}, u"还没有选择题目"_s, 14, false},
-            {kRecord, {216, 136, 224, 200}, QString(), 0, false},
-            {kLqcs, {440, 176, 176, 40}, QString(), 0, false},
-            {kCards, {440, 216, 176, 40}, QString(), 0, false},
-            {kSpare, {440, 256, 176, 40}, QString(), 0, false},
-            {kDjdj, {440, 296, 176, 40}, QString(), 0, false},
-            {kSpareBox, {-8, 272, 224, 176}, QString(), 0, false},
-            {kCompleted, {0, 448, 80, 40}, QString(), 0, false},
-            {kDjdjBox, {80, 448, 80, 40}, QString(), 0, false},
-            {kLqcsBox, {0, 488, 80, 40}, QString(), 0, false},
-            {kCardsBox, {80, 488, 80, 40}, QString(), 0, false},
-            {kCoins, {160, 448, 56, 160}, QString(), 0, false},
-            {kTail, {0, 528, 160, 80}, u"标签"_s, 0, false},
-            {kWriteCompleted, {408, 632, 80, 32}, QString(), 0, false, u"写入完成题数"_s},
-            {kCheck},
-            {kNext},
-            {kStatisticsRefresh},
-            {kCoinsRefresh},
-        };
-        return layout;
+        return course::catalogueLayout(
+            course::screens::RandomBank,
+            {
+                {kPrompt, {0, 0, 1064, 64}, u"请设置题目的题数"_s, 21},
+                ui::ControlDef{kAnswer, {0, 80, 1056, 56}, QString(), 20, true, u"答案输入框"_s}
+                    .describedBy(kPrompt),
+                {kCountName, {0, 136, 80, 48}, u"设置题数"_s},
+                {kCount, {80, 136, 136, 48}, QString(), 29, true, u"题数"_s},
+                {kStart, {0, 184, 216, 48}, u"开始游戏"_s},
+                {kTitle, {0, 232, 216, 40}, u"你还没有完成任何题目"_s},
+                {kCardsLine, {216, 136, 237, 56}, u"当前没有帮助卡"_s},
+                {kUseCard, {496, 416, 80, 40}, u"使用帮助卡"_s},
+                {kCoinsLine, {616, 136, 240, 40}, u"当前金币"_s},
+                {kRemainingName, {856, 136, 104, 48}, u"当前剩余题目："_s},
+                {kRemaining, {960, 136, 96, 48}, u"0"_s, 21},
+                {kNumberName, {856, 184, 104, 64}, u"当前题目编号为："_s},
+                {kNumber, {960, 184, 96, 64}, u"0"_s, 21},
+                {kShop, {0, 608, 120, 56}, u"商店"_s},
+                {kBack, {864, 600, 192, 64}, u"返回主菜单"_s},
+                {kBankText, {856, 248, 200, 96}, QString(), 0, false},
+                {kPoolName,
+                 {856, 344, 56, 200},
+                 u"\r\n\r\n本\r\n题\r\n答\r\n案\r\n池"_s,
+                 24,
+                 false},
+                {kPool, {912, 344, 144, 200}, u"还没有选择题目"_s, 14, false},
+                {kRecord, {216, 136, 224, 200}, QString(), 0, false},
+                {kLqcs, {440, 176, 176, 40}, QString(), 0, false},
+                {kCards, {440, 216, 176, 40}, QString(), 0, false},
+                {kSpare, {440, 256, 176, 40}, QString(), 0, false},
+                {kDjdj, {440, 296, 176, 40}, QString(), 0, false},
+                {kSpareBox, {-8, 272, 224, 176}, QString(), 0, false},
+                {kCompleted, {0, 448, 80, 40}, QString(), 0, false},
+                {kDjdjBox, {80, 448, 80, 40}, QString(), 0, false},
+                {kLqcsBox, {0, 488, 80, 40}, QString(), 0, false},
+                {kCardsBox, {80, 488, 80, 40}, QString(), 0, false},
+                {kCoins, {160, 448, 56, 160}, QString(), 0, false},
+                {kTail, {0, 528, 160, 80}, u"标签"_s, 0, false},
+                {kWriteCompleted, {408, 632, 80, 32}, QString(), 0, false, u"写入完成题数"_s},
+                {kCheck},
+                {kNext},
+                {kStatisticsRefresh},
+                {kCoinsRefresh},
+            });
     }
 
     void bind(ui::Bindings<Drill>& on) {
@@ -299,14 +303,14 @@ public:
     Shop(BankState& state, const progress::ProgressStore& store) : state_(state), store_(store) {}
 
     ui::ScreenLayout layout() const {
-        ui::ScreenLayout layout = course::catalogueLayout(course::screens::Shop);
-        layout.controls = {
-            ui::ControlDef{shop::kCoinsLine, {0, 0, 96, 40}, u"当前金币"_s}.onOneLine(),
-            {shop::kPrice, {136, 112, 40, 24}, u" 10 $"_s},
-            {shop::kBuy, {112, 144, 88, 24}, u"购买帮助卡"_s},
-            {shop::kRefresh, {}, QString()},
-        };
-        return layout;
+        return course::catalogueLayout(
+            course::screens::Shop,
+            {
+                ui::ControlDef{shop::kCoinsLine, {0, 0, 96, 40}, u"当前金币"_s}.onOneLine(),
+                {shop::kPrice, {136, 112, 40, 24}, u" 10 $"_s},
+                {shop::kBuy, {112, 144, 88, 24}, u"购买帮助卡"_s},
+                {shop::kRefresh, {}, QString()},
+            });
     }
     void bind(ui::Bindings<Shop>& on) {
         on.created([](Shop&, Screen& self) { self.setPeriod(shop::kRefresh, 500); })

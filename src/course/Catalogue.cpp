@@ -61,14 +61,14 @@ const std::vector<CatalogueEntry>& catalogue() {
     return entries;
 }
 
-ui::ScreenLayout catalogueLayout(const ui::ScreenId& id) {
+ui::ScreenLayout catalogueLayout(const ui::ScreenId& id, std::vector<ui::ControlDef> controls) {
     const auto& entries = catalogue();
     auto it = std::find_if(entries.begin(), entries.end(),
                            [&](const CatalogueEntry& entry) { return entry.id == id; });
     if (it == entries.end()) {
         return {};
     }
-    return ui::ScreenLayout{it->title, it->size, it->background, {}};
+    return ui::ScreenLayout{it->title, it->size, it->background, std::move(controls)};
 }
 
 }  // namespace lz::course

@@ -41,8 +41,8 @@ struct CatalogueEntry {
 // Every screen with its title and size; each opens at 50,50.
 const std::vector<CatalogueEntry>& catalogue();
 
-// A layout with the screen's title, size and background and no controls yet; empty for an
-// unknown id.
-ui::ScreenLayout catalogueLayout(const ui::ScreenId& id);
+// A layout with the screen's title, size and background, and the controls given; empty for
+// an unknown id.
+ui::ScreenLayout catalogueLayout(const ui::ScreenId& id, std::vector<ui::ControlDef> controls = {});
 
 }  // namespace lz::course

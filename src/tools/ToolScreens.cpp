@@ -20,12 +20,12 @@ namespace {
 class HiddenHint {
 public:
     ui::ScreenLayout layout() const {
-        ui::ScreenLayout layout = course::catalogueLayout(course::screens::HiddenHint);
-        layout.controls = {
-            {hint::kHint, {0, 0, 376, 48}, u"现在按一下更新内容似乎会有什么变化呢"_s},
-            {hint::kClose, {63, 168, 97, 48}, u"关闭当前窗口"_s},
-        };
-        return layout;
+        return course::catalogueLayout(
+            course::screens::HiddenHint,
+            {
+                {hint::kHint, {0, 0, 376, 48}, u"现在按一下更新内容似乎会有什么变化呢"_s},
+                {hint::kClose, {63, 168, 97, 48}, u"关闭当前窗口"_s},
+            });
     }
     void bind(ui::Bindings<HiddenHint>& on) {
         on.clicked(hint::kClose, [](Screen& self) { self.close(); });
@@ -52,22 +52,22 @@ public:
         : levels_(levels), store_(store), random_(random) {}
 
     ui::ScreenLayout layout() const {
-        ui::ScreenLayout layout = course::catalogueLayout(course::screens::LevelEditor);
-        layout.controls = {
-            {editor::kVolume1Help, {0, 0, 568, 40}},
-            {editor::kVolume1Name, {0, 40, 88, 40}, u"构造上关卡"_s},
-            {editor::kVolume1Level, {88, 40, 480, 40}, QString(), 0, true, u"构造上关卡"_s},
-            {editor::kVolume2Help, {0, 80, 568, 40}},
-            {editor::kVolume2Name, {0, 120, 88, 40}, u"构造下关卡"_s},
-            {editor::kVolume2Level, {88, 120, 480, 40}, QString(), 0, true, u"构造下关卡"_s},
-            // Declared before the buttons, which stand inside its area and above it.
-            {editor::kRule, {0, 160, 568, 160}, QString(95, QLatin1Char('_'))},
-            {editor::kBack, {103, 264, 88, 48}, u"返回主菜单"_s},
-            {editor::kConfirmVolume1, {360, 264, 80, 48}, u"确认修改\r\n(上册)"_s},
-            {editor::kConfirmVolume2, {440, 264, 80, 48}, u"确认修改\r\n(下册)"_s},
-            {editor::kRefresh},
-        };
-        return layout;
+        return course::catalogueLayout(
+            course::screens::LevelEditor,
+            {
+                {editor::kVolume1Help, {0, 0, 568, 40}},
+                {editor::kVolume1Name, {0, 40, 88, 40}, u"构造上关卡"_s},
+                {editor::kVolume1Level, {88, 40, 480, 40}, QString(), 0, true, u"构造上关卡"_s},
+                {editor::kVolume2Help, {0, 80, 568, 40}},
+                {editor::kVolume2Name, {0, 120, 88, 40}, u"构造下关卡"_s},
+                {editor::kVolume2Level, {88, 120, 480, 40}, QString(), 0, true, u"构造下关卡"_s},
+                // Declared before the buttons, which stand inside its area and above it.
+                {editor::kRule, {0, 160, 568, 160}, QString(95, QLatin1Char('_'))},
+                {editor::kBack, {103, 264, 88, 48}, u"返回主菜单"_s},
+                {editor::kConfirmVolume1, {360, 264, 80, 48}, u"确认修改\r\n(上册)"_s},
+                {editor::kConfirmVolume2, {440, 264, 80, 48}, u"确认修改\r\n(下册)"_s},
+                {editor::kRefresh},
+            });
     }
     void bind(ui::Bindings<LevelEditor>& on) {
         // Enter in a level box does what its confirm button does.
@@ -149,11 +149,10 @@ private:
 class ReloadScreen {
 public:
     ui::ScreenLayout layout() const {
-        ui::ScreenLayout layout = course::catalogueLayout(course::screens::ReloadScreen);
-        layout.controls = {
-            {reload::kInject, {112, 168, 160, 56}, u"注入数据"_s},
-        };
-        return layout;
+        return course::catalogueLayout(course::screens::ReloadScreen,
+                                       {
+                                           {reload::kInject, {112, 168, 160, 56}, u"注入数据"_s},
+                                       });
     }
     void bind(ui::Bindings<ReloadScreen>& on) {
         on.created([](ReloadScreen&, Screen& self) {
@@ -172,12 +171,11 @@ public:
     explicit ResetConfirm(const progress::ProgressStore& store) : store_(store) {}
 
     ui::ScreenLayout layout() const {
-        ui::ScreenLayout layout = course::catalogueLayout(course::screens::ResetConfirm);
-        layout.controls = {
-            {reset::kConfirm, {16, 160, 88, 24}, u"确认"_s},
-            {reset::kCancel, {136, 160, 88, 24}, u"取消"_s},
-        };
-        return layout;
+        return course::catalogueLayout(course::screens::ResetConfirm,
+                                       {
+                                           {reset::kConfirm, {16, 160, 88, 24}, u"确认"_s},
+                                           {reset::kCancel, {136, 160, 88, 24}, u"取消"_s},
+                                       });
     }
     void bind(ui::Bindings<ResetConfirm>& on) {
         // Nothing is lost by a key pressed once too often: the focus starts on 取消.

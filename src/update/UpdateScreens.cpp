@@ -35,12 +35,11 @@ public:
         : state_(state), web_(web), address_(std::move(address)) {}
 
     ui::ScreenLayout layout() const {
-        ui::ScreenLayout layout = course::catalogueLayout(course::screens::UpdateGate);
-        layout.controls = {
-            {gate::kVerdict, {0, 40, 384, 56}},
-            {gate::kEnter, {131, 168, 112, 48}, u"进入主软件"_s},
-        };
-        return layout;
+        return course::catalogueLayout(course::screens::UpdateGate,
+                                       {
+                                           {gate::kVerdict, {0, 40, 384, 56}},
+                                           {gate::kEnter, {131, 168, 112, 48}, u"进入主软件"_s},
+                                       });
     }
     void bind(ui::Bindings<UpdateGate>& on) {
         on.created(&UpdateGate::check).clicked(gate::kEnter, goTo(course::screens::MainMenu));
@@ -78,13 +77,12 @@ public:
     explicit UpdateNotice(const UpdateState& state) : state_(state) {}
 
     ui::ScreenLayout layout() const {
-        ui::ScreenLayout layout = course::catalogueLayout(course::screens::UpdateNotice);
-        layout.controls = {
-            {notice::kVersions, {0, 0, 376, 24}, u"标签"_s},
-            {notice::kUpdate, {88, 168, 56, 32}, u"前往更新"_s},
-            {notice::kEnter, {224, 168, 64, 32}, u"进入软件"_s},
-        };
-        return layout;
+        return course::catalogueLayout(course::screens::UpdateNotice,
+                                       {
+                                           {notice::kVersions, {0, 0, 376, 24}, u"标签"_s},
+                                           {notice::kUpdate, {88, 168, 56, 32}, u"前往更新"_s},
+                                           {notice::kEnter, {224, 168, 64, 32}, u"进入软件"_s},
+                                       });
     }
     void bind(ui::Bindings<UpdateNotice>& on) {
         on.created(&UpdateNotice::showVersions)
@@ -108,14 +106,14 @@ public:
         : state_(state), launcher_(launcher) {}
 
     ui::ScreenLayout layout() const {
-        ui::ScreenLayout layout = course::catalogueLayout(course::screens::UpdateContent);
-        layout.controls = {
-            {content::kVersions, {0, 0, 520, 32}},
-            {content::kNotes, {0, 80, 528, 120}, u"标签"_s, 11},
-            {content::kAddress, {0, 200, 520, 56}, QString(), 0, true, u"更新地址"_s},
-            {content::kBack, {200, 328, 80, 32}, u"返回主菜单"_s},
-        };
-        return layout;
+        return course::catalogueLayout(
+            course::screens::UpdateContent,
+            {
+                {content::kVersions, {0, 0, 520, 32}},
+                {content::kNotes, {0, 80, 528, 120}, u"标签"_s, 11},
+                {content::kAddress, {0, 200, 520, 56}, QString(), 0, true, u"更新地址"_s},
+                {content::kBack, {200, 328, 80, 32}, u"返回主菜单"_s},
+            });
     }
     void bind(ui::Bindings<UpdateContent>& on) {
         on.created(&UpdateContent::showNotes)
