@@ -1,24 +1,16 @@
 #include "ui/qt/QtBackend.h"
 
-#include "ui/qt/ScreenWidget.h"
-
-#include "assets/Assets.h"
 #include "ui/qt/Fonts.h"
+#include "ui/qt/ScreenWidget.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-#include <QFontDatabase>
-#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
-#include <QResource>
 #include <QScreen>
 #include <QScrollArea>
 #include <QThread>
@@ -27,10 +19,6 @@
 #include <QtDebug>
 
 #include <algorithm>
-
-#include <fontconfig/fontconfig.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
