@@ -192,13 +192,11 @@ private:
     // Also saves what is carried, as soon as it can be.
     void refreshStatistics(Screen& self) {
         self.setText(kCoins, state_.coinText);
-        const bool carrying = !state_.carried.empty();
-        const WalletAnswer answer = wallet().saveCarried();
-        if (carrying && answer.outcome == Outcome::Done) {
+        if (!state_.carried.empty() && wallet().saveCarried().outcome == Outcome::Done) {
             qWarning().noquote() << kSavedNow;
-            showCoins(self, answer.holdings.coins);
+            showCoins(self, wallet().coins());
         }
-        showStatistics(self, answer.holdings.statistics);
+        showStatistics(self, wallet().statistics());
     }
 
     void refreshCoins(Screen& self) { showCoins(self, wallet().coins()); }

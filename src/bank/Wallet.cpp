@@ -32,10 +32,13 @@ qint64 difference(qint64 a, qint64 b) {
 
 }  // namespace
 
+Coins Wallet::fileCoins() const {
+    const QString text = store_.read(ProgressFile::Coins);
+    return {text, text::textToInt64(text)};
+}
+
 Holdings Wallet::files() const {
-    const QString coinText = store_.read(ProgressFile::Coins);
-    return {{coinText, text::textToInt64(coinText)},
-            readStatistics(store_.read(ProgressFile::BankStats))};
+    return {fileCoins(), readStatistics(store_.read(ProgressFile::BankStats))};
 }
 
 Holdings Wallet::withCarried(Holdings holdings) const {
@@ -51,9 +54,7 @@ Holdings Wallet::withCarried(Holdings holdings) const {
 }
 
 Coins Wallet::coins() const {
-    const QString text = store_.read(ProgressFile::Coins);
-    return carried_.coins == 0 ? Coins{text, text::textToInt64(text)}
-                               : coinsOf(added(text::textToInt64(text), carried_.coins));
+    return withCarried({fileCoins(), {}}).coins;
 }
 
 Statistics Wallet::statistics() const {

@@ -83,6 +83,7 @@ public:
 
 private:
     enum class Keep { Yes, No };
+    Coins fileCoins() const;
     Holdings files() const;
     Holdings withCarried(Holdings holdings) const;
     template <typename Change>
