@@ -8,6 +8,8 @@
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/ScreenWidget.h"
 #include "ui/qt/StartUp.h"
+#include "ui/qt/SystemFonts.h"
+#include "ui/qt/posix/Fontconfig.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

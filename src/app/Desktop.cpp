@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "course/Catalogue.h"
+#include "platform/Session.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/Pictures.h"
 #include "ui/qt/QtBackend.h"
@@ -28,21 +29,10 @@ void warn(const QString& text) {
     std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(text));
 }
 
-QStringList argumentsOf(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    return arguments;
-}
-
 // Whether there is a window system to open windows on; says so when there is none.
 bool displayFound() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        warn(
-            u"no graphical display found (DISPLAY is not set); start it on a desktop, or "
-            "without one as: xvfb-run -a lunzhou"_s);
+    if (const QString reason = platform::noDisplayReason(); !reason.isEmpty()) {
+        warn(reason);
         return false;
     }
     return true;
@@ -95,7 +85,8 @@ int runProgram(Settings settings, platform::QtWeb& web) {
 
 int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     if (const std::optional<CommandLineAnswer> answer =
-            answerCommandLine(argumentsOf(argc, argv))) {
+            answerCommandLine(platform::programArguments(argc, argv))) {
+        platform::answerOnConsole();
         std::fputs(answer->text.toUtf8().constData(), stdout);
         std::fputs(answer->errors.toUtf8().constData(), stderr);
         return answer->status;

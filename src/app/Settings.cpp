@@ -2,8 +2,8 @@
 
 #include "app/Defaults.h"
 #include "bank/BankText.h"
+#include "platform/Session.h"
 
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <utility>
@@ -27,8 +27,7 @@ QString builtIn(const char8_t* text) {
 
 Settings Settings::fromEnvironment() {
     Settings settings;
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    settings.dataFolder = setting("LUNZHOU_DATA_DIR", dataHome + u"/lunzhou"_s);
+    settings.dataFolder = setting("LUNZHOU_DATA_DIR", platform::defaultDataFolder());
     settings.updatePageAddress = setting("LUNZHOU_UPDATE_URL", builtIn(LUNZHOU_DEFAULT_UPDATE_URL));
     settings.editorCodeWord =
         setting("LUNZHOU_EDITOR_CODE_WORD", builtIn(LUNZHOU_DEFAULT_EDITOR_CODE_WORD));
@@ -38,7 +37,7 @@ Settings Settings::fromEnvironment() {
         setting("LUNZHOU_DEVELOPER_ON_CODE", builtIn(LUNZHOU_DEFAULT_DEVELOPER_ON_CODE));
     settings.developerOffCode =
         setting("LUNZHOU_DEVELOPER_OFF_CODE", builtIn(LUNZHOU_DEFAULT_DEVELOPER_OFF_CODE));
-    settings.courseFolder = setting("LUNZHOU_COURSE_DIR", dataHome + u"/lunzhou/course"_s);
+    settings.courseFolder = setting("LUNZHOU_COURSE_DIR", platform::defaultCourseFolder());
     return settings;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -32,13 +33,14 @@ QStringList undecodableNames(const QString& folder);
 // one that holds nothing.
 class FolderLock {
 public:
-    explicit FolderLock(int descriptor) : descriptor_(descriptor) {}
+    // The lock file, open and locked, or -1 for none; closed on destruction.
+    explicit FolderLock(std::intptr_t file) : file_(file) {}
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-    int descriptor_;  // -1 for none
+    std::intptr_t file_;
 };
 
 // The data folder, where the earlier version's drive D: files live on. Files are named by

@@ -35,8 +35,10 @@ QFont screenFont() {
     // in a fraction of the whole face's time and memory; any other character, typed or from a
     // changed lesson, falls back to the installed face of the same design.
     QFont font;
+    // Linux's faces come first, then the ones every Chinese Windows has.
     font.setFamilies({kScreenFace.toString(), u"Noto Sans CJK SC"_s, u"Source Han Sans SC"_s,
-                      u"WenQuanYi Micro Hei"_s, u"WenQuanYi Zen Hei"_s, u"Droid Sans Fallback"_s});
+                      u"WenQuanYi Micro Hei"_s, u"WenQuanYi Zen Hei"_s, u"Droid Sans Fallback"_s,
+                      u"Microsoft YaHei"_s, u"SimSun"_s});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kScreenFontPixels);
     return font;

@@ -1,4 +1,5 @@
 #include "ui/qt/StartUp.h"
+#include "ui/qt/SystemFonts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,19 +10,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <fontconfig/fontconfig.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace lz::ui::qt {
 
 namespace {
-
-// How far the warm-up thread stands below the rest of the program. In alternating start-ups
-// under Xvfb on two cores it brought the first paint 4-6 ms earlier than an equal priority.
-constexpr int kWarmUpNice = 10;
 
 class IconAfterFirstPaint final : public QObject {
 public:
@@ -52,34 +46,11 @@ void setWindowIconAfterFirstPaint(QStringList files) {
     qApp->installEventFilter(new IconAfterFirstPaint(std::move(files)));
 }
 
-bool hasChineseFont(FcConfig* config) {
-    FcCharSet* name = FcCharSetCreate();
-    for (const char16_t character : u"轮轴书院") {
-        if (character != 0) {
-            FcCharSetAddChar(name, character);
-        }
-    }
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddCharSet(pattern, FC_CHARSET, name);
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-    FcFontSet* fonts = FcFontList(config, pattern, objects);
-    const bool found = fonts && fonts->nfont > 0;
-    if (fonts) {
-        FcFontSetDestroy(fonts);
-    }
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    FcCharSetDestroy(name);
-    return found;
-}
-
 WarmUp::WarmUp(QStringList pictures)
     : thread_([this, pictures = std::move(pictures)] {
           // Below the GUI thread and the window system, which are busy setting Qt up at the
-          // same time: this work only fills the time they leave (Linux sets a nice value per
-          // thread; should it fail, the thread keeps the normal priority).
-          setpriority(PRIO_PROCESS, gettid(), kWarmUpNice);
-          FcInit();
+          // same time: this work only fills the time they leave.
+          lowerThisThreadsPriority();
           chineseFont_ = hasChineseFont();
           for (const QString& picture : pictures) {
               // Read as the format its name gives: asking each image plugin which one reads

@@ -6,9 +6,6 @@
 #include <thread>
 #include <vector>
 
-struct _FcConfig;
-using FcConfig = struct _FcConfig;
-
 // What the program does once as it starts, ahead of its first screen.
 namespace lz::ui::qt {
 
@@ -36,9 +33,5 @@ private:
 // has painted, so that neither reading the files nor the icon's upload to the window system
 // delays or enlarges the first screen.
 void setWindowIconAfterFirstPaint(QStringList files);
-
-// Whether a font of `config` (nullptr: the current configuration) has the characters of the
-// program's name, as every Chinese font has.
-bool hasChineseFont(FcConfig* config = nullptr);
 
 }  // namespace lz::ui::qt

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// What the program finds of the desktop it runs on, each system its own way (posix/,
+// windows/); nothing above the platform layer knows which system that is.
+namespace lz::platform {
+
+// A program to start, and its arguments.
+struct Command {
+    QString program;
+    QStringList arguments;
+};
+
+// How the desktop opens a web address (http or https) in the default browser.
+Command browserCommand(const QUrl& address);
+
+// The programs that open the desktop's network settings, in the order they are tried: the
+// first one installed is started.
+QList<Command> networkSettingsCommands();
+
+// Why no window can be opened (no display to open it on), or empty when one can.
+QString noDisplayReason();
+
+// Where the progress files are kept unless LUNZHOU_DATA_DIR says otherwise.
+QString defaultDataFolder();
+
+// Where a teacher's course files are looked for unless LUNZHOU_COURSE_DIR says otherwise.
+QString defaultCourseFolder();
+
+// The program's arguments as the user gave them (on Windows from the wide command line: the
+// narrow one holds only the characters of the system's code page).
+QStringList programArguments(int argc, char* argv[]);
+
+// Makes standard output and error lead to the console the program was started from, for an
+// answer on the command line (a window program on Windows has none of its own), and writes
+// them byte for byte.
+void answerOnConsole();
+
+}  // namespace lz::platform

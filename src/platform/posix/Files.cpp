@@ -1,0 +1,184 @@
+#include "platform/DriveFolder.h"
+#include "platform/SystemFiles.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace lz::platform {
+
+namespace {
+
+QString systemError(int error) {
+    return error == ELOOP ? u"it is a symbolic link"_s
+                          : QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+FileRead readRegularFile(const QString& path, qsizetype limit) {
+    FileRead file;
+    // Without blocking: a FIFO put in the file's place must not stop us.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        file.missing = errno == ENOENT;
+        if (!file.missing) {
+            file.problem =
+                u"cannot be read (%1)"_s.arg(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        return file;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        file.problem = system::kNotRegular;
+    } else {
+        // One byte more than asked for tells a longer file.
+        file.bytes.resize(limit + 1);
+        qsizetype got = 0;
+        while (got <= limit) {
+            const ssize_t n = ::read(descriptor, file.bytes.data() + got, size_t(limit + 1 - got));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += n;
+        }
+        file.longer = got > limit;
+        file.bytes.truncate(std::min(got, limit));
+    }
+    ::close(descriptor);
+    return file;
+}
+
+namespace {
+
+// The name with each byte that is not part of a UTF-8 character, and each control character,
+// shown as "\xNN".
+QString shownName(const QByteArray& name) {
+    QString shown;
+    for (qsizetype at = 0; at < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[at]);
+        const qsizetype length = lead < 0x80    ? 1
+                                 : lead >= 0xf0 ? 4
+                                 : lead >= 0xe0 ? 3
+                                 : lead >= 0xc2 ? 2
+                                                : 0;
+        if (length > 0 && at + length <= name.size() && lead >= 0x20 && lead != 0x7f) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString character = decoder(name.mid(at, length));
+            if (!decoder.hasError()) {
+                shown += character;
+                at += length;
+                continue;
+            }
+        }
+        shown += u"\\x%1"_s.arg(lead, 2, 16, QLatin1Char('0'));
+        ++at;
+    }
+    return shown;
+}
+
+void collectUndecodable(const QByteArray& folder, const QString& shownFolder, int depth,
+                        QStringList& names) {
+    DIR* directory = ::opendir(folder.constData());
+    if (directory == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder(name);
+        const QString shown = shownFolder + (decoder.hasError() ? shownName(name) : decoded);
+        if (decoder.hasError()) {
+            names << shown;
+        }
+        const QByteArray path = folder + '/' + name;
+        struct stat status {};
+        // Never into a link: the listing stays inside the folder, and ends.
+        if (depth < 16 && ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            collectUndecodable(path, shown + u'/', depth + 1, names);
+        }
+    }
+    ::closedir(directory);
+}
+
+}  // namespace
+
+QStringList undecodableNames(const QString& folder) {
+    QStringList names;
+    collectUndecodable(QFile::encodeName(folder), QString(), 0, names);
+    names.sort();
+    return names;
+}
+
+namespace system {
+
+bool isDeviceName(const QString&) {
+    return false;  // devices live in /dev, and only there
+}
+
+LockFile openLockFile(const QString& path, QString& problem) {
+    const QByteArray name = QFile::encodeName(path);
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0644);
+    const int error = errno;
+    if (descriptor < 0 && (error == EACCES || error == EPERM || error == EROFS)) {
+        descriptor = ::open(name.constData(), O_RDONLY | kFlags);
+    }
+    if (descriptor < 0) {
+        problem = systemError(error);
+        return kNoFile;
+    }
+    struct stat file {};
+    if (::fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode)) {
+        ::close(descriptor);
+        problem = u"it is not a regular file"_s;
+        return kNoFile;
+    }
+    return descriptor;
+}
+
+Taken lockBefore(LockFile file, const QDeadlineTimer& deadline, QString& problem) {
+    while (::flock(int(file), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {  // e.g. a file system without locks
+            problem = systemError(errno);
+            return Taken::Unusable;
+        }
+        if (deadline.hasExpired()) {
+            return Taken::Busy;
+        }
+        QThread::msleep(2);
+    }
+    return Taken::Held;
+}
+
+void closeLockFile(LockFile file) {
+    if (file != kNoFile) {
+        ::close(int(file));
+    }
+}
+
+}  // namespace system
+
+}  // namespace lz::platform
