@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -47,7 +48,9 @@ void setWindowIconAfterFirstPaint(QStringList files) {
 }
 
 WarmUp::WarmUp(QStringList pictures)
-    : thread_([this, pictures = std::move(pictures)] {
+    // A Qt thread, as it uses Qt: Qt then ends its own data for the thread with it (the
+    // MinGW runtime crashes when a thread that Qt did not start ends after using Qt).
+    : thread_(QThread::create([this, pictures = std::move(pictures)] {
           // Below the GUI thread and the window system, which are busy setting Qt up at the
           // same time: this work only fills the time they leave.
           lowerThisThreadsPriority();
@@ -59,12 +62,16 @@ WarmUp::WarmUp(QStringList pictures)
               reader.setAutoDetectImageFormat(false);
               images_.push_back(reader.read());
           }
-      }) {}
+      })) {
+    thread_->start();
+}
+
+WarmUp::~WarmUp() {
+    thread_->wait();
+}
 
 std::vector<QImage> WarmUp::wait() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    thread_->wait();
     return std::move(images_);
 }
 

@@ -2,8 +2,9 @@
 
 #include <QImage>
 #include <QStringList>
+#include <QThread>
 
-#include <thread>
+#include <memory>
 #include <vector>
 
 // What the program does once as it starts, ahead of its first screen.
@@ -17,6 +18,9 @@ namespace lz::ui::qt {
 class WarmUp {
 public:
     explicit WarmUp(QStringList pictures = {});
+    ~WarmUp();
+    WarmUp(const WarmUp&) = delete;
+    WarmUp& operator=(const WarmUp&) = delete;
     // The pictures, decoded, in the order given (a picture that cannot be read is null); they
     // are handed over, so a second wait() has none.
     std::vector<QImage> wait();
@@ -26,7 +30,7 @@ public:
 private:
     std::vector<QImage> images_;
     bool chineseFont_ = false;
-    std::jthread thread_;
+    std::unique_ptr<QThread> thread_;
 };
 
 // Sets the program's window icon, read from one picture file a size, once the first window
