@@ -6,7 +6,7 @@
 include(CMakeDependentOption)
 cmake_dependent_option(LUNZHOU_HARDENING
     "Build with the distribution's hardening flags (dpkg-buildflags, hardening=+all)" ON
-    "NOT LUNZHOU_SANITIZE;NOT LUNZHOU_FUZZ" OFF)
+    "NOT LUNZHOU_SANITIZE;NOT LUNZHOU_FUZZ;NOT WIN32" OFF)
 if(NOT LUNZHOU_HARDENING)
     return()
 endif()

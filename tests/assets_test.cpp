@@ -9,7 +9,9 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -102,6 +104,7 @@ TEST(Assets, everyPictureHasItsDoubleSizeCopy) {
 
 }  // namespace
 
+#ifndef _WIN32  // read with fontconfig; the face is the same file on every system
 // The embedded screen face is the committed file, and it has every character of the
 // program's own texts: its sources, the lessons, the release notes and the random bank. A character
 // it lacks would load the whole installed face at its first showing (scripts/subset-font cuts the
@@ -160,3 +163,4 @@ TEST(Assets, theScreenFaceHasEveryCharacterOfTheProgramsTexts) {
     }
     FcPatternDestroy(face);
 }
+#endif

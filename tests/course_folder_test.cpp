@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -289,6 +291,8 @@ TEST(CourseFolder, theCheckReportsAFolderInAFilesPlaceAndEscapesNames) {
     }
 }
 
+#ifndef _WIN32
+// Linux's own: a name of bytes that are not text (Windows names are always text).
 // A name that is not UTF-8, which Qt's listings leave out, is reported with its bytes shown;
 // a folder of such a name is reported once, not with each file in it.
 TEST(CourseFolder, theCheckReportsNamesThatAreNotUtf8) {
@@ -315,6 +319,8 @@ TEST(CourseFolder, theCheckReportsNamesThatAreNotUtf8) {
                                          teacher.path(u"课\\xc0"_s) + fault}));
     EXPECT_EQ(check.checked, 2);
 }
+
+#endif
 
 // An export that cannot write a file takes back the ones it wrote and names the one it could
 // not write.

@@ -13,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +45,17 @@ void visitScreens(ui::headless::HeadlessBackend& ui, ui::Toolkit& toolkit, bool 
         ui.expectMessage("第一次使用本软件哦！好好学习。");
     }
     ui.check([&toolkit] { EXPECT_TRUE(toolkit.isOpen(screens::MainMenu)); });
+}
+
+// A symbolic link at `path` to `target` (Qt's link on Windows is a shortcut file).
+bool symbolicLink(const QString& target, const QString& path) {
+#ifdef _WIN32
+    return CreateSymbolicLinkW(reinterpret_cast<const wchar_t*>(path.utf16()),
+                               reinterpret_cast<const wchar_t*>(target.utf16()),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+#else
+    return QFile::link(target, path);
+#endif
 }
 
 // Every file below a folder with its bytes, to see that nothing changed.
@@ -99,7 +114,7 @@ TEST(Faults, linksOutOfTheFolderAreNeitherReadNorWritten) {
         QFile file(QDir(outside.path()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("1314");
-        ASSERT_TRUE(QFile::link(file.fileName(), app.data.filePath(name)));
+        ASSERT_TRUE(symbolicLink(file.fileName(), app.data.filePath(name)));
     }
     const auto before = snapshot(outside.path());
     visitScreens(app.ui, app.toolkit, true);
@@ -122,6 +137,7 @@ TEST(Faults, aFileWhereTheDataFolderShouldBe) {
     EXPECT_EQ(outer.bytes("data"), "not a folder");
 }
 
+#ifndef _WIN32
 // A folder the program may not write: run as a user without the right to it (as root, in a
 // child process that gives up its rights).
 TEST(Faults, aReadOnlyDataFolder) {
@@ -153,6 +169,7 @@ TEST(Faults, aReadOnlyDataFolder) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(QDir(data.path()).isEmpty());
 }
+#endif
 
 // Something other than a small regular file in the place of one progress file.
 enum class Kind { Fifo, Folder, Socket, LinkOut, TenMegabytes, Sparse4GiB };
@@ -183,11 +200,12 @@ protected:
 
     void place(const QString& path, const QByteArray& bytes) {
         switch (GetParam().kind) {
-            case Kind::Fifo:
-                ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-                break;
             case Kind::Folder:
                 ASSERT_TRUE(QDir().mkdir(path));
+                break;
+#ifndef _WIN32
+            case Kind::Fifo:
+                ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
                 break;
             case Kind::Socket: {
                 sockaddr_un address{};
@@ -201,12 +219,17 @@ protected:
                 ::close(socket);
                 break;
             }
+#else
+            case Kind::Fifo:
+            case Kind::Socket:
+                FAIL() << "Windows has no FIFO or socket files";
+#endif
             case Kind::LinkOut: {
                 QFile target(QDir(outside.path()).filePath(u"target"_s));
                 ASSERT_TRUE(target.open(QIODevice::WriteOnly));
                 target.write(bytes);
                 target.close();
-                ASSERT_TRUE(QFile::link(target.fileName(), path));
+                ASSERT_TRUE(symbolicLink(target.fileName(), path));
                 break;
             }
             case Kind::TenMegabytes: {
@@ -282,8 +305,13 @@ TEST_P(OddFile, neverHangsAndReadsAsDocumented) {
 
 std::vector<OddFileCase> everyOddFile() {
     std::vector<OddFileCase> cases;
-    for (Kind kind : {Kind::Fifo, Kind::Folder, Kind::Socket, Kind::LinkOut, Kind::TenMegabytes,
-                      Kind::Sparse4GiB}) {
+#ifdef _WIN32
+    const Kind kinds[] = {Kind::Folder, Kind::LinkOut, Kind::TenMegabytes, Kind::Sparse4GiB};
+#else
+    const Kind kinds[] = {Kind::Fifo,    Kind::Folder,       Kind::Socket,
+                          Kind::LinkOut, Kind::TenMegabytes, Kind::Sparse4GiB};
+#endif
+    for (Kind kind : kinds) {
         for (int file = 0; file < 5; ++file) {
             cases.push_back({file, kind});
         }

@@ -74,6 +74,7 @@ TEST_F(Store, aFolderInPlaceOfTheFileReadsEmptyAndIsNotReplaced) {
     EXPECT_TRUE(QFileInfo(dir.filePath(u"测试.txt"_s)).isDir());
 }
 
+#ifndef _WIN32  // Linux's file size limit stands for a full disk
 // A write that fails half-way (here: the file-size limit, as on a full disk) leaves the
 // old content whole.
 TEST_F(Store, aFailedWriteKeepsTheOldContent) {
@@ -93,6 +94,7 @@ TEST_F(Store, aFailedWriteKeepsTheOldContent) {
     EXPECT_EQ(writer.exitCode(), 0);
     EXPECT_EQ(store.read(ProgressFile::BankStats), longer);
 }
+#endif
 
 const auto& kFiles = lz::progress::kProgressFiles;
 

@@ -9,7 +9,9 @@
 #include "ui/qt/ScreenWidget.h"
 #include "ui/qt/StartUp.h"
 #include "ui/qt/SystemFonts.h"
+#ifndef _WIN32
 #include "ui/qt/posix/Fontconfig.h"
+#endif
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -40,7 +42,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <map>
@@ -547,6 +551,15 @@ TEST(StartUp, theWarmUpDecodesThePicturesOnce) {
     EXPECT_TRUE(warmUp.chineseFontFound()) << "fonts-noto-cjk is installed for the tests";
 }
 
+#ifdef _WIN32
+// The Wine prefix of the Windows tests has a Chinese font (scripts/windows), as every Chinese
+// Windows has.
+TEST(StartUp, theFontCheckFindsTheInstalledChineseFont) {
+    EXPECT_TRUE(lz::ui::qt::hasChineseFont());
+}
+#else
+// Linux's own: fontconfig's configurations and the libraries mapped into the process.
+
 // A font file of the system's configuration that has, or lacks, the character 轮.
 QString systemFont(bool chinese) {
     FcPattern* pattern = FcPatternCreate();
@@ -674,6 +687,8 @@ TEST(StartUp, theWarmUpLoadsOnlyThePluginItsPicturesNeed) {
         EXPECT_EQ(loadedImagePlugins(), QByteArray(c.plugins));
     }
 }
+
+#endif
 
 TEST(StartUp, theWindowIconFollowsTheFirstPaint) {
     QTemporaryDir dir;

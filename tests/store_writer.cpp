@@ -4,6 +4,7 @@
 //                                               the texts FIRST and SECOND alternately, until
 //                                               killed
 //   store_writer FOLDER once TEXT MAX_BYTES     one write with files limited to MAX_BYTES
+//                                               (Linux)
 #include "progress/Progress.h"
 
 #include <csignal>
@@ -11,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 int main(int argc, char* argv[]) {
     const lz::platform::DriveFolder drive(QString::fromUtf8(argc > 1 ? argv[1] : ""));
@@ -30,6 +33,7 @@ int main(int argc, char* argv[]) {
             }
         }
     }
+#ifndef _WIN32
     if (argc != 5 || std::strcmp(argv[2], "once") != 0) {
         return 2;
     }
@@ -38,4 +42,7 @@ int main(int argc, char* argv[]) {
     const rlimit limit{rlim_t(std::atol(argv[4])), rlim_t(std::atol(argv[4]))};
     setrlimit(RLIMIT_FSIZE, &limit);
     return store.write(lz::progress::ProgressFile::BankStats, QString::fromUtf8(argv[3])) ? 0 : 3;
+#else
+    return 2;  // Windows has no file size limit to stand for a full disk
+#endif
 }

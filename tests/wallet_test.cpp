@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <memory>
@@ -401,6 +403,9 @@ TEST_F(Wallet, operationsCountWhatIsCarried) {
     EXPECT_EQ(wallet.saveCarried().outcome, Outcome::Done) << "nothing carried: nothing to do";
 }
 
+#ifndef _WIN32
+// Linux's own: FIFOs, file modes, another user, and faults injected with strace.
+
 // The lock file cannot be used: a lock in the runtime folder, keyed by the data folder, takes
 // its place, and still keeps two copies apart; what stands in the lock's place is left alone.
 class UnusableLock : public WalletFiles, public testing::TestWithParam<const char*> {
@@ -543,6 +548,8 @@ TEST_F(SystemFaults, aPaidCardThatCannotBeSavedIsCarried) {
     EXPECT_EQ(file(u"测试4.txt"_s), u"0"_s);
     EXPECT_EQ(file(u"测试3.txt"_s), record(0, 7, 0, 0));
 }
+
+#endif
 
 // Copies of the program in processes of their own, each buying until the coins run out.
 class Copies : public Wallet {

@@ -1,11 +1,11 @@
 #include "bank/BankText.h"
 
 #include "assets/Assets.h"
+#include "platform/Gb18030.h"
 #include "text/Text.h"
 
 #include <QFile>
 #include <QSet>
-#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +26,11 @@ QString loadBankText() {
 }
 
 std::optional<QString> decodeBankText(const QByteArray& bytes) {
-    QStringDecoder decoder("GB18030");
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
+    platform::Gb18030Text decoded = platform::decodeGb18030(bytes);
+    if (!decoded.valid) {
         return std::nullopt;
     }
-    return text;
+    return std::move(decoded.text);
 }
 
 QStringList bankFaults(const QString& bankText) {

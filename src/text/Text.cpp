@@ -1,7 +1,6 @@
 #include "text/Text.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "platform/Gb18030.h"
 
 #include <algorithm>
 #include <charconv>
@@ -172,13 +171,11 @@ int textToInt(QStringView text) {
 }
 
 QString fromGb18030(const QByteArray& bytes) {
-    QStringDecoder decoder("GB18030");
-    return decoder.decode(bytes);
+    return platform::decodeGb18030(bytes).text;
 }
 
 QByteArray toGb18030(const QString& text) {
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
+    return platform::encodeGb18030(text);
 }
 
 }  // namespace lz::text

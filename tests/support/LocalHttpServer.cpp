@@ -2,12 +2,17 @@
 
 #include <QList>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <stdexcept>
@@ -18,13 +23,43 @@ namespace lz::test {
 
 namespace {
 
+#ifdef _WIN32
+// Winsock's forms of the calls the server makes; its sockets fit an int.
+[[maybe_unused]] const bool kWinsockStarted = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}();
+constexpr int SOCK_CLOEXEC = 0;
+constexpr int MSG_NOSIGNAL = 0;
+constexpr int SHUT_WR = SD_SEND;
+int poll(pollfd* sockets, size_t count, int timeoutMs) {
+    return WSAPoll(sockets, ULONG(count), timeoutMs);
+}
+int close(int socket) {
+    return closesocket(SOCKET(socket));
+}
+int accept4(int listener, sockaddr* address, int* length, int) {
+    return int(accept(SOCKET(listener), address, length));
+}
+#endif
+
+pollfd toRead(int fd) {
+    return {decltype(pollfd::fd)(fd), POLLIN, 0};
+}
+
+// Socket options as both systems take them.
+template <typename Value>
+void setOption(int fd, int level, int name, const Value& value) {
+    setsockopt(fd, level, name, reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 int listenOnLoopback(int& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = int(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd < 0) {
         throw std::runtime_error("socket");
     }
     const int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setOption(fd, SOL_SOCKET, SO_REUSEADDR, yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -88,9 +123,9 @@ QString LocalHttpServer::refusedUrl() {
 void LocalHttpServer::serve() {
     std::vector<int> open;  // connections kept for their next request
     while (!stopping_) {
-        std::vector<pollfd> waiting{{listener_, POLLIN, 0}};
+        std::vector<pollfd> waiting{toRead(listener_)};
         for (int connection : open) {
-            waiting.push_back({connection, POLLIN, 0});
+            waiting.push_back(toRead(connection));
         }
         if (poll(waiting.data(), waiting.size(), 20) <= 0) {
             continue;
@@ -109,7 +144,7 @@ void LocalHttpServer::serve() {
                 // Each answer goes out at once, as web servers send theirs; otherwise the head
                 // and the body, written apart, wait for the client's delayed acknowledgement.
                 const int yes = 1;
-                setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+                setOption(connection, IPPROTO_TCP, TCP_NODELAY, yes);
                 ++connections_;
                 if (answer(connection)) {
                     open.push_back(connection);
@@ -125,7 +160,7 @@ void LocalHttpServer::serve() {
 bool LocalHttpServer::answer(int connection) {
     QByteArray request;
     while (!request.contains("\r\n\r\n") && !stopping_) {
-        pollfd readable{connection, POLLIN, 0};
+        pollfd readable = toRead(connection);
         if (poll(&readable, 1, 20) <= 0) {
             continue;
         }
@@ -179,7 +214,7 @@ bool LocalHttpServer::answer(int connection) {
     }
     if (response.resetAfter >= 0) {
         const linger reset{1, 0};  // closing now sends a reset, not an orderly end
-        setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        setOption(connection, SOL_SOCKET, SO_LINGER, reset);
     } else if (open && keepAlive_) {
         return true;
     } else {
@@ -189,7 +224,7 @@ bool LocalHttpServer::answer(int connection) {
         shutdown(connection, SHUT_WR);
         char buffer[4096];
         for (int wait = 0; wait < 10; ++wait) {
-            pollfd readable{connection, POLLIN, 0};
+            pollfd readable = toRead(connection);
             if (poll(&readable, 1, 10) > 0 && recv(connection, buffer, sizeof buffer, 0) <= 0) {
                 break;
             }

@@ -30,8 +30,7 @@ bool isMissing(DWORD error) {
 // Whether an open file is a file on a disk, and neither a folder nor a link.
 bool isRegular(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION information{};
-    return GetFileType(file) == FILE_TYPE_DISK &&
-           GetFileInformationByHandle(file, &information) &&
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
            (information.dwFileAttributes &
             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
@@ -96,8 +95,8 @@ bool isDeviceName(const QString& fileName) {
         base.chop(1);
     }
     base = base.toUpper();
-    static const QStringList kDevices = {u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s, u"CONIN$"_s,
-                                         u"CONOUT$"_s};
+    static const QStringList kDevices = {u"CON"_s, u"PRN"_s,    u"AUX"_s,
+                                         u"NUL"_s, u"CONIN$"_s, u"CONOUT$"_s};
     if (kDevices.contains(base)) {
         return true;
     }

@@ -21,8 +21,7 @@ namespace {
 
 // %LOCALAPPDATA%\Lunzhou.
 QString localFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           u"/Lunzhou"_s;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Lunzhou"_s;
 }
 
 // Whether a file can be made in the folder (a drive may be a CD, a full disk or locked).

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QWidget>
 
-
 using namespace Qt::StringLiterals;
 
 namespace lz::ui::qt {
