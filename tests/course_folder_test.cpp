@@ -6,11 +6,11 @@
 #include "bank/BankText.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
+#include "text/Text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,8 +61,7 @@ QString teachersBank() {
 }
 
 QByteArray gb18030(const QString& text) {
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
+    return lz::text::toGb18030(text);
 }
 
 // The program with a course folder, for a student who has passed every lesson.

@@ -5,11 +5,11 @@
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
 #include "tools/ToolControls.h"
+#include "text/Text.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -192,7 +192,7 @@ protected:
     static QByteArray content(int file) {
         const QByteArray contents[] = {
             "3", "2", "3",
-            QStringEncoder("GB18030").encode(
+            lz::text::toGb18030(
                 u"累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk2sycs"_s),
             "25"};
         return contents[file];

@@ -7,8 +7,8 @@
 #include "support/AppHarness.h"
 #include "tools/ToolControls.h"
 #include "update/UpdateControls.h"
+#include "text/Text.h"
 
-#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ namespace {
 const QString kMenu = screens::MainMenu;
 
 QByteArray statsBytes() {
-    return QStringEncoder("GB18030").encode(
+    return lz::text::toGb18030(
         u"累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s);
 }
 
@@ -273,12 +273,12 @@ TEST_F(MainMenu, aMissingStatisticsFileKeepsTheBankFlag) {
 TEST_F(MainMenu, aMissingFlagFileKeepsTheStatistics) {
     put("测试.txt", "0");
     put("测试1.txt", "0");
-    put("测试3.txt", QStringEncoder("GB18030").encode(
+    put("测试3.txt", lz::text::toGb18030(
                          u"累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s));
     ui.check([this] {
         EXPECT_EQ(bytes("测试2.txt"), "0");
         EXPECT_EQ(bytes("测试3.txt"),
-                  QStringEncoder("GB18030").encode(
+                  lz::text::toGb18030(
                       u"累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s));
     });
     run(kMenu);

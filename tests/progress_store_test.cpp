@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,7 +38,11 @@ TEST_F(Store, keepsTextsAsGb18030) {
     const QString text = u"构造上册，当前已经过了 3关😀Ａ　\r\n"_s;
     ASSERT_TRUE(store.write(ProgressFile::Volume1Level, text));
     EXPECT_EQ(store.read(ProgressFile::Volume1Level), text);
-    EXPECT_EQ(dir.bytes(u"测试.txt"_s), QStringEncoder("GB18030").encode(text));
+    // Two bytes a Chinese character, four for 😀 (94 39 FC 36), as the earlier version wrote.
+    const char bytes[] =
+        "\xb9\xb9\xd4\xec\xc9\xcf\xb2\xe1\xa3\xac\xb5\xb1\xc7\xb0\xd2\xd1\xbe\xad\xb9\xfd"
+        "\xc1\xcb 3\xb9\xd8\x94\x39\xfc\x36\xa3\xc1\xa1\xa1\r\n";
+    EXPECT_EQ(dir.bytes(u"测试.txt"_s), QByteArray(bytes, sizeof bytes - 1));
 }
 
 TEST_F(Store, aMissingFileIsTheEmptyText) {

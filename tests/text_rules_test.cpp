@@ -1,6 +1,8 @@
 #include "progress/Progress.h"
+#include "text/Gb18030.h"
 #include "text/Text.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -186,9 +188,8 @@ TEST(TextBetween, doesNotFindAMarkerInsideTwoCharacters) {
     // In GB18030, 啊 is B0 A1 and “ is A1 B0: the bytes of "啊啊" hold “ across the two
     // characters. It must not be found there.
     const QString text = u"啊啊x中"_s;
-    QStringEncoder gb18030("GB18030");
-    const QByteArray textBytes = gb18030.encode(text);
-    const QByteArray markerBytes = gb18030.encode(u"“"_s);
+    const QByteArray textBytes = lz::text::toGb18030(text);
+    const QByteArray markerBytes = lz::text::toGb18030(u"“"_s);
     ASSERT_EQ(textBytes.indexOf(markerBytes), 1);
     EXPECT_EQ(textBetween(text, u"“"_s, u"中"_s), QString());
     EXPECT_EQ(textBetween(u"啊“x中"_s, u"“"_s, u"中"_s), u"x"_s);
@@ -201,3 +202,92 @@ TEST(TextBetween, doesNotFindAMarkerInsideASurrogatePair) {
 }
 
 }  // namespace
+
+// GB18030 as the program reads and writes it on every system: known codes of each length,
+// and bytes that are not GB18030.
+TEST(Gb18030, readsAndWritesCodesOfEveryLength) {
+    const struct {
+        const char* bytes;
+        const char16_t* text;
+    } codes[] = {
+        {"3", u"3"},
+        {"\xb9\xb9\xd4\xec", u"构造"},
+        {"\xa3\xb3", u"３"},
+        {"\x81\x30\x81\x30", u"\u0080"},
+        {"\x84\x31\xa4\x37", u"\ufffd"},
+        {"\x94\x39\xfc\x36", u"😀"},
+        {"\xe3\x32\x9a\x35", u"\U0010FFFF"},
+    };
+    for (const auto& code : codes) {
+        SCOPED_TRACE(code.bytes);
+        const QByteArray bytes(code.bytes);
+        const QString text = QString::fromUtf16(code.text);
+        const lz::text::Gb18030Text decoded = lz::text::decodeGb18030(bytes);
+        EXPECT_EQ(decoded.text, text);
+        EXPECT_TRUE(decoded.valid);
+        EXPECT_EQ(lz::text::encodeGb18030(text), bytes);
+    }
+}
+
+TEST(Gb18030, bytesThatAreNotGb18030AreReadAsReplacements) {
+    const struct {
+        const char* bytes;
+        const char16_t* text;
+        bool valid;
+    } cases[] = {
+        {"\x81\x20\x41", u"\ufffd A", false},  // a lead before a blank: the blank stays
+        {"\x80", u"\ufffd", false},
+        {"\xff", u"\ufffd", false},
+        {"\x84\x31\xa5\x30", u"\ufffd", false},  // a four-byte code beyond every character
+        {"a\x81", u"a", true},                   // unfinished at the end: left out
+        {"a\x81\x30\x81", u"a", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const lz::text::Gb18030Text decoded = lz::text::decodeGb18030(QByteArray(c.bytes));
+        EXPECT_EQ(decoded.text, QString::fromUtf16(c.text));
+        EXPECT_EQ(decoded.valid, c.valid);
+    }
+    EXPECT_EQ(lz::text::encodeGb18030(QString(QChar(0xD800)) + u"a"_s), QByteArray("\x1a"
+                                                                                   "a"));
+}
+
+#ifndef _WIN32
+// Every code and every character as Qt reads and writes them through ICU on Linux, which the
+// program's own tables were made from (devtools/gb18030_tables).
+TEST(Gb18030, isExactlyWhatIcuMakesOfEveryCodeAndCharacter) {
+    const auto icuDecode = [](const QByteArray& bytes) {
+        QStringDecoder decoder("GB18030");
+        lz::text::Gb18030Text decoded{decoder.decode(bytes)};
+        decoded.valid = !decoder.hasError();
+        return decoded;
+    };
+    int differences = 0;
+    const auto compare = [&](const QByteArray& bytes) {
+        const lz::text::Gb18030Text ours = lz::text::decodeGb18030(bytes);
+        const lz::text::Gb18030Text icu = icuDecode(bytes);
+        if ((ours.text != icu.text || ours.valid != icu.valid) && ++differences <= 5) {
+            ADD_FAILURE() << "decoding " << bytes.toHex().constData();
+        }
+    };
+    for (int first = 0; first < 256; ++first) {
+        compare(QByteArray(1, char(first)) + 'a');
+        for (int second = 0; second < 256; ++second) {
+            const char pair[] = {char(first), char(second), 'a'};
+            compare(QByteArray(pair, 3));
+        }
+    }
+    for (int index = 0; index < 1'600'000; index += index < 200'000 ? 1 : 997) {
+        compare(lz::text::gb18030::fourByteCode(index));
+    }
+    for (char32_t character = 1; character < 0x110000; character += character < 0x10000 ? 1 : 61) {
+        const QString text = QString::fromUcs4(&character, 1);
+        QStringEncoder encoder("GB18030");
+        const QByteArray icu = encoder.encode(text);
+        if (lz::text::encodeGb18030(text) != icu && ++differences <= 10) {
+            ADD_FAILURE() << "encoding U+" << std::hex << quint32(character);
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+#endif

@@ -1,7 +1,7 @@
 #include "bank/BankText.h"
 
 #include "assets/Assets.h"
-#include "platform/Gb18030.h"
+#include "text/Gb18030.h"
 #include "text/Text.h"
 
 #include <QFile>
@@ -26,7 +26,7 @@ QString loadBankText() {
 }
 
 std::optional<QString> decodeBankText(const QByteArray& bytes) {
-    platform::Gb18030Text decoded = platform::decodeGb18030(bytes);
+    text::Gb18030Text decoded = text::decodeGb18030(bytes);
     if (!decoded.valid) {
         return std::nullopt;
     }

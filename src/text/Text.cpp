@@ -1,6 +1,6 @@
 #include "text/Text.h"
 
-#include "platform/Gb18030.h"
+#include "text/Gb18030.h"
 
 #include <algorithm>
 #include <charconv>
@@ -171,11 +171,11 @@ int textToInt(QStringView text) {
 }
 
 QString fromGb18030(const QByteArray& bytes) {
-    return platform::decodeGb18030(bytes).text;
+    return decodeGb18030(bytes).text;
 }
 
 QByteArray toGb18030(const QString& text) {
-    return platform::encodeGb18030(text);
+    return encodeGb18030(text);
 }
 
 }  // namespace lz::text

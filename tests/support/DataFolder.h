@@ -1,9 +1,9 @@
 #pragma once
 
+#include "text/Text.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -22,12 +22,12 @@ struct DataFolder : QTemporaryDir {
         }
     }
     void putText(const QString& name, const QString& text) const {
-        put(name, QStringEncoder("GB18030").encode(text));
+        put(name, lz::text::toGb18030(text));
     }
     // The file's text from GB18030, empty when it is missing or cannot be read.
     QString text(const QString& name) const {
         QFile file(filePath(name));
-        return file.open(QIODevice::ReadOnly) ? QStringDecoder("GB18030").decode(file.readAll())
+        return file.open(QIODevice::ReadOnly) ? lz::text::fromGb18030(file.readAll())
                                               : QString();
     }
     // The file's bytes, or "<missing>".
