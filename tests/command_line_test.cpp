@@ -77,6 +77,7 @@ TEST(CommandLine, helpNamesEverySettingButShowsNoCodeWord) {
     EXPECT_FALSE(run.out.contains(u"秘密口令"_s));
 }
 
+#ifndef _WIN32  // Windows always has its desktop
 TEST(CommandLine, otherArgumentsAreIgnoredAndTheProgramWantsItsDisplay) {
     for (const QStringList& arguments : {QStringList{}, QStringList{u"--versio"_s, u"help"_s}}) {
         const Outcome run = runProgram(arguments);
@@ -85,6 +86,7 @@ TEST(CommandLine, otherArgumentsAreIgnoredAndTheProgramWantsItsDisplay) {
         EXPECT_TRUE(run.err.contains(u"no graphical display found"_s)) << run.err.toStdString();
     }
 }
+#endif
 
 TEST(CommandLine, aCourseIsExportedAndCheckedWithoutADisplay) {
     QTemporaryDir dir;

@@ -272,8 +272,12 @@ TEST(CourseFolder, aLessonWithoutItsLevelKeysWritesItsPlacesLevel) {
 }
 
 // The check sees what the program sees: a folder in a course file's place is a fault; a name
-// with a line break shows escaped, so that it cannot add a line to the report.
+// with a line break (which only Linux allows) shows escaped, so that it cannot add a line to
+// the report.
 TEST(CourseFolder, theCheckReportsAFolderInAFilesPlaceAndEscapesNames) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows allows no line break in a file name";
+#endif
     Folder teacher;
     QDir().mkpath(teacher.path(kLesson));
     teacher.put(u"bank/x\nfiles checked: 0"_s, "x");

@@ -4,8 +4,9 @@
 #include "bank/BankControls.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
-#include "tools/ToolControls.h"
+#include "support/Links.h"
 #include "text/Text.h"
+#include "tools/ToolControls.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -13,9 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -45,17 +44,6 @@ void visitScreens(ui::headless::HeadlessBackend& ui, ui::Toolkit& toolkit, bool 
         ui.expectMessage("第一次使用本软件哦！好好学习。");
     }
     ui.check([&toolkit] { EXPECT_TRUE(toolkit.isOpen(screens::MainMenu)); });
-}
-
-// A symbolic link at `path` to `target` (Qt's link on Windows is a shortcut file).
-bool symbolicLink(const QString& target, const QString& path) {
-#ifdef _WIN32
-    return CreateSymbolicLinkW(reinterpret_cast<const wchar_t*>(path.utf16()),
-                               reinterpret_cast<const wchar_t*>(target.utf16()),
-                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-#else
-    return QFile::link(target, path);
-#endif
 }
 
 // Every file below a folder with its bytes, to see that nothing changed.
@@ -114,7 +102,7 @@ TEST(Faults, linksOutOfTheFolderAreNeitherReadNorWritten) {
         QFile file(QDir(outside.path()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("1314");
-        ASSERT_TRUE(symbolicLink(file.fileName(), app.data.filePath(name)));
+        ASSERT_TRUE(test::symbolicLink(file.fileName(), app.data.filePath(name)));
     }
     const auto before = snapshot(outside.path());
     visitScreens(app.ui, app.toolkit, true);
@@ -192,8 +180,7 @@ protected:
     static QByteArray content(int file) {
         const QByteArray contents[] = {
             "3", "2", "3",
-            lz::text::toGb18030(
-                u"累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk2sycs"_s),
+            lz::text::toGb18030(u"累计完成的题目ll5ll这里是题目数djdj0jdjdlqcs0cslqdtk2sycs"_s),
             "25"};
         return contents[file];
     }
@@ -229,7 +216,7 @@ protected:
                 ASSERT_TRUE(target.open(QIODevice::WriteOnly));
                 target.write(bytes);
                 target.close();
-                ASSERT_TRUE(symbolicLink(target.fileName(), path));
+                ASSERT_TRUE(test::symbolicLink(target.fileName(), path));
                 break;
             }
             case Kind::TenMegabytes: {

@@ -5,10 +5,9 @@
 #include "bank/BankControls.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
+#include "text/Text.h"
 #include "tools/ToolControls.h"
 #include "update/UpdateControls.h"
-#include "text/Text.h"
-
 
 #include <gtest/gtest.h>
 
@@ -25,8 +24,7 @@ namespace {
 const QString kMenu = screens::MainMenu;
 
 QByteArray statsBytes() {
-    return lz::text::toGb18030(
-        u"累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s);
+    return lz::text::toGb18030(u"累计完成的题目ll0ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s);
 }
 
 class MainMenu : public testing::Test, protected test::AppHarness {
@@ -273,13 +271,13 @@ TEST_F(MainMenu, aMissingStatisticsFileKeepsTheBankFlag) {
 TEST_F(MainMenu, aMissingFlagFileKeepsTheStatistics) {
     put("测试.txt", "0");
     put("测试1.txt", "0");
-    put("测试3.txt", lz::text::toGb18030(
-                         u"累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s));
+    put("测试3.txt",
+        lz::text::toGb18030(u"累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s));
     ui.check([this] {
         EXPECT_EQ(bytes("测试2.txt"), "0");
-        EXPECT_EQ(bytes("测试3.txt"),
-                  lz::text::toGb18030(
-                      u"累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s));
+        EXPECT_EQ(
+            bytes("测试3.txt"),
+            lz::text::toGb18030(u"累计完成的题目ll42ll这里是题目数djdj0jdjdlqcs0cslqdtk0sycs"_s));
     });
     run(kMenu);
     EXPECT_TRUE(ui.scriptDone());
@@ -442,13 +440,12 @@ TEST_F(MainMenu, anyOtherTextShowsTheUpdateNotes) {
 
 TEST_F(MainMenu, checkingForUpdatesWithoutAPageOffersTheNetworkSettings) {
     levels("0", "0");
-    launcher.programs = {"gnome-control-center"};
+    launcher.programs = {test::lastNetworkPanel().front()};
     ui.click(kMenu, app::mainmenu::kCheckUpdate)
         .check([this] { EXPECT_TRUE(launcher.started.empty()) << "only after the message"; })
         .expectMessage("未搜索到网络，请查看本地网络的连接情况！", "提示")
         .check([this] {
-            EXPECT_EQ(launcher.started,
-                      (std::vector<QStringList>{{"gnome-control-center", "network"}}));
+            EXPECT_EQ(launcher.started, (std::vector<QStringList>{test::lastNetworkPanel()}));
             EXPECT_EQ(toolkit.openScreens(), std::vector<ui::ScreenId>{kMenu});
         });
     run(kMenu);

@@ -1,5 +1,6 @@
 #include "progress/Progress.h"
 #include "support/DataFolder.h"
+#include "support/Links.h"
 #include "support/Warnings.h"
 
 #include <QDateTime>
@@ -172,7 +173,7 @@ TEST_F(Store, aLinkOutOfTheFolderIsNeitherReadNorWritten) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("1314");
     }
-    ASSERT_TRUE(QFile::link(target, dir.filePath(u"测试.txt"_s)));
+    ASSERT_TRUE(lz::test::symbolicLink(target, dir.filePath(u"测试.txt"_s)));
     EXPECT_EQ(store.read(ProgressFile::Volume1Level), QString());
     EXPECT_FALSE(store.exists(ProgressFile::Volume1Level));
     EXPECT_FALSE(store.write(ProgressFile::Volume1Level, u"0"_s));
@@ -183,7 +184,7 @@ TEST_F(Store, aLinkOutOfTheFolderIsNeitherReadNorWritten) {
 
 TEST_F(Store, aLinkInsideTheFolderIsFollowed) {
     ASSERT_TRUE(store.write(ProgressFile::BankFlag, u"3"_s));
-    ASSERT_TRUE(QFile::link(dir.filePath(u"测试2.txt"_s), dir.filePath(u"测试4.txt"_s)));
+    ASSERT_TRUE(lz::test::symbolicLink(dir.filePath(u"测试2.txt"_s), dir.filePath(u"测试4.txt"_s)));
     EXPECT_EQ(store.read(lz::progress::ProgressFile::Coins), u"3"_s);
 }
 
@@ -194,7 +195,8 @@ using lz::test::Warnings;
 TEST_F(Store, failedWritesAndSkippedFilesAreReportedOnce) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"测试.txt"_s));
     QTemporaryDir outside;
-    ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath(u"x"_s), dir.filePath(u"测试1.txt"_s)));
+    ASSERT_TRUE(lz::test::symbolicLink(QDir(outside.path()).filePath(u"x"_s),
+                                       dir.filePath(u"测试1.txt"_s)));
     const Warnings warnings;
     for (int round = 0; round < 3; ++round) {
         EXPECT_FALSE(store.write(ProgressFile::Volume1Level, u"0"_s));

@@ -1,6 +1,7 @@
 // The start routine and the screen catalogue, played on the headless backend.
 #include "bank/BankText.h"
 #include "course/Catalogue.h"
+#include "platform/Session.h"
 #include "support/AppHarness.h"
 #include "update/UpdateControls.h"
 
@@ -132,7 +133,8 @@ TEST(Settings, haveTheirBuiltInDefaultsAndTheEnvironmentOverridesThem) {
         qunsetenv(name);
     }
     const app::Settings defaults = app::Settings::fromEnvironment();
-    EXPECT_TRUE(defaults.dataFolder.endsWith(u"/lunzhou"_s));
+    EXPECT_EQ(defaults.dataFolder, platform::defaultDataFolder());
+    EXPECT_EQ(defaults.courseFolder, platform::defaultCourseFolder());
     EXPECT_TRUE(defaults.updatePageAddress.startsWith(u"https://"_s));
     EXPECT_EQ(defaults.editorCodeWord, u"春风化雨"_s);
     EXPECT_EQ(defaults.editorPhrase, u"愿25春季2各位学员考试都能顺利地通过"_s);

@@ -5,6 +5,7 @@
 //                                               killed
 //   store_writer FOLDER once TEXT MAX_BYTES     one write with files limited to MAX_BYTES
 //                                               (Linux)
+#include "platform/Session.h"
 #include "progress/Progress.h"
 
 #include <csignal>
@@ -17,12 +18,13 @@
 #endif
 
 int main(int argc, char* argv[]) {
-    const lz::platform::DriveFolder drive(QString::fromUtf8(argc > 1 ? argv[1] : ""));
+    const QStringList arguments = lz::platform::programArguments(argc, argv);
+    const lz::platform::DriveFolder drive(arguments.value(1));
     const lz::progress::ProgressStore store(drive);
     if (argc == 6 && std::strcmp(argv[2], "loop") == 0) {
         const auto& files = lz::progress::kProgressFiles;
         const int size = std::atoi(argv[3]);
-        const QString texts[] = {QString::fromUtf8(argv[4]), QString::fromUtf8(argv[5])};
+        const QString texts[] = {arguments[4], arguments[5]};
         for (unsigned long round = 0;; ++round) {
             for (int file = 0; file < 5; ++file) {
                 store.write(files[file], QString(size, texts[round % 2][file]));
@@ -41,7 +43,7 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{rlim_t(std::atol(argv[4])), rlim_t(std::atol(argv[4]))};
     setrlimit(RLIMIT_FSIZE, &limit);
-    return store.write(lz::progress::ProgressFile::BankStats, QString::fromUtf8(argv[3])) ? 0 : 3;
+    return store.write(lz::progress::ProgressFile::BankStats, arguments[3]) ? 0 : 3;
 #else
     return 2;  // Windows has no file size limit to stand for a full disk
 #endif

@@ -64,8 +64,8 @@ TEST_F(UpdateScreens, theNoticeShowsBothVersionsAndLeadsToTheContentAndBack) {
                       "\r\n更新地址为:"_s);
             EXPECT_EQ(ui.control(kContent, update::content::kAddress).text,
                       u"https://example.test/lunzhou-3.8"_s);
-            EXPECT_EQ(launcher.started,
-                      (std::vector<QStringList>{{"xdg-open", "https://example.test/lunzhou-3.8"}}));
+            EXPECT_EQ(launcher.started, (std::vector<QStringList>{test::browserOpening(
+                                            u"https://example.test/lunzhou-3.8"_s)}));
         })
         .click(kContent, update::content::kBack)
         .expectMessage("第一次使用本软件哦！好好学习。")
@@ -122,7 +122,7 @@ TEST_F(UpdateScreens, onlyWebAddressesAreOpenedWithoutTheBlanksAroundThem) {
         app::start(run.toolkit);
         EXPECT_TRUE(run.ui.scriptDone()) << address;
         const std::vector<QStringList> expected =
-            opened ? std::vector<QStringList>{{"xdg-open", QString::fromUtf8(opened)}}
+            opened ? std::vector<QStringList>{test::browserOpening(QString::fromUtf8(opened))}
                    : std::vector<QStringList>{};
         EXPECT_EQ(run.launcher.started, expected) << address;
     }

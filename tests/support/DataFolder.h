@@ -27,8 +27,7 @@ struct DataFolder : QTemporaryDir {
     // The file's text from GB18030, empty when it is missing or cannot be read.
     QString text(const QString& name) const {
         QFile file(filePath(name));
-        return file.open(QIODevice::ReadOnly) ? lz::text::fromGb18030(file.readAll())
-                                              : QString();
+        return file.open(QIODevice::ReadOnly) ? lz::text::fromGb18030(file.readAll()) : QString();
     }
     // The file's bytes, or "<missing>".
     QByteArray bytes(const QString& name) const {

@@ -2,6 +2,7 @@
 
 #include "platform/Launcher.h"
 #include "platform/Random.h"
+#include "platform/Session.h"
 #include "platform/Web.h"
 
 #include <QSet>
@@ -39,6 +40,17 @@ public:
     QSet<QString> programs;
     std::vector<QStringList> started;
 };
+
+// What the launcher is asked to start: the system's browser opening the address, and the
+// last of the system's network setting panels (the one started when only it is installed).
+inline QStringList browserOpening(const QString& address) {
+    const platform::Command browser = platform::browserCommand(QUrl(address));
+    return QStringList{browser.program} + browser.arguments;
+}
+inline QStringList lastNetworkPanel() {
+    const platform::Command panel = platform::networkSettingsCommands().back();
+    return QStringList{panel.program} + panel.arguments;
+}
 
 // Draws low, low + 1, ... in turn, wrapping inside each range, and remembers every range.
 class CountingRandom final : public platform::Random {
