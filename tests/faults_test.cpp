@@ -96,6 +96,9 @@ TEST(Faults, foldersWhereTheFilesShouldBe) {
 }
 
 TEST(Faults, linksOutOfTheFolderAreNeitherReadNorWritten) {
+    if (!test::symbolicLinksWork()) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
     test::AppHarness app;
     QTemporaryDir outside;
     for (const QString& name : kNames) {
@@ -245,6 +248,9 @@ protected:
 };
 
 TEST_P(OddFile, neverHangsAndReadsAsDocumented) {
+    if (GetParam().kind == Kind::LinkOut && !test::symbolicLinksWork()) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
     const int odd = GetParam().file;
     test::AppHarness app;
     for (int file = 0; file < 5; ++file) {

@@ -166,6 +166,9 @@ TEST_F(Store, twoWritersAtOnceLeaveEveryFileWhole) {
 
 // A progress file that is a link out of the data folder is neither read nor written.
 TEST_F(Store, aLinkOutOfTheFolderIsNeitherReadNorWritten) {
+    if (!lz::test::symbolicLinksWork()) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
     QTemporaryDir outside;
     const QString target = QDir(outside.path()).filePath(u"secret.txt"_s);
     {
@@ -183,6 +186,9 @@ TEST_F(Store, aLinkOutOfTheFolderIsNeitherReadNorWritten) {
 }
 
 TEST_F(Store, aLinkInsideTheFolderIsFollowed) {
+    if (!lz::test::symbolicLinksWork()) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
     ASSERT_TRUE(store.write(ProgressFile::BankFlag, u"3"_s));
     ASSERT_TRUE(lz::test::symbolicLink(dir.filePath(u"测试2.txt"_s), dir.filePath(u"测试4.txt"_s)));
     EXPECT_EQ(store.read(lz::progress::ProgressFile::Coins), u"3"_s);
@@ -193,6 +199,9 @@ using lz::test::Warnings;
 // A write that fails, and a file that is skipped, are each reported once, naming the file
 // and the reason.
 TEST_F(Store, failedWritesAndSkippedFilesAreReportedOnce) {
+    if (!lz::test::symbolicLinksWork()) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"测试.txt"_s));
     QTemporaryDir outside;
     ASSERT_TRUE(lz::test::symbolicLink(QDir(outside.path()).filePath(u"x"_s),

@@ -3,6 +3,7 @@
 #include "platform/DriveFolder.h"
 #include "platform/Session.h"
 #include "support/DataFolder.h"
+#include "support/Links.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -98,6 +99,11 @@ TEST(SystemFiles, theDefaultDataFolderIsDriveDWhenItCanBeWritten) {
                   u"/Lunzhou/course"_s);
 }
 #else
+// The link tests run wherever links can be made; on Linux they always can.
+TEST(SystemFiles, linksCanBeMadeForTheLinkTests) {
+    EXPECT_TRUE(lz::test::symbolicLinksWork());
+}
+
 TEST(SystemFiles, theDefaultFoldersAreTheUsersDataFolder) {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     EXPECT_EQ(lz::platform::defaultDataFolder(), dataHome + u"/lunzhou"_s);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -18,6 +20,20 @@ inline bool symbolicLink(const QString& target, const QString& path) {
 #else
     return QFile::link(target, path);
 #endif
+}
+
+// Whether this system makes symbolic links for the tests: Windows only for an administrator or
+// in developer mode, and Wine's CreateSymbolicLinkW makes none while it says it did.
+inline bool symbolicLinksWork() {
+    static const bool work = [] {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("target"));
+        const QString link = dir.filePath(QStringLiteral("link"));
+        QFile file(target);
+        return file.open(QIODevice::WriteOnly) && symbolicLink(target, link) &&
+               QFileInfo(link).isSymLink();
+    }();
+    return work;
 }
 
 }  // namespace lz::test
