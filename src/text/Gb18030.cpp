@@ -2,7 +2,8 @@
 
 #include "assets/Assets.h"
 
-#include <QFile>
+#include <QResource>
+#include <QtEndian>
 
 #include <vector>
 
@@ -30,49 +31,57 @@ bool isTwoByteTrail(quint8 byte) {
     return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
 }
 
-struct Tables {
-    std::vector<char16_t> twoByte;   // character of each two-byte code
-    std::vector<char16_t> fourByte;  // character of each four-byte code in the BMP
-    // The code of each BMP character: a two-byte code as (lead << 8 | trail), a four-byte one
-    // as its place with kFourByte set; 0 for none.
-    std::vector<quint32> codes;
-    static constexpr quint32 kFourByte = 0x80000000;
-};
-
-const Tables& tables() {
-    static const Tables loaded = [] {
-        Tables t;
-        QFile file(assets::resource(u"encoding/gb18030.bin"_s));
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        const auto unit = [&bytes](int at) {
-            return char16_t(quint8(bytes[2 * at]) | quint8(bytes[2 * at + 1]) << 8);
-        };
-        if (bytes.size() != 2 * (kTwoByteCodes + gb18030::kFourByteBmpCodes)) {
+// The character of each two-byte code, then of each four-byte code of the BMP, read in place
+// from the program's uncompressed resource: reading a progress file at start costs no table
+// to be built.
+class CodeTable {
+public:
+    CodeTable() : resource_(assets::resource(u"encoding/gb18030.bin"_s)) {
+        if (resource_.size() != 2 * (kTwoByteCodes + gb18030::kFourByteBmpCodes) ||
+            resource_.compressionAlgorithm() != QResource::NoCompression) {
             qFatal("lunzhou: the GB18030 tables are missing from the program");
         }
-        t.twoByte.resize(kTwoByteCodes);
-        t.fourByte.resize(gb18030::kFourByteBmpCodes);
-        t.codes.assign(0x10000, 0);
+    }
+    char16_t twoByte(int place) const { return unit(place); }
+    char16_t fourByte(int place) const { return unit(kTwoByteCodes + place); }
+
+private:
+    char16_t unit(int at) const { return qFromLittleEndian<quint16>(resource_.data() + 2 * at); }
+    QResource resource_;
+};
+
+const CodeTable& codeTable() {
+    static const CodeTable table;
+    return table;
+}
+
+// The code of each BMP character, built when the program first writes GB18030: a two-byte code
+// as (lead << 8 | trail), a four-byte one as its place with kFourByte set; 0 for none.
+constexpr quint32 kFourByte = 0x80000000;
+
+const std::vector<quint32>& characterCodes() {
+    static const std::vector<quint32> codes = [] {
+        const CodeTable& table = codeTable();
+        std::vector<quint32> built(0x10000, 0);
         for (int at = 0; at < kTwoByteCodes; ++at) {
-            t.twoByte[at] = unit(at);
+            const char16_t character = table.twoByte(at);
             const int trail = at % kTrailsPerLead + 0x40;
-            const quint32 code = quint32(0x81 + at / kTrailsPerLead) << 8 |
-                                 quint32(trail >= 0x7F ? trail + 1 : trail);
-            if (t.twoByte[at] != kReplacement && t.codes[t.twoByte[at]] == 0) {
-                t.codes[t.twoByte[at]] = code;
+            if (character != kReplacement && built[character] == 0) {
+                built[character] = quint32(0x81 + at / kTrailsPerLead) << 8 |
+                                   quint32(trail >= 0x7F ? trail + 1 : trail);
             }
         }
         for (int at = 0; at < gb18030::kFourByteBmpCodes; ++at) {
-            t.fourByte[at] = unit(kTwoByteCodes + at);
-            if (t.fourByte[at] != kReplacement && t.codes[t.fourByte[at]] == 0) {
-                t.codes[t.fourByte[at]] = Tables::kFourByte | quint32(at);
+            const char16_t character = table.fourByte(at);
+            if (character != kReplacement && built[character] == 0) {
+                built[character] = kFourByte | quint32(at);
             }
         }
         // U+FFFD itself has a code, which the table cannot tell from "none".
-        t.codes[kReplacement] = Tables::kFourByte | quint32(gb18030::kFourByteBmpCodes - 3);
-        return t;
+        built[kReplacement] = kFourByte | quint32(gb18030::kFourByteBmpCodes - 3);
+        return built;
     }();
-    return loaded;
+    return codes;
 }
 
 }  // namespace
@@ -88,7 +97,7 @@ QByteArray fourByteCode(int index) {
 }  // namespace gb18030
 
 Gb18030Text decodeGb18030(const QByteArray& bytes) {
-    const Tables& t = tables();
+    const CodeTable& table = codeTable();
     Gb18030Text decoded;
     decoded.text.reserve(bytes.size());
     const auto at = [&bytes](qsizetype i) { return quint8(bytes[i]); };
@@ -102,8 +111,8 @@ Gb18030Text decodeGb18030(const QByteArray& bytes) {
         }
         if (isLead(first) && i + 1 < size && isTwoByteTrail(at(i + 1))) {
             const quint8 trail = at(i + 1);
-            const char16_t character =
-                t.twoByte[(first - 0x81) * kTrailsPerLead + trail - (trail > 0x7F ? 0x41 : 0x40)];
+            const char16_t character = table.twoByte((first - 0x81) * kTrailsPerLead + trail -
+                                                     (trail > 0x7F ? 0x41 : 0x40));
             decoded.valid = decoded.valid && character != kReplacement;
             decoded.text.append(QChar(character));
             i += 2;
@@ -124,8 +133,8 @@ Gb18030Text decodeGb18030(const QByteArray& bytes) {
         if (isDigit(at(i + 1)) && isLead(at(i + 2)) && isDigit(at(i + 3))) {
             const int place = (first - 0x81) * 12600 + (at(i + 1) - 0x30) * 1260 +
                               (at(i + 2) - 0x81) * 10 + (at(i + 3) - 0x30);
-            if (place < gb18030::kFourByteBmpCodes && t.fourByte[place] != kReplacement) {
-                decoded.text.append(QChar(t.fourByte[place]));
+            if (place < gb18030::kFourByteBmpCodes && table.fourByte(place) != kReplacement) {
+                decoded.text.append(QChar(table.fourByte(place)));
             } else if (place == gb18030::kFourByteBmpCodes - 3) {
                 decoded.text.append(QChar(kReplacement));  // U+FFFD's own code
             } else if (place >= kSupplementaryStart &&
@@ -149,7 +158,7 @@ Gb18030Text decodeGb18030(const QByteArray& bytes) {
 }
 
 QByteArray encodeGb18030(const QString& text) {
-    const Tables& t = tables();
+    const std::vector<quint32>& codes = characterCodes();
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -165,8 +174,8 @@ QByteArray encodeGb18030(const QString& text) {
             break;  // the first half of a pair, unfinished at the end: left out, as ICU does
         } else if (QChar::isSurrogate(unit)) {
             bytes.append('\x1A');
-        } else if (const quint32 code = t.codes[unit]; code & Tables::kFourByte) {
-            bytes.append(gb18030::fourByteCode(int(code & ~Tables::kFourByte)));
+        } else if (const quint32 code = codes[unit]; code & kFourByte) {
+            bytes.append(gb18030::fourByteCode(int(code & ~kFourByte)));
         } else if (code != 0) {
             bytes.append(char(code >> 8));
             bytes.append(char(code & 0xFF));

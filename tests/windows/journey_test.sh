@@ -19,7 +19,7 @@ if [ -z "${JOURNEY_DISPLAY:-}" ]; then
 fi
 
 work=$(mktemp -d)
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/wine_prefix.sh"
 cleanup() {
     /usr/lib/wine/wineserver -k 2>/dev/null || true
     kill "${server:-}" "${manager:-}" 2>/dev/null || true
@@ -37,11 +37,7 @@ say() { echo "[$(($(date +%s) - started)) s] $*"; }
 
 openbox >/dev/null 2>&1 &
 manager=$!
-/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 \
-    /f >/dev/null
-mkdir -p "$work/drive-d"
-ln -sfn "$work/drive-d" "$WINEPREFIX/dosdevices/d:"
+wine_prefix "$work"
 
 # The update page, saying this version, on 127.0.0.1.
 python3 - "$work/port" <<'EOF' &
