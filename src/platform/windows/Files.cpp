@@ -27,13 +27,15 @@ bool isMissing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// Whether an open file is a file on a disk, and neither a folder nor a link.
-bool isRegular(HANDLE file) {
+// Whether an open file is a file on a disk, and has none of the attributes `refused` (a folder,
+// a device, or for a file opened as a link, the link).
+bool isRegular(HANDLE file, DWORD refused) {
     BY_HANDLE_FILE_INFORMATION information{};
     return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
-           (information.dwFileAttributes &
-            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+           (information.dwFileAttributes & refused) == 0;
 }
+
+constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
 
 }  // namespace
 
@@ -56,10 +58,7 @@ FileRead readRegularFile(const QString& path, qsizetype limit) {
         }
         return file;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileType(handle) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(handle, &information) ||
-        (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    if (!isRegular(handle, kNotAFile)) {
         file.problem = system::kNotRegular;
     } else {
         // One byte more than asked for tells a longer file.
@@ -124,7 +123,7 @@ LockFile openLockFile(const QString& path, QString& problem) {
         problem = systemError(error);
         return kNoFile;
     }
-    if (!isRegular(file)) {
+    if (!isRegular(file, kNotAFile | FILE_ATTRIBUTE_REPARSE_POINT)) {
         CloseHandle(file);
         problem = u"it is not a regular file"_s;
         return kNoFile;
