@@ -2,6 +2,7 @@
 #include "support/DataFolder.h"
 #include "support/Links.h"
 #include "support/Warnings.h"
+#include "support/Wine.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -119,8 +120,15 @@ QProcess* startWriter(const QString& folder, int size, const QString& first,
     return writer;
 }
 
-// A process killed at random moments while it writes the five progress files, 1,000 times:
-// every file holds its old or its new content, never a mix or nothing.
+// Whether the writer has written its first round. Wine starts a process slowly, the more so
+// beside other tests, so it is given longer there.
+bool startedWriting(QProcess& writer) {
+    return writer.waitForReadyRead(lz::test::underWine() ? 120000 : 30000);
+}
+
+// A process killed at random moments while it writes the five progress files, 1,000 times
+// (100 under Wine, where each start takes a third of a second or more): every file holds its
+// old or its new content, never a mix or nothing.
 TEST_F(Store, aKilledWriterLeavesEveryFileWhole) {
     const int size = 30000;
     const QString first = u"甲乙丙丁戊"_s, second = u"子丑寅卯辰"_s;
@@ -129,9 +137,10 @@ TEST_F(Store, aKilledWriterLeavesEveryFileWhole) {
     }
     std::mt19937 random(20261216);
     std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
-    for (int round = 0; round < 1000; ++round) {
+    const int rounds = lz::test::underWine() ? 100 : 1000;
+    for (int round = 0; round < rounds; ++round) {
         std::unique_ptr<QProcess> writer(startWriter(dir.path(), size, second, first));
-        ASSERT_TRUE(writer->waitForReadyRead(30000)) << "the writer did not start writing";
+        ASSERT_TRUE(startedWriting(*writer)) << "the writer did not start writing";
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         writer->kill();
         ASSERT_TRUE(writer->waitForFinished(30000));
@@ -150,8 +159,8 @@ TEST_F(Store, twoWritersAtOnceLeaveEveryFileWhole) {
     for (int round = 0; round < 20; ++round) {
         std::unique_ptr<QProcess> one(startWriter(dir.path(), size, sets[0], sets[1]));
         std::unique_ptr<QProcess> two(startWriter(dir.path(), size, sets[2], sets[3]));
-        ASSERT_TRUE(one->waitForReadyRead(30000));
-        ASSERT_TRUE(two->waitForReadyRead(30000));
+        ASSERT_TRUE(startedWriting(*one));
+        ASSERT_TRUE(startedWriting(*two));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         one->kill();
         two->kill();
