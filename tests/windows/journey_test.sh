@@ -20,9 +20,10 @@ fi
 
 work=$(mktemp -d)
 source "$(dirname "$0")/wine_prefix.sh"
+source "$(dirname "$0")/../support/update_page.sh"
 cleanup() {
     /usr/lib/wine/wineserver -k 2>/dev/null || true
-    kill "${server:-}" "${manager:-}" 2>/dev/null || true
+    kill "${update_page_server:-}" "${manager:-}" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,23 +41,7 @@ manager=$!
 wine_prefix "$work"
 
 # The update page, saying this version, on 127.0.0.1.
-python3 - "$work/port" <<'EOF' &
-import http.server, sys
-class Page(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        body = '<p>最新版本号3.7这里这里111</p>'.encode('utf-8')
-        self.send_response(200)
-        self.send_header('Content-Length', str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-    def log_message(self, *args):
-        pass
-server = http.server.HTTPServer(('127.0.0.1', 0), Page)
-open(sys.argv[1], 'w').write(str(server.server_port))
-server.serve_forever()
-EOF
-server=$!
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+serve_update_page "$work/web" '<p>最新版本号3.7这里这里111</p>' || fail "no update page"
 
 # The window of this name, once it shows; its id.
 window() {
@@ -104,7 +89,7 @@ confirm_message() {
 }
 
 say "start"
-LUNZHOU_UPDATE_URL="http://127.0.0.1:$(cat "$work/port")/update.txt" \
+LUNZHOU_UPDATE_URL="$update_page_url" \
     /usr/lib/wine/wine64 "$program" >"$work/program.log" 2>&1 &
 disown  # ended with the prefix at the end, without a word from the shell
 
