@@ -1,6 +1,8 @@
 // Runs the probes side by side and prints one table: start-up against a bare Qt window, peak
 // memory, screen changes, memory growth, and the version check's bounds.
-//   bench [--quick]      (under a display; scripts/bench starts one)
+//   bench [--quick]                    (under a display; scripts/bench starts one)
+//   bench --windows FOLDER [--quick]   the Windows build's start-up probes in FOLDER under
+//                                      Wine (the prefix in WINEPREFIX), against its bare window
 #include "support/LocalHttpServer.h"
 
 #include <QDir>
@@ -38,9 +40,18 @@ struct Run {
     std::string output;  // what it printed
 };
 
-// Starts a program with extra environment, waits for its output to end, and times it.
+// How long a run's output is read.
+enum class Until {
+    OutputEnds,
+    // The first line: under Wine, the desktop process a probe's first window starts inherits
+    // the probe's output and holds it open after the probe has ended.
+    FirstLine,
+};
+
+// Starts a program with extra environment, reads its output, and times it.
 std::optional<Run> run(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment, int timeoutMs = 30000) {
+                       const std::vector<std::string>& environment, int timeoutMs = 30000,
+                       Until until = Until::OutputEnds) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         env.emplace_back(*entry);
@@ -97,6 +108,9 @@ std::optional<Run> run(const std::string& program, const std::vector<std::string
         if (result.ms == 0) {
             result.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         }
+        if (until == Until::FirstLine && result.output.find('\n') != std::string::npos) {
+            break;
+        }
     }
     close(out[0]);
     int status = 0;
@@ -104,6 +118,13 @@ std::optional<Run> run(const std::string& program, const std::vector<std::string
     wait4(child, &status, 0, &usage);
     result.peakKiB = usage.ru_maxrss;
     return result;
+}
+
+// The peak working set a Windows probe gives with its "painted" line, in KiB.
+long windowsPeakKiB(const std::string& output) {
+    long peak = 0;
+    std::sscanf(output.c_str(), "painted %ld", &peak);
+    return peak;
 }
 
 double median(std::vector<double> values) {
@@ -124,7 +145,61 @@ std::string fixed(double value, const char* unit, int decimals = 1) {
 
 }  // namespace
 
+// Start-up of the Windows program against the bare window built with the same Qt, both under
+// Wine: first paint and peak working set.
+int benchWindows(const std::string& folder, bool quick) {
+    const int starts = quick ? 3 : 15;
+    QTemporaryDir data;
+    LocalHttpServer page([](const QByteArray&) {
+        return LocalHttpServer::Response{200, "<p>最新版本号3.7这里这里111</p>"};
+    });
+    const std::vector<std::string> environment{"LUNZHOU_DATA_DIR=Z:" + data.path().toStdString(),
+                                               "LUNZHOU_UPDATE_URL=" + page.url().toStdString()};
+    const std::string wine = "/usr/lib/wine/wine64";
+    std::vector<double> bareMs, programMs;
+    long barePeak = 0, programPeak = 0;
+    // The first start of each brings up Wine's desktop and services, which a Windows session
+    // has running already: it is not counted.
+    for (int i = -1; i < starts; ++i) {
+        const auto bare = run(wine, {folder + "/bare_window.exe"}, {}, 60000, Until::FirstLine);
+        const auto program =
+            run(wine, {folder + "/startup_probe.exe"}, environment, 60000, Until::FirstLine);
+        if (!bare || !program || windowsPeakKiB(bare->output) == 0 ||
+            windowsPeakKiB(program->output) == 0) {
+            std::fprintf(stderr, "bench: a Windows start-up probe did not paint\n");
+            return 1;
+        }
+        if (i < 0) {
+            continue;
+        }
+        bareMs.push_back(bare->ms);
+        programMs.push_back(program->ms);
+        barePeak = std::max(barePeak, windowsPeakKiB(bare->output));
+        programPeak = std::max(programPeak, windowsPeakKiB(program->output));
+    }
+    const double bare = median(bareMs);
+    const double program = median(programMs);
+    std::printf("%s\n", quick ? "Quick run: few repetitions, figures are rough." : "");
+    std::printf("| %-44s | %-22s | %-22s | %-4s |\n", "measure (Windows build, Wine)", "measured",
+                "target", "");
+    std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
+                std::string(24, '-').c_str(), std::string(6, '-').c_str());
+    row("start-up to first paint, bare Qt window", fixed(bare, "ms"), "(the floor)", true);
+    row("start-up to first paint, 轮轴书院", fixed(program, "ms"), "<= 1.2 x bare",
+        program <= 1.2 * bare);
+    row("start-up ratio", fixed(program / bare, "x", 2), "<= 1.2", program <= 1.2 * bare);
+    row("peak working set, bare Qt window", fixed(barePeak / 1024.0, "MiB"), "(the floor)", true);
+    row("peak working set, 轮轴书院", fixed(programPeak / 1024.0, "MiB"), "<= 1.2 x bare",
+        programPeak <= 1.2 * barePeak);
+    row("peak working set ratio", fixed(double(programPeak) / double(barePeak), "x", 2), "<= 1.2",
+        programPeak <= 1.2 * barePeak);
+    return 0;
+}
+
 int main(int argc, char* argv[]) {
+    if (argc > 2 && std::strcmp(argv[1], "--windows") == 0) {
+        return benchWindows(argv[2], argc > 3 && std::strcmp(argv[3], "--quick") == 0);
+    }
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const std::string folder =
         QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath().toStdString();

@@ -4,6 +4,8 @@
 # maps drive D: to WORK/drive-d, where the earlier version kept the progress files, installs a
 # Chinese font, and exports what Wine and Qt need: with QT (Qt for Windows' folder) its
 # libraries through WINEPATH and its plugins, for programs run from the build folder.
+# The prefix's server runs until the caller ends it (wineserver -k): started once, not each
+# time the last program ends, and never by a program whose output a reader waits to end.
 wine_prefix() {
     local work=$1 qt=${2:-}
     export WINEPREFIX="$work/prefix" WINEDEBUG=-all QT_FORCE_STDERR_LOGGING=1
@@ -13,6 +15,8 @@ wine_prefix() {
         export WINEPATH="Z:$qt/bin;Z:/usr/lib/gcc/x86_64-w64-mingw32/12-posix;Z:/usr/x86_64-w64-mingw32/lib"
         export QT_PLUGIN_PATH="Z:$qt/plugins"
     fi
+    mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wineserver -p >/dev/null 2>&1
     /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
     /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
         /d 0 /f >/dev/null
