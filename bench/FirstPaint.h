@@ -7,11 +7,12 @@
 
 #include <cstdio>
 
-#include <unistd.h>
 #ifdef _WIN32
 #include <windows.h>
 
 #include <psapi.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace lz::bench {
@@ -19,7 +20,8 @@ namespace lz::bench {
 // Ends the process as soon as a window has painted for the first time, after saying so on
 // standard output, so that a parent can time start-up from exec to first paint. On Windows
 // the line also gives the process's peak working set in KiB, which a parent under Wine
-// cannot ask the system for.
+// cannot ask the system for. The process ends at once, without the system's farewell to each
+// library, which under Wine can wait for a thread that is still setting up.
 class FirstPaint final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -32,11 +34,13 @@ public:
                 GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
                 std::printf("painted %lu\n",
                             static_cast<unsigned long>(counters.PeakWorkingSetSize / 1024));
+                std::fflush(stdout);
+                TerminateProcess(GetCurrentProcess(), 0);
 #else
                 std::puts("painted");
-#endif
                 std::fflush(stdout);
                 _exit(0);
+#endif
             });
         }
         return false;
