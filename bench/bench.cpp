@@ -143,6 +143,19 @@ std::string fixed(double value, const char* unit, int decimals = 1) {
     return text;
 }
 
+// The table's head and its start-up rows: the median first paints of the bare window and of
+// the program, and their ratio.
+void startUpTable(const char* measure, bool quick, double bare, double program) {
+    std::printf("%s\n", quick ? "Quick run: few repetitions, figures are rough." : "");
+    std::printf("| %-44s | %-22s | %-22s | %-4s |\n", measure, "measured", "target", "");
+    std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
+                std::string(24, '-').c_str(), std::string(6, '-').c_str());
+    row("start-up to first paint, bare Qt window", fixed(bare, "ms"), "(the floor)", true);
+    row("start-up to first paint, 轮轴书院", fixed(program, "ms"), "<= 1.2 x bare",
+        program <= 1.2 * bare);
+    row("start-up ratio", fixed(program / bare, "x", 2), "<= 1.2", program <= 1.2 * bare);
+}
+
 }  // namespace
 
 // Start-up of the Windows program against the bare window built with the same Qt, both under
@@ -179,15 +192,7 @@ int benchWindows(const std::string& folder, bool quick) {
     }
     const double bare = median(bareMs);
     const double program = median(programMs);
-    std::printf("%s\n", quick ? "Quick run: few repetitions, figures are rough." : "");
-    std::printf("| %-44s | %-22s | %-22s | %-4s |\n", "measure (Windows build, Wine)", "measured",
-                "target", "");
-    std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
-                std::string(24, '-').c_str(), std::string(6, '-').c_str());
-    row("start-up to first paint, bare Qt window", fixed(bare, "ms"), "(the floor)", true);
-    row("start-up to first paint, 轮轴书院", fixed(program, "ms"), "<= 1.2 x bare",
-        program <= 1.2 * bare);
-    row("start-up ratio", fixed(program / bare, "x", 2), "<= 1.2", program <= 1.2 * bare);
+    startUpTable("measure (Windows build, Wine)", quick, bare, program);
     row("peak working set, bare Qt window", fixed(barePeak / 1024.0, "MiB"), "(the floor)", true);
     row("peak working set, 轮轴书院", fixed(programPeak / 1024.0, "MiB"), "<= 1.2 x bare",
         programPeak <= 1.2 * barePeak);
@@ -274,14 +279,7 @@ int main(int argc, char* argv[]) {
 
     const double bare = median(bareMs);
     const double program = median(programMs);
-    std::printf("%s\n", quick ? "Quick run: few repetitions, figures are rough." : "");
-    std::printf("| %-44s | %-22s | %-22s | %-4s |\n", "measure", "measured", "target", "");
-    std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
-                std::string(24, '-').c_str(), std::string(6, '-').c_str());
-    row("start-up to first paint, bare Qt window", fixed(bare, "ms"), "(the floor)", true);
-    row("start-up to first paint, 轮轴书院", fixed(program, "ms"), "<= 1.2 x bare",
-        program <= 1.2 * bare);
-    row("start-up ratio", fixed(program / bare, "x", 2), "<= 1.2", program <= 1.2 * bare);
+    startUpTable("measure", quick, bare, program);
     row("peak memory, bare Qt window", fixed(barePeak / 1024.0, "MiB"), "(the floor)", true);
     row("peak memory, 轮轴书院 at first paint", fixed(programPeak / 1024.0, "MiB"), "<= 36 MiB",
         programPeak <= 36 * 1024);
