@@ -6,6 +6,7 @@
 #include "bank/BankText.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
+#include "support/Links.h"
 #include "text/Text.h"
 
 #include <QDir>
@@ -255,6 +256,30 @@ TEST(CourseFolder, anExportedCourseIsSoundAndTheBuiltInFilesByteForByte) {
     QFile mine(QDir(folder).filePath(kLesson));
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), "mine") << "a teacher's file is never overwritten";
+}
+
+// The folder may be named relatively, with a trailing slash, or through a link: the check finds
+// the same files and names a faulty one as the folder was given.
+TEST(CourseFolder, theCheckFindsTheFilesHoweverTheFolderIsNamed) {
+    Folder teacher;
+    ASSERT_EQ(app::exportCourse(teacher.path(u"course"_s)), QString());
+    teacher.put(u"course/"_s + kLesson, "{");
+    const bool links = test::symbolicLinksWork() &&
+                       test::symbolicLink(teacher.path(u"course"_s), teacher.path(u"link"_s));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(teacher.dir.path()));
+    for (const QString& folder :
+         {u"course"_s, u"./course/"_s, teacher.path(u"course/"_s), u"link"_s}) {
+        if (folder == u"link"_s && !links) {
+            continue;  // this system makes no symbolic links
+        }
+        const app::CourseCheck check = app::checkCourse(folder);
+        EXPECT_EQ(check.checked, 15) << folder.toStdString();
+        ASSERT_EQ(check.faults.size(), 1) << check.faults.join(u'\n').toStdString();
+        EXPECT_TRUE(check.faults[0].startsWith(QDir(folder).filePath(kLesson) + u':'))
+            << check.faults[0].toStdString();
+    }
+    ASSERT_TRUE(QDir::setCurrent(before));
 }
 
 // The level keys may be left out of a lesson file: the level follows from the lesson's place.

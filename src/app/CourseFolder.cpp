@@ -180,13 +180,16 @@ CourseCheck checkCourse(const QString& folder) {
         return check;
     }
     const QDir root(folder);
+    // Listed from its absolute path: a relative folder's own relativeFilePath() does not
+    // give the names below it.
+    const QDir listed(root.absolutePath());
     // Folders too: a folder in a course file's place is a fault, as the program finds it.
-    QDirIterator files(folder,
+    QDirIterator files(listed.path(),
                        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);
     QStringList names;
     while (files.hasNext()) {
-        const QString name = root.relativeFilePath(files.next());
+        const QString name = listed.relativeFilePath(files.next());
         if (!files.fileInfo().isDir() || files.fileInfo().isSymLink() || lessonNamed(name) ||
             name == kBankFile) {
             names << name;
