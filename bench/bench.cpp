@@ -177,8 +177,9 @@ int benchWindows(const std::string& folder, bool quick) {
         const auto bare = run(wine, {folder + "/bare_window.exe"}, {}, 60000, Until::FirstLine);
         const auto program =
             run(wine, {folder + "/startup_probe.exe"}, environment, 60000, Until::FirstLine);
-        if (!bare || !program || windowsPeakKiB(bare->output) == 0 ||
-            windowsPeakKiB(program->output) == 0) {
+        const long barePeakNow = bare ? windowsPeakKiB(bare->output) : 0;
+        const long programPeakNow = program ? windowsPeakKiB(program->output) : 0;
+        if (barePeakNow == 0 || programPeakNow == 0) {
             std::fprintf(stderr, "bench: a Windows start-up probe did not paint\n");
             return 1;
         }
@@ -187,8 +188,8 @@ int benchWindows(const std::string& folder, bool quick) {
         }
         bareMs.push_back(bare->ms);
         programMs.push_back(program->ms);
-        barePeak = std::max(barePeak, windowsPeakKiB(bare->output));
-        programPeak = std::max(programPeak, windowsPeakKiB(program->output));
+        barePeak = std::max(barePeak, barePeakNow);
+        programPeak = std::max(programPeak, programPeakNow);
     }
     const double bare = median(bareMs);
     const double program = median(programMs);
