@@ -1,5 +1,6 @@
 #include "course/Course.h"
 #include "course/Catalogue.h"
+#include "course/Findings.h"
 
 #include <gtest/gtest.h>
 
@@ -120,3 +121,38 @@ TEST(LevelEditorRules, sevenAndFiveFinishAVolumeAndMoreIsRefused) {
 }
 
 }  // namespace
+
+// Where a finding is, counted in characters, and how it is shown with its line.
+TEST(Findings, thePlaceCountsCharactersAndTheMarkStandsUnderIt) {
+    const lz::course::SourceText source{u"v1-l1.json"_s,
+                                        u"{\r\n  \"问题\": [“垂直”],\r\n  \"𠀋x\": 1\r\n}"_s};
+    struct Case {
+        qsizetype offset;
+        int line;
+        int column;
+        QString lineText;
+    };
+    const Case cases[] = {
+        {0, 1, 1, u"{"_s},
+        {source.text.indexOf(u"“"_s), 2, 10, u"  \"问题\": [“垂直”],"_s},
+        // A character beyond the BMP is one column, though it takes two UTF-16 units.
+        {source.text.indexOf(u"x"_s), 3, 5, u"  \"𠀋x\": 1"_s},
+    };
+    for (const Case& c : cases) {
+        const lz::course::Place place = lz::course::placeAt(source, c.offset);
+        EXPECT_EQ(place, (lz::course::Place{u"v1-l1.json"_s, c.line, c.column, c.lineText}))
+            << c.offset;
+    }
+    const lz::course::Finding finding = lz::course::fault(
+        u"J03"_s, lz::course::placeAt(source, source.text.indexOf(u"“"_s)),
+        {u"全角引号“：请改用半角引号 \""_s, u"full-width quote “: use the straight quote \""_s});
+    // The two Chinese characters before the quote take two columns each in a terminal.
+    EXPECT_EQ(lz::course::describe(finding, lz::course::Language::Chinese),
+              u"v1-l1.json:2:10: 错误 J03: 全角引号“：请改用半角引号 \"\n"
+              "      \"问题\": [“垂直”],\n"
+              "               ^\n"_s);
+    EXPECT_EQ(lz::course::describe(lz::course::warning(u"W01"_s, lz::course::wholeFile(u"a\nb"_s),
+                                                       {u"中"_s, u"en"_s}),
+                                   lz::course::Language::English),
+              u"a\\x0ab: warning W01: en\n"_s);
+}

@@ -73,6 +73,10 @@ struct Question {
     std::optional<TypoHint> typoHint;
     std::vector<Cell> cells;  // a grid question checks these instead of its own box
     std::vector<Step> then;
+    // Where the question stands in its file (line and column from 1; 0 when not known), for
+    // the check's findings.
+    int line = 0;
+    int column = 0;
 
     bool checks() const { return answers.has_value() || !cells.empty(); }
 };
