@@ -21,18 +21,32 @@ struct Outcome {
     QString err;
 };
 
-// The program with `arguments`, without a display and with a code word and a course folder
-// of its own.
-Outcome runProgram(const QStringList& arguments, const QString& courseFolder = {}) {
+// What the program runs with besides its arguments.
+struct Environment {
+    QString courseFolder = {};  // LUNZHOU_COURSE_DIR
+    QString locale = u"en_GB.UTF-8"_s;
+    QString workingFolder = {};
+    std::vector<std::pair<QString, QString>> more = {};
+};
+
+// The program with `arguments`, without a display, with a code word and a course folder of
+// its own, and in the locale given (English unless said otherwise).
+Outcome runProgram(const QStringList& arguments, const Environment& with = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
         environment.remove(QString::fromLatin1(name));
     }
+    environment.insert(u"LANG"_s, with.locale);
     environment.insert(u"LUNZHOU_DATA_DIR"_s, u"/tmp/学生的文件夹"_s);
     environment.insert(u"LUNZHOU_EDITOR_CODE_WORD"_s, u"秘密口令"_s);
-    environment.insert(u"LUNZHOU_COURSE_DIR"_s, courseFolder);
+    environment.insert(u"LUNZHOU_COURSE_DIR"_s, with.courseFolder);
+    for (const auto& [name, value] : with.more) {
+        environment.insert(name, value);
+    }
     QProcess program;
     program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(with.workingFolder);
     program.start(QString::fromUtf8(LUNZHOU_PROGRAM), arguments);
     Outcome run;
     if (program.waitForFinished(10000) && program.exitStatus() == QProcess::NormalExit) {
@@ -99,9 +113,9 @@ TEST(CommandLine, aCourseIsExportedAndCheckedWithoutADisplay) {
     for (const auto& [arguments, setting] :
          {std::pair{QStringList{u"--check-course"_s, folder}, QString()},
           std::pair{QStringList{u"--check-course"_s}, folder}}) {
-        const Outcome sound = runProgram(arguments, setting);
+        const Outcome sound = runProgram(arguments, {setting});
         EXPECT_EQ(sound.status, 0);
-        EXPECT_EQ(sound.out, folder + u": files checked: 15; faults: 0\n"_s);
+        EXPECT_EQ(sound.out, folder + u": files checked: 15; faults: 0; warnings: 0\n"_s);
     }
 
     QFile lesson(folder + u"/lessons/v2-l3.json"_s);
@@ -110,8 +124,17 @@ TEST(CommandLine, aCourseIsExportedAndCheckedWithoutADisplay) {
     lesson.close();
     const Outcome faulty = runProgram({u"--check-course"_s, folder});
     EXPECT_EQ(faulty.status, 1);
-    EXPECT_EQ(faulty.out, lesson.fileName() + u": (top): an object is needed here\n"_s + folder +
-                              u": files checked: 15; faults: 1\n"_s);
+    EXPECT_TRUE(faulty.out.startsWith(lesson.fileName() + u": fault "_s))
+        << faulty.out.toStdString();
+    EXPECT_TRUE(faulty.out.endsWith(folder + u": files checked: 15; faults: 1; warnings: 0\n"_s))
+        << faulty.out.toStdString();
+    // In a Chinese locale the same findings are said in Chinese.
+    const Outcome chinese = runProgram({u"--check-course"_s, folder}, {{}, u"zh_CN.UTF-8"_s});
+    EXPECT_EQ(chinese.status, 1);
+    EXPECT_TRUE(chinese.out.startsWith(lesson.fileName() + u": 错误 "_s))
+        << chinese.out.toStdString();
+    EXPECT_TRUE(chinese.out.endsWith(folder + u": 检查了 15 个文件：错误 1 个，警告 0 个\n"_s))
+        << chinese.out.toStdString();
 
     const Outcome again = runProgram({u"--export-course"_s, folder});
     EXPECT_EQ(again.status, 1);
@@ -120,5 +143,104 @@ TEST(CommandLine, aCourseIsExportedAndCheckedWithoutADisplay) {
     EXPECT_EQ(without.status, 2);
     EXPECT_TRUE(without.err.contains(u"needs the folder"_s));
 }
+
+// A folder may be named relatively or with "~", with or without a trailing slash: the export
+// and the check find the same folder.
+TEST(CommandLine, aRelativeOrHomeFolderIsTheSameFolderForExportAndCheck) {
+    QTemporaryDir dir;
+    const struct {
+        QString exportTo;
+        QString checkAs;
+        QString folder;  // where the files must be
+    } cases[] = {
+        {u"相对"_s, u"./相对/"_s, dir.filePath(u"相对"_s)},
+        {u"a/b/"_s, u"a/b"_s, dir.filePath(u"a/b"_s)},
+#ifndef _WIN32
+        {u"~/家里"_s, u"~/家里/"_s, dir.filePath(u"home/家里"_s)},
+#endif
+    };
+    for (const auto& c : cases) {
+        const Environment with{
+            {}, u"en_GB.UTF-8"_s, dir.path(), {{u"HOME"_s, dir.filePath(u"home"_s)}}};
+        const Outcome exported = runProgram({u"--export-course"_s, c.exportTo}, with);
+        EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(c.folder + u"/lessons/v1-l1.json"_s))
+            << c.folder.toStdString();
+        EXPECT_EQ(exported.out, c.folder + u": the built-in course files are written there\n"_s);
+        const Outcome checked = runProgram({u"--check-course"_s, c.checkAs}, with);
+        EXPECT_EQ(checked.status, 0) << checked.out.toStdString();
+        EXPECT_EQ(checked.out, c.folder + u": files checked: 15; faults: 0; warnings: 0\n"_s);
+    }
+}
+
+#ifndef _WIN32
+// Without LUNZHOU_COURSE_DIR the account's own course folder comes first, then each shared one
+// of XDG_DATA_DIRS; --list-course says where each file comes from, --help names the folders,
+// and --check-course checks those that exist.
+TEST(CommandLine, theSharedCourseFolderServesEveryAccountAndTheOwnOneWins) {
+    QTemporaryDir dir;
+    const QString own = dir.filePath(u"own/lunzhou/course"_s);
+    const QString room = dir.filePath(u"room/lunzhou/course"_s);
+    const QString unused = dir.filePath(u"unused/lunzhou/course"_s);
+    ASSERT_EQ(runProgram({u"--export-course"_s, room}).status, 0);
+    QDir().mkpath(own + u"/lessons"_s);
+    QFile::copy(room + u"/lessons/v1-l2.json"_s, own + u"/lessons/v1-l2.json"_s);
+    QFile bank(room + u"/bank/bank.txt"_s);
+    ASSERT_TRUE(bank.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bank.write("no bank");
+    bank.close();
+    const Environment with{
+        {},
+        u"en_GB.UTF-8"_s,
+        {},
+        {{u"XDG_DATA_HOME"_s, dir.filePath(u"own"_s)},
+         {u"XDG_DATA_DIRS"_s, dir.filePath(u"room"_s) + u':' + dir.filePath(u"unused"_s)}}};
+
+    const Outcome listed = runProgram({u"--list-course"_s}, with);
+    EXPECT_EQ(listed.status, 0);
+    const QStringList lines = listed.out.split(u'\n');
+    EXPECT_EQ(
+        lines.mid(0, 4),
+        (QStringList{u"Course folders (a file is taken from the first that holds it):"_s,
+                     u"  1. "_s + own, u"  2. "_s + room, u"  3. "_s + unused + u" (missing)"_s}));
+    const auto line = [&](const QString& name) {
+        for (const QString& each : lines) {
+            if (each.startsWith(name)) {
+                return each;
+            }
+        }
+        return QString();
+    };
+    EXPECT_TRUE(line(u"lessons/v1-l1.json"_s).endsWith(u"replaced, from "_s + room))
+        << line(u"lessons/v1-l1.json"_s).toStdString();
+    EXPECT_TRUE(line(u"lessons/v1-l2.json"_s).endsWith(u"replaced, from "_s + own));
+    EXPECT_TRUE(line(u"lessons/v2-l6.json"_s).contains(u"构造下 <第六课>"_s));
+    EXPECT_TRUE(
+        line(u"bank/bank.txt"_s)
+            .endsWith(u"built-in (the copy in "_s + room + u" has faults: see --check-course)"_s))
+        << line(u"bank/bank.txt"_s).toStdString();
+
+    const Outcome help = runProgram({u"--help"_s}, with);
+    EXPECT_TRUE(help.out.contains(u"  1. "_s + own + u"\n  2. "_s + room + u"\n  3. "_s + unused +
+                                  u" (missing)\n"_s))
+        << help.out.toStdString();
+
+    const Outcome checked = runProgram({u"--check-course"_s}, with);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_TRUE(checked.out.contains(own + u": files checked: 1; faults: 0; warnings: 0\n"_s))
+        << checked.out.toStdString();
+    EXPECT_TRUE(checked.out.contains(room + u": files checked: 15; faults: "_s));
+    EXPECT_FALSE(checked.out.contains(unused));
+
+    // The setting, when given, is the only course folder.
+    const Outcome chosen =
+        runProgram({u"--list-course"_s}, Environment{own, u"zh_CN.UTF-8"_s, {}, with.more});
+    EXPECT_TRUE(
+        chosen.out.startsWith(u"课程文件夹（同一个文件用排在前面的）：\n  1. "_s + own + u"\n\n"_s))
+        << chosen.out.toStdString();
+    EXPECT_TRUE(chosen.out.contains(u"程序自带"_s));
+    EXPECT_FALSE(chosen.out.contains(room));
+}
+#endif
 
 }  // namespace

@@ -73,6 +73,15 @@ struct CourseApp : test::AppHarness {
     }
 };
 
+// Each finding as the terminal shows it in English, on one line: "<file>: fault C: what".
+QStringList shown(const course::Findings& findings) {
+    QStringList lines;
+    for (const course::Finding& finding : findings) {
+        lines << course::describe(finding, course::Language::English).section(u'\n', 0, 0);
+    }
+    return lines;
+}
+
 QString firstPrompt() {
     return lessons::loadLesson(1, 1).question(1)->prompt.value();
 }
@@ -85,8 +94,7 @@ TEST(CourseFolder, aTeachersLessonAndBankAreWhatTheStudentSeesAndAnswers) {
                              .replace(R"("answers": ["垂直 平行"])",
                                       R"("answers": ["垂直 平行", "垂直、平行"])"));
     teacher.put(kBank, gb18030(teachersBank()));
-    ASSERT_TRUE(app::checkCourse(teacher.dir.path()).faults.isEmpty())
-        << app::checkCourse(teacher.dir.path()).faults.join(u'\n').toStdString();
+    ASSERT_EQ(shown(app::checkCourse(teacher.dir.path()).findings), QStringList());
 
     CourseApp app(teacher.dir.path());
     const ui::ScreenId lesson = course::lessonScreen(1, 1);
@@ -133,10 +141,11 @@ TEST(CourseFolder, aTeachersLessonAndBankAreWhatTheStudentSeesAndAnswers) {
 TEST(CourseFolder, aFaultyFileIsToldOnceAndTheBuiltInLessonRuns) {
     Folder teacher;
     teacher.put(kLesson, changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s));
-    const QString told = u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s +
-                         teacher.path(kLesson) +
-                         u": questions[0].answers: at least one accepted answer, or null for a "
-                         "button that does nothing"_s;
+    const QString told =
+        u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s +
+        course::describe(app::CourseFolders({teacher.dir.path()}).lesson(1, 1).findings,
+                         course::Language::Chinese);
+    EXPECT_TRUE(told.contains(u"at least one accepted answer"_s)) << told.toStdString();
     CourseApp app(teacher.dir.path());
     const ui::ScreenId lesson = course::lessonScreen(1, 1);
     const lessons::Lesson builtIn = lessons::loadLesson(1, 1);
@@ -166,7 +175,7 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
         const char* what;
         QString name;
         QByteArray bytes;
-        QString fault;  // after "<path>: "
+        QString fault;  // in the finding about <path>
     } cases[] = {
         {"not JSON", u"lessons/v1-l2.json"_s, "{ \"volume\": 1,", u"not valid JSON at character"_s},
         {"an unknown key", kLesson,
@@ -214,37 +223,40 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
          changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s),
          u"questions[0].answers: at least one accepted answer"_s},
         {"another lesson's file", u"lessons/v1-l2.json"_s, app::builtInCourseFile(kLesson),
-         u"volume: the file is volume 1's lesson 2 by its name, but says volume 1, lesson 1"_s},
+         u"the file is volume 1's lesson 2 by its name, but says volume 1, lesson 1"_s},
         {"a bank block missing", kBank, QByteArray(bank).remove(block12, block13 - block12),
          u"question 12: no prompt as a line 12图…, ended by 图12"_s},
         {"a bank slot missing", kBank,
          QByteArray(bank).replace(gb18030(u"图图1滚滚滚滚滚1图图\r\n"_s), ""),
          u"question 1: no answer slot 2 as a line 图图1…1图图 (滚滚滚滚滚 for none)"_s},
         {"a bank not in GB18030", kBank, QByteArray(bank).append("\xff\xff"),
-         u"(top): not GB18030 text"_s},
+         u"not GB18030 text"_s},
         {"an unknown file", u"lessons/v3-l1.json"_s, app::builtInCourseFile(kLesson),
-         u"(top): not a course file"_s},
-        {"a file too large", kBank, QByteArray(app::CourseFolder::kFileLimit + 1, ' '),
-         u"(top): larger than 1048576 bytes"_s},
+         u"not a course file"_s},
+        {"a lesson the volume lacks", u"lessons/v1-l9.json"_s, app::builtInCourseFile(kLesson),
+         u"fault F04: volume 1 has no lesson 9 (its lessons are 1 to 8)"_s},
+        {"a file too large", kBank, QByteArray(app::CourseFolders::kFileLimit + 1, ' '),
+         u"larger than 1048576 bytes"_s},
     };
     for (const auto& with : cases) {
         Folder teacher;
         teacher.put(with.name, with.bytes);
         const app::CourseCheck check = app::checkCourse(teacher.dir.path());
         EXPECT_EQ(check.checked, 1) << with.what;
-        ASSERT_EQ(check.faults.size(), 1)
-            << with.what << ": " << check.faults.join(u'\n').toStdString();
-        EXPECT_TRUE(check.faults.front().startsWith(teacher.path(with.name) + u": "_s + with.fault))
-            << with.what << ": " << check.faults.front().toStdString();
+        const QStringList found = shown(check.findings);
+        ASSERT_EQ(found.size(), 1) << with.what << ": " << found.join(u'\n').toStdString();
+        EXPECT_TRUE(found.front().startsWith(teacher.path(with.name) + u": fault "_s) &&
+                    found.front().contains(with.fault))
+            << with.what << ": " << found.front().toStdString();
     }
 }
 
 TEST(CourseFolder, anExportedCourseIsSoundAndTheBuiltInFilesByteForByte) {
     Folder teacher;
     const QString folder = teacher.path(u"new/course"_s);
-    EXPECT_EQ(app::exportCourse(folder), QString());
+    EXPECT_EQ(app::exportCourse(folder), std::nullopt);
     const app::CourseCheck check = app::checkCourse(folder);
-    EXPECT_EQ(check.faults, QStringList());
+    EXPECT_EQ(shown(check.findings), QStringList());
     EXPECT_EQ(check.checked, 15);
     for (const QString& name : app::courseFileNames()) {
         QFile file(QDir(folder).filePath(name));
@@ -252,7 +264,7 @@ TEST(CourseFolder, anExportedCourseIsSoundAndTheBuiltInFilesByteForByte) {
         EXPECT_EQ(file.readAll(), app::builtInCourseFile(name)) << name.toStdString();
     }
     teacher.put(u"new/course/"_s + kLesson, "mine");
-    EXPECT_TRUE(app::exportCourse(folder).contains(kLesson));
+    EXPECT_TRUE(app::exportCourse(folder).value_or(course::Words{}).en.contains(kLesson));
     QFile mine(QDir(folder).filePath(kLesson));
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), "mine") << "a teacher's file is never overwritten";
@@ -262,7 +274,7 @@ TEST(CourseFolder, anExportedCourseIsSoundAndTheBuiltInFilesByteForByte) {
 // the same files and names a faulty one as the folder was given.
 TEST(CourseFolder, theCheckFindsTheFilesHoweverTheFolderIsNamed) {
     Folder teacher;
-    ASSERT_EQ(app::exportCourse(teacher.path(u"course"_s)), QString());
+    ASSERT_EQ(app::exportCourse(teacher.path(u"course"_s)), std::nullopt);
     teacher.put(u"course/"_s + kLesson, "{");
     const bool links = test::symbolicLinksWork() &&
                        test::symbolicLink(teacher.path(u"course"_s), teacher.path(u"link"_s));
@@ -275,9 +287,10 @@ TEST(CourseFolder, theCheckFindsTheFilesHoweverTheFolderIsNamed) {
         }
         const app::CourseCheck check = app::checkCourse(folder);
         EXPECT_EQ(check.checked, 15) << folder.toStdString();
-        ASSERT_EQ(check.faults.size(), 1) << check.faults.join(u'\n').toStdString();
-        EXPECT_TRUE(check.faults[0].startsWith(QDir(folder).filePath(kLesson) + u':'))
-            << check.faults[0].toStdString();
+        const QStringList found = shown(check.findings);
+        ASSERT_EQ(found.size(), 1) << found.join(u'\n').toStdString();
+        EXPECT_TRUE(found[0].startsWith(QDir(folder).filePath(kLesson) + u':'))
+            << found[0].toStdString();
     }
     ASSERT_TRUE(QDir::setCurrent(before));
 }
@@ -288,10 +301,11 @@ TEST(CourseFolder, aLessonWithoutItsLevelKeysWritesItsPlacesLevel) {
     teacher.put(u"lessons/v2-l6.json"_s,
                 changed(u"lessons/v2-l6.json"_s,
                         u"\"threshold\": 1314, \"levelText\": \"1314\", "_s, QString()));
-    EXPECT_EQ(app::checkCourse(teacher.dir.path()).faults, QStringList());
+    EXPECT_EQ(shown(app::checkCourse(teacher.dir.path()).findings), QStringList());
     const app::CourseChoice<lessons::Lesson> lesson =
-        app::CourseFolder(teacher.dir.path()).lesson(2, 6);
-    EXPECT_EQ(lesson.fault, QString());
+        app::CourseFolders({teacher.dir.path()}).lesson(2, 6);
+    EXPECT_EQ(shown(lesson.findings), QStringList());
+    EXPECT_EQ(lesson.folder, teacher.dir.path());
     EXPECT_EQ(lesson.value.completion.threshold, 1314);
     EXPECT_EQ(lesson.value.completion.levelText, u"1314"_s);
 }
@@ -308,15 +322,15 @@ TEST(CourseFolder, theCheckReportsAFolderInAFilesPlaceAndEscapesNames) {
     teacher.put(u"bank/x\nfiles checked: 0"_s, "x");
     const app::CourseCheck check = app::checkCourse(teacher.dir.path());
     EXPECT_EQ(check.checked, 2);
-    ASSERT_EQ(check.faults.size(), 2) << check.faults.join(u'\n').toStdString();
-    EXPECT_TRUE(check.faults[0].startsWith(teacher.path(u"bank/x\\x0afiles checked: 0: (top): "_s)))
-        << check.faults[0].toStdString();
-    EXPECT_TRUE(check.faults[1].startsWith(teacher.path(kLesson) + u": (top): "_s))
-        << check.faults[1].toStdString();
-    EXPECT_TRUE(check.faults[1].contains(u"not a regular file"_s));
-    for (const QString& fault : check.faults) {
-        EXPECT_FALSE(fault.contains(u'\n'));
-    }
+    const QStringList found = shown(check.findings);
+    ASSERT_EQ(found.size(), 2) << found.join(u'\n').toStdString();
+    EXPECT_TRUE(found[0].startsWith(teacher.path(u"bank/x\\x0afiles checked: 0: fault F03: "_s)))
+        << found[0].toStdString();
+    EXPECT_TRUE(found[1].startsWith(teacher.path(kLesson) + u": fault F05: "_s))
+        << found[1].toStdString();
+    EXPECT_TRUE(found[1].contains(u"not a regular file"_s));
+    EXPECT_EQ(course::describe(check.findings, course::Language::English).count(u'\n'), 2)
+        << "one line for each finding";
 }
 
 #ifndef _WIN32
@@ -342,9 +356,11 @@ TEST(CourseFolder, theCheckReportsNamesThatAreNotUtf8) {
     ::unlink(inside.constData());
     ::rmdir(badFolder.constData());
     const QString fault =
-        u": (top): the name is not UTF-8 text, so the program cannot find this file; rename it"_s;
-    EXPECT_EQ(check.faults, (QStringList{teacher.path(u"lessons/v1-l1\\xff.json"_s) + fault,
-                                         teacher.path(u"课\\xc0"_s) + fault}));
+        u": fault F02: the name is not UTF-8 text, so the program cannot find this file; rename "
+        "it"_s;
+    EXPECT_EQ(shown(check.findings),
+              (QStringList{teacher.path(u"lessons/v1-l1\\xff.json"_s) + fault,
+                           teacher.path(u"课\\xc0"_s) + fault}));
     EXPECT_EQ(check.checked, 2);
 }
 
@@ -355,7 +371,8 @@ TEST(CourseFolder, theCheckReportsNamesThatAreNotUtf8) {
 TEST(CourseFolder, aFailedExportLeavesNothingAndSaysWhere) {
     Folder teacher;
     teacher.put(u"course/bank"_s, "a file where the bank's folder goes");
-    const QString problem = app::exportCourse(teacher.path(u"course"_s));
+    const QString problem =
+        app::exportCourse(teacher.path(u"course"_s)).value_or(course::Words{}).en;
     EXPECT_TRUE(
         problem.startsWith(teacher.path(u"course/bank"_s) + u": the folder cannot be made"_s))
         << problem.toStdString();
@@ -363,14 +380,43 @@ TEST(CourseFolder, aFailedExportLeavesNothingAndSaysWhere) {
     EXPECT_EQ(QDir(teacher.path(u"course/lessons"_s)).entryList(QDir::Files), QStringList());
 }
 
+// Of several course folders, the first that holds a file gives it, file by file; a faulty
+// copy there leaves the built-in file, not a later folder's copy.
+TEST(CourseFolder, theFirstFolderThatHoldsAFileGivesIt) {
+    Folder own, shared;
+    own.put(kLesson, changed(kLesson, u"课本P2"_s, u"自己的"_s));
+    shared.put(kLesson, changed(kLesson, u"课本P2"_s, u"共用的"_s));
+    const QString lesson2 = u"lessons/v1-l2.json"_s;
+    shared.put(lesson2, app::builtInCourseFile(lesson2));
+    own.put(kBank, "faulty");
+    shared.put(kBank, gb18030(teachersBank()));
+    const app::CourseFolders folders({own.dir.path(), own.path(u"missing"_s), shared.dir.path()});
+
+    const app::CourseChoice<lessons::Lesson> first = folders.lesson(1, 1);
+    EXPECT_EQ(first.folder, own.dir.path());
+    EXPECT_TRUE(first.value.question(1)->prompt->contains(u"自己的"_s));
+    const app::CourseChoice<lessons::Lesson> second = folders.lesson(1, 2);
+    EXPECT_EQ(second.folder, shared.dir.path()) << "a file the first folder lacks";
+    EXPECT_EQ(folders.lesson(1, 3).folder, QString()) << "in no folder: built-in";
+    EXPECT_EQ(folders.lesson(1, 3).value.question(1)->prompt,
+              lessons::loadLesson(1, 3).question(1)->prompt);
+    const app::CourseChoice<QString> bank = folders.bankText();
+    EXPECT_EQ(bank.folder, own.dir.path());
+    EXPECT_TRUE(course::hasFaults(bank.findings));
+    EXPECT_EQ(bank.value, bank::loadBankText());
+}
+
 TEST(CourseFolder, onlyRegularFilesAreRead) {
     Folder teacher;
     QDir().mkpath(teacher.path(kLesson));  // a folder in the lesson file's place
-    const app::CourseFolder folder(teacher.dir.path());
+    const app::CourseFolders folder({teacher.dir.path()});
     const app::CourseChoice<lessons::Lesson> lesson = folder.lesson(1, 1);
     EXPECT_EQ(lesson.value.question(1)->prompt, firstPrompt());
-    EXPECT_TRUE(lesson.fault.contains(u"not a regular file"_s)) << lesson.fault.toStdString();
-    EXPECT_EQ(folder.bankText().fault, QString()) << "a missing file is no fault";
+    const QStringList found = shown(lesson.findings);
+    EXPECT_TRUE(found.join(u'\n').contains(u"not a regular file"_s))
+        << found.join(u'\n').toStdString();
+    EXPECT_EQ(shown(folder.bankText().findings), QStringList()) << "a missing file is no fault";
+    EXPECT_EQ(folder.bankText().folder, QString());
     EXPECT_EQ(folder.bankText().value, bank::loadBankText());
 }
 

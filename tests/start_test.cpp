@@ -134,7 +134,7 @@ TEST(Settings, haveTheirBuiltInDefaultsAndTheEnvironmentOverridesThem) {
     }
     const app::Settings defaults = app::Settings::fromEnvironment();
     EXPECT_EQ(defaults.dataFolder, platform::defaultDataFolder());
-    EXPECT_EQ(defaults.courseFolder, platform::defaultCourseFolder());
+    EXPECT_EQ(defaults.courseFolders, platform::defaultCourseFolders());
     EXPECT_TRUE(defaults.updatePageAddress.startsWith(u"https://"_s));
     EXPECT_EQ(defaults.editorCodeWord, u"春风化雨"_s);
     EXPECT_EQ(defaults.editorPhrase, u"愿25春季2各位学员考试都能顺利地通过"_s);
@@ -149,6 +149,48 @@ TEST(Settings, haveTheirBuiltInDefaultsAndTheEnvironmentOverridesThem) {
     EXPECT_EQ(changed.developerOffCode, u"55"_s);
     qunsetenv("LUNZHOU_DATA_DIR");
     qunsetenv("LUNZHOU_DEVELOPER_OFF_CODE");
+}
+
+// A course folder is named the same whichever way a teacher writes it: with "~", relative to
+// the current folder, with a trailing slash. Set, it is the only course folder.
+TEST(Settings, theCourseFolderSettingNamesOneFolderHoweverItIsWritten) {
+    const QString home = QDir::homePath();
+    const QString here = QDir::currentPath();
+    const struct {
+        const char* written;
+        QString folder;
+    } cases[] = {
+        {"~", home},
+        {"~/课程/", home + u"/课程"_s},
+        {"课程", here + u"/课程"_s},
+        {"./课程//v2/../", here + u"/课程"_s},
+        {"/srv/room/course/", u"/srv/room/course"_s},
+        // Only a leading "~" stands for the home folder.
+        {"a~/b", here + u"/a~/b"_s},
+    };
+    for (const auto& c : cases) {
+        qputenv("LUNZHOU_COURSE_DIR", c.written);
+        EXPECT_EQ(app::Settings::fromEnvironment().courseFolders, QStringList{c.folder})
+            << c.written;
+        EXPECT_EQ(app::folderAsGiven(QString::fromUtf8(c.written)), c.folder) << c.written;
+    }
+    qunsetenv("LUNZHOU_COURSE_DIR");
+}
+
+TEST(Settings, theTerminalSpeaksEnglishOnlyWhenTheLocaleIsNotChinese) {
+    const struct {
+        QStringList languages;
+        course::Language language;
+    } cases[] = {
+        {{u"zh-CN"_s, u"en-US"_s}, course::Language::Chinese},
+        {{u"zh-Hant-TW"_s}, course::Language::Chinese},
+        {{u"en-US"_s, u"zh-CN"_s}, course::Language::English},
+        {{u"C"_s}, course::Language::English},
+        {{}, course::Language::English},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app::languageOf(c.languages), c.language) << c.languages.join(u' ').toStdString();
+    }
 }
 
 // The program clears what an interrupted save left next to a progress file when it starts.

@@ -94,9 +94,12 @@ TEST(SystemFiles, theDefaultDataFolderIsDriveDWhenItCanBeWritten) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), level);
     file.remove();
-    EXPECT_EQ(lz::platform::defaultCourseFolder(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                  u"/Lunzhou/course"_s);
+    // The account's own course folder, then the one every account of the computer reads.
+    qputenv("ProgramData", "C:\\ProgramData");
+    EXPECT_EQ(lz::platform::defaultCourseFolders(),
+              (QStringList{QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                               u"/Lunzhou/course"_s,
+                           u"C:/ProgramData/Lunzhou/course"_s}));
 }
 #else
 // The link tests run wherever links can be made; on Linux they always can.
@@ -104,10 +107,31 @@ TEST(SystemFiles, linksCanBeMadeForTheLinkTests) {
     EXPECT_TRUE(lz::test::symbolicLinksWork());
 }
 
-TEST(SystemFiles, theDefaultFoldersAreTheUsersDataFolder) {
+TEST(SystemFiles, theDefaultFoldersAreTheUsersDataFolderThenTheSharedOnes) {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     EXPECT_EQ(lz::platform::defaultDataFolder(), dataHome + u"/lunzhou"_s);
-    EXPECT_EQ(lz::platform::defaultCourseFolder(), dataHome + u"/lunzhou/course"_s);
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    const struct {
+        const char* dataDirs;
+        QStringList shared;
+    } cases[] = {
+        // Unset: the XDG defaults.
+        {nullptr, {u"/usr/local/share/lunzhou/course"_s, u"/usr/share/lunzhou/course"_s}},
+        // In their order; a relative entry and a repeated one are left out.
+        {"/srv/room/:relative:/usr/share:/srv/room",
+         {u"/srv/room/lunzhou/course"_s, u"/usr/share/lunzhou/course"_s}},
+    };
+    for (const auto& c : cases) {
+        if (c.dataDirs) {
+            qputenv("XDG_DATA_DIRS", c.dataDirs);
+        } else {
+            qunsetenv("XDG_DATA_DIRS");
+        }
+        EXPECT_EQ(lz::platform::defaultCourseFolders(),
+                  QStringList{dataHome + u"/lunzhou/course"_s} + c.shared)
+            << (c.dataDirs ? c.dataDirs : "unset");
+    }
+    qputenv("XDG_DATA_DIRS", dataDirs);
 }
 #endif
 

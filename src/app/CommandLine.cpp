@@ -3,6 +3,11 @@
 #include "Version.h"
 #include "app/CourseFolder.h"
 #include "app/Settings.h"
+#include "course/Course.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -14,10 +19,28 @@ QString version() {
     return u"轮轴书院 %1\n"_s.arg(QLatin1String(kVersionText));
 }
 
+// The course folders in use, numbered in the order they are searched.
+QString folderList(const QStringList& folders, course::Language language) {
+    const bool chinese = language == course::Language::Chinese;
+    if (folders.isEmpty()) {
+        return chinese ? u"  （无，只用程序自带的课程）\n"_s
+                       : u"  (none: the built-in course alone)\n"_s;
+    }
+    QString list;
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const bool exists = QFileInfo(folders[i]).isDir();
+        list += u"  %1. %2%3\n"_s.arg(i + 1).arg(folders[i], exists    ? QString()
+                                                             : chinese ? u"（不存在）"_s
+                                                                       : u" (missing)"_s);
+    }
+    return list;
+}
+
 QString usage() {
     const Settings defaults = Settings::fromEnvironment();
     // The code words are not shown: a student may read this.
-    return uR"(用法 Usage: lunzhou [--help | --version | --check-course [FOLDER] | --export-course FOLDER]
+    return uR"(用法 Usage: lunzhou [--help | --version | --check-course [FOLDER] | --export-course FOLDER |
+                      --list-course]
 
 轮轴书院：汽车构造课程的刷题程序。不带参数时打开程序窗口，其他参数都被忽略。
 Lunzhou Academy, the drill program of the automobile-construction course. Without
@@ -25,48 +48,128 @@ arguments it opens its window; other arguments are ignored.
 
   --help                   显示本说明 / show this help
   --version                显示版本 / show the version
-  --check-course [FOLDER]  检查课程文件夹（默认 LUNZHOU_COURSE_DIR）中的每个文件 /
-                           check every file of a course folder (default: LUNZHOU_COURSE_DIR)
-  --export-course FOLDER   把程序自带的课程文件写到 FOLDER，作为修改的起点 /
-                           write the built-in course files into FOLDER, to start from
+  --check-course [FOLDER]  检查课程文件夹中的每个文件（默认：正在使用的课程文件夹）/
+                           check every file of a course folder (default: those in use)
+  --export-course FOLDER   把程序自带的课程文件和说明写到 FOLDER，作为修改的起点 /
+                           write the built-in course files and their guide into FOLDER
+  --list-course            列出每一课和随机题库用的是程序自带的还是哪个文件夹里的文件 /
+                           show, for each lesson and the bank, whether it is built-in or
+                           from which course folder
 
 设置（环境变量）/ Settings (environment variables):
   LUNZHOU_DATA_DIR            进度文件的文件夹（代替 D 盘）/ the folder of the progress files
                               (it stands for drive D:); now: %1
   LUNZHOU_UPDATE_URL          更新页面的地址 / the address of the update page (http or https);
                               now: %2
-  LUNZHOU_COURSE_DIR          老师的课程文件夹，其中的文件代替程序自带的同名文件 / a teacher's
-                              course folder, whose files replace the built-in ones; now: %3
+  LUNZHOU_COURSE_DIR          老师的课程文件夹；设置后只用它 / a teacher's course folder; when
+                              set, it is the only one
   LUNZHOU_EDITOR_CODE_WORD    在主菜单打开隐藏窗口的口令 / the code word that opens the hidden hint
   LUNZHOU_EDITOR_PHRASE       打开关卡修改器的句子 / the phrase that opens the level editor
   LUNZHOU_DEVELOPER_ON_CODE   随机题库开发者模式的开启码 / shows the random bank's developer view
   LUNZHOU_DEVELOPER_OFF_CODE  随机题库开发者模式的关闭码 / hides the random bank's developer view
-)"_s.arg(defaults.dataFolder, defaults.updatePageAddress, defaults.courseFolder);
+
+课程文件夹：其中的文件代替程序自带的同名文件；同一个文件在几个文件夹里都有时，用排在前面的那个。
+没有设置 LUNZHOU_COURSE_DIR 时，先找自己账户的文件夹，再找这台电脑所有账户共用的文件夹。
+Course folders: their files replace the built-in files of the same name; a file in several
+of them is taken from the first. Without LUNZHOU_COURSE_DIR, the account's own folder comes
+first, then the folders shared by every account of the computer. Now:
+%3)"_s.arg(defaults.dataFolder, defaults.updatePageAddress)
+        .arg(folderList(defaults.courseFolders, course::Language::English));
 }
 
-CommandLineAnswer checkCourseFolder(const QString& folder) {
+CommandLineAnswer checkCourseFolder(const QString& folder, course::Language language) {
     const CourseCheck check = checkCourse(folder);
-    QString out;
-    for (const QString& fault : check.faults) {
-        out += fault + u'\n';
-    }
-    out += u"%1: files checked: %2; faults: %3\n"_s.arg(folder)
-               .arg(check.checked)
-               .arg(check.faults.size());
-    return {out, check.faults.isEmpty() ? 0 : 1};
+    const int faults = course::countOf(check.findings, course::Severity::Fault);
+    const int warnings = course::countOf(check.findings, course::Severity::Warning);
+    const QString summary = language == course::Language::Chinese
+                                ? u"%1: 检查了 %2 个文件：错误 %3 个，警告 %4 个\n"_s
+                                : u"%1: files checked: %2; faults: %3; warnings: %4\n"_s;
+    return {course::describe(check.findings, language) +
+                summary.arg(folder).arg(check.checked).arg(faults).arg(warnings),
+            faults == 0 ? 0 : 1};
 }
 
-CommandLineAnswer exportCourseFolder(const QString& folder) {
-    const QString problem = exportCourse(folder);
-    if (!problem.isEmpty()) {
-        return {QString(), 1, u"lunzhou: "_s + problem + u'\n'};
+// Checks the folder given, or else each course folder in use that exists.
+CommandLineAnswer checkCourseFolders(const QString& given, course::Language language) {
+    if (!given.isEmpty()) {
+        return checkCourseFolder(folderAsGiven(given), language);
     }
-    return {u"%1: the built-in course files are written there\n"_s.arg(folder)};
+    const QStringList folders = Settings::fromEnvironment().courseFolders;
+    const bool chosen = !qEnvironmentVariableIsEmpty("LUNZHOU_COURSE_DIR");
+    CommandLineAnswer answer;
+    for (const QString& folder : folders) {
+        // A folder of the usual search that is not there is no fault; the one chosen is.
+        if (chosen || QFileInfo(folder).isDir()) {
+            const CommandLineAnswer checked = checkCourseFolder(folder, language);
+            answer.text += checked.text;
+            answer.status = std::max(answer.status, checked.status);
+        }
+    }
+    if (answer.text.isEmpty()) {
+        answer.text = language == course::Language::Chinese
+                          ? u"没有正在使用的课程文件夹，程序只用自带的课程。课程文件夹是：\n"_s
+                          : u"No course folder is in use; the program uses its built-in "
+                            "course. The course folders are:\n"_s;
+        answer.text += folderList(folders, language);
+    }
+    return answer;
+}
+
+CommandLineAnswer exportCourseFolder(const QString& folder, course::Language language) {
+    if (const std::optional<course::Words> problem = exportCourse(folder)) {
+        return {QString(), 1, u"lunzhou: "_s + problem->in(language) + u'\n'};
+    }
+    return {language == course::Language::Chinese
+                ? u"%1: 程序自带的课程文件已写入这个文件夹\n"_s.arg(folder)
+                : u"%1: the built-in course files are written there\n"_s.arg(folder)};
+}
+
+// What the program uses of the course file `name`, from `choice`.
+template <typename T>
+QString sourceLine(const QString& name, const QString& what, const CourseChoice<T>& choice,
+                   course::Language language) {
+    const bool chinese = language == course::Language::Chinese;
+    QString source;
+    if (choice.folder.isEmpty()) {
+        source = chinese ? u"程序自带"_s : u"built-in"_s;
+    } else if (course::hasFaults(choice.findings)) {
+        source =
+            chinese
+                ? u"程序自带（%1 里的文件有错误，见 --check-course）"_s.arg(choice.folder)
+                : u"built-in (the copy in %1 has faults: see --check-course)"_s.arg(choice.folder);
+    } else {
+        source = chinese ? u"已替换，来自 %1"_s.arg(choice.folder)
+                         : u"replaced, from %1"_s.arg(choice.folder);
+        const int warnings = course::countOf(choice.findings, course::Severity::Warning);
+        if (warnings > 0) {
+            source +=
+                chinese ? u"（警告 %1 个）"_s.arg(warnings) : u" (%1 warnings)"_s.arg(warnings);
+        }
+    }
+    return u"%1  %2  %3\n"_s.arg(name.leftJustified(18), what, source);
+}
+
+CommandLineAnswer listCourse(course::Language language) {
+    const CourseFolders folders(Settings::fromEnvironment().courseFolders);
+    QString text = language == course::Language::Chinese
+                       ? u"课程文件夹（同一个文件用排在前面的）：\n"_s
+                       : u"Course folders (a file is taken from the first that holds it):\n"_s;
+    text += folderList(folders.folders(), language) + u'\n';
+    for (const course::LessonNumber& number : course::allLessons()) {
+        text += sourceLine(lessonFileName(number.volume, number.lesson),
+                           course::lessonTitle(number.volume, number.lesson),
+                           folders.lesson(number.volume, number.lesson), language);
+    }
+    text += sourceLine(kBankFile,
+                       language == course::Language::Chinese ? u"随机题库"_s : u"random bank"_s,
+                       folders.bankText(), language);
+    return {text};
 }
 
 }  // namespace
 
-std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments) {
+std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments,
+                                                   course::Language language) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         // The folder that follows an option, if one does.
@@ -80,16 +183,22 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
             return CommandLineAnswer{usage()};
         }
         if (argument == u"--check-course"_s) {
-            return checkCourseFolder(folder.isEmpty() ? Settings::fromEnvironment().courseFolder
-                                                      : folder);
+            return checkCourseFolders(folder, language);
+        }
+        if (argument == u"--list-course"_s) {
+            return listCourse(language);
         }
         if (argument == u"--export-course"_s) {
             if (folder.isEmpty()) {
-                return CommandLineAnswer{QString(), 2,
-                                         u"lunzhou: --export-course needs the folder to write "
-                                         "into, e.g. lunzhou --export-course ~/course\n"_s};
+                return CommandLineAnswer{
+                    QString(), 2,
+                    language == course::Language::Chinese
+                        ? u"lunzhou: --export-course 需要写入的文件夹，例如 lunzhou "
+                          "--export-course ~/course\n"_s
+                        : u"lunzhou: --export-course needs the folder to write into, e.g. "
+                          "lunzhou --export-course ~/course\n"_s};
             }
-            return exportCourseFolder(folder);
+            return exportCourseFolder(folderAsGiven(folder), language);
         }
     }
     return std::nullopt;

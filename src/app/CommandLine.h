@@ -1,5 +1,7 @@
 #pragma once
 
+#include "course/Findings.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -13,9 +15,10 @@ struct CommandLineAnswer {
     QString errors = {};  // for standard error
 };
 
-// The answer to the first of --version, --help, --check-course [FOLDER] and
-// --export-course FOLDER among `arguments` (the program's name first); none when none is
-// there, for the program then starts and ignores its arguments.
-std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments);
+// The answer to the first of --version, --help, --check-course [FOLDER], --export-course
+// FOLDER and --list-course among `arguments` (the program's name first), in `language`; none
+// when none is there, for the program then starts and ignores its arguments.
+std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments,
+                                                   course::Language language);
 
 }  // namespace lz::app

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <map>
@@ -20,12 +21,6 @@ using namespace Qt::StringLiterals;
 namespace lz::app {
 
 namespace {
-
-const QString kBankFile = u"bank/bank.txt"_s;
-
-QString lessonFileName(int volume, int lesson) {
-    return u"lessons/v%1-l%2.json"_s.arg(volume).arg(lesson);
-}
 
 // The lesson whose file has this name.
 std::optional<course::LessonNumber> lessonNamed(const QString& name) {
@@ -40,81 +35,100 @@ std::optional<course::LessonNumber> lessonNamed(const QString& name) {
     return it == lessons.end() ? std::nullopt : std::optional(it->second);
 }
 
-QString escaped(const QString& text) {
-    QString shown;
-    for (const QChar character : text) {
-        if (character.unicode() < 0x20 || character.unicode() == 0x7f) {
-            shown += u"\\x%1"_s.arg(character.unicode(), 2, 16, QLatin1Char('0'));
-        } else {
-            shown += character;
-        }
-    }
-    return shown;
-}
-
 bool builtInPictureExists(const QString& image) {
     return QFile::exists(assets::resource(image));
 }
 
-// A course folder's file: its bytes, or why they cannot be used ("file: (top): what"); a
-// missing file has neither.
+// What reading a course file gave: the value when it can be used, and what was found.
+template <typename T>
+struct Read {
+    std::optional<T> value;
+    course::Findings findings;
+};
+
+// A course folder's file: its bytes, or why they cannot be used; a missing file has neither.
 struct FolderFile {
     QByteArray bytes;
     bool missing = false;
-    QString fault;
+    course::Findings findings;
 };
 
-// `shownAs` names the file in a fault.
+// `shownAs` names the file in a finding.
 FolderFile readFolderFile(const QString& path, const QString& shownAs) {
-    platform::FileRead read = platform::readRegularFile(path, CourseFolder::kFileLimit);
-    FolderFile file{std::move(read.bytes), read.missing, QString()};
-    if (!read.problem.isEmpty()) {
-        file.fault = u"%1: (top): %2"_s.arg(shownAs, read.problem);
+    platform::FileRead read = platform::readRegularFile(path, CourseFolders::kFileLimit);
+    FolderFile file{std::move(read.bytes), read.missing, {}};
+    const course::Place where = course::wholeFile(shownAs);
+    if (read.notRegular) {
+        file.findings.push_back(course::fault(
+            u"F05"_s, where,
+            {u"这里不是普通文件（而是文件夹、管道或设备）：请放一个普通的课程文件，或者把它移走"_s,
+             u"this is not a regular file (but a folder, a pipe or a device): put a plain "
+             "course file here, or move it away"_s}));
+    } else if (!read.problem.isEmpty()) {
+        file.findings.push_back(course::fault(
+            u"F06"_s, where,
+            {u"无法读取这个文件（%1）：请检查它的权限"_s.arg(read.problem),
+             u"the file cannot be read (%1): check its permissions"_s.arg(read.problem)}));
     } else if (read.longer) {
-        file.fault =
-            u"%1: (top): larger than %2 bytes, far above any course file"_s.arg(shownAs).arg(
-                CourseFolder::kFileLimit);
+        file.findings.push_back(course::fault(
+            u"F07"_s, where,
+            {u"文件超过 %1 字节，远大于任何课程文件：请检查是不是放错了文件"_s.arg(
+                 CourseFolders::kFileLimit),
+             u"the file is larger than %1 bytes, far above any course file: check that it is "
+             "the right file"_s.arg(CourseFolders::kFileLimit)}));
     }
     return file;
 }
 
-// The lesson in `bytes`, which must be the one its name says, or its fault.
-std::variant<lessons::Lesson, QStringList> readLesson(const QByteArray& bytes, const QString& path,
-                                                      int volume, int lesson) {
+// The lesson in `bytes`, which must be the one its name says.
+Read<lessons::Lesson> readLesson(const QByteArray& bytes, const QString& path, int volume,
+                                 int lesson) {
     try {
         lessons::Lesson read = lessons::parseLesson(bytes, path, builtInPictureExists);
         if (read.volume == volume && read.lesson == lesson) {
-            return read;
+            return {std::move(read), {}};
         }
-        return QStringList{
-            u"%1: volume: the file is volume %2's lesson %3 by its name, but says volume %4, "
-            "lesson %5"_s.arg(path)
-                .arg(volume)
-                .arg(lesson)
-                .arg(read.volume)
-                .arg(read.lesson)};
+        return {std::nullopt,
+                {course::fault(
+                    u"L00"_s, course::wholeFile(path),
+                    {u"按文件名这是第 %1 册第 %2 课，但文件里写的是第 %3 册第 %4 课"_s.arg(volume)
+                         .arg(lesson)
+                         .arg(read.volume)
+                         .arg(read.lesson),
+                     u"the file is volume %1's lesson %2 by its name, but says volume %3, "
+                     "lesson %4"_s.arg(volume)
+                         .arg(lesson)
+                         .arg(read.volume)
+                         .arg(read.lesson)})}};
     } catch (const lessons::LessonError& error) {
-        return QStringList{QString::fromStdString(error.what())};
+        const QString what = QString::fromStdString(error.what());
+        return {std::nullopt, {course::fault(u"L00"_s, course::wholeFile(path), {what, what})}};
     }
 }
 
-// The bank text in `bytes`, or its faults as "file: entry: what".
-std::variant<QString, QStringList> readBank(const QByteArray& bytes, const QString& path) {
+// The bank text in `bytes`.
+Read<QString> readBank(const QByteArray& bytes, const QString& path) {
     const std::optional<QString> text = bank::decodeBankText(bytes);
     if (!text) {
-        return QStringList{u"%1: (top): not GB18030 text"_s.arg(path)};
+        return {std::nullopt,
+                {course::fault(u"B00"_s, course::wholeFile(path),
+                               {u"这不是 GB18030 文本"_s, u"not GB18030 text"_s})}};
     }
-    QStringList faults = bank::bankFaults(*text);
-    if (faults.isEmpty()) {
-        return *text;
+    Read<QString> read{*text, {}};
+    for (const QString& fault : bank::bankFaults(*text)) {
+        read.findings.push_back(course::fault(u"B00"_s, course::wholeFile(path), {fault, fault}));
     }
-    for (QString& fault : faults) {
-        fault = path + u": "_s + fault;
+    if (course::hasFaults(read.findings)) {
+        read.value.reset();
     }
-    return faults;
+    return read;
 }
 
 }  // namespace
+
+QString lessonFileName(int volume, int lesson) {
+    return u"lessons/v%1-l%2.json"_s.arg(volume).arg(lesson);
+}
 
 QStringList courseFileNames() {
     QStringList names;
@@ -131,52 +145,81 @@ QByteArray builtInCourseFile(const QString& name) {
 
 namespace {
 
-// What the program uses of the course file `name`: the folder's copy as `read` makes it, or
-// else `builtIn`, with the fault of the folder's copy.
-template <typename T, typename Read, typename BuiltIn>
-CourseChoice<T> choose(const QString& folder, const QString& name, const Read& read,
+// What the program uses of the course file `name`: the copy of the first folder that holds
+// one, as `read` makes it, or else `builtIn`.
+template <typename T, typename ReadFile, typename BuiltIn>
+CourseChoice<T> choose(const QStringList& folders, const QString& name, const ReadFile& read,
                        const BuiltIn& builtIn) {
-    QString fault;
-    if (!folder.isEmpty()) {
+    for (const QString& folder : folders) {
         const QString path = QDir(folder).filePath(name);
-        const FolderFile file = readFolderFile(path, path);
-        fault = file.fault;
-        if (!file.missing && fault.isEmpty()) {
-            std::variant<T, QStringList> value = read(file.bytes, path);
-            if (T* sound = std::get_if<T>(&value)) {
-                return {std::move(*sound), QString()};
-            }
-            fault = std::get<QStringList>(value).join(u'\n');
+        FolderFile file = readFolderFile(path, path);
+        if (file.missing) {
+            continue;
         }
+        if (course::hasFaults(file.findings)) {
+            return {builtIn(), folder, std::move(file.findings)};
+        }
+        Read<T> value = read(file.bytes, path);
+        if (!value.value) {
+            return {builtIn(), folder, std::move(value.findings)};
+        }
+        return {std::move(*value.value), folder, std::move(value.findings)};
     }
-    return {builtIn(), fault};
-}
-
-template <typename T>
-QStringList faultsOf(const std::variant<T, QStringList>& read) {
-    const QStringList* faults = std::get_if<QStringList>(&read);
-    return faults ? *faults : QStringList();
+    return {builtIn()};
 }
 
 }  // namespace
 
-CourseChoice<lessons::Lesson> CourseFolder::lesson(int volume, int lesson) const {
+CourseChoice<lessons::Lesson> CourseFolders::lesson(int volume, int lesson) const {
     return choose<lessons::Lesson>(
-        folder_, lessonFileName(volume, lesson),
+        folders_, lessonFileName(volume, lesson),
         [&](const QByteArray& bytes, const QString& path) {
             return readLesson(bytes, path, volume, lesson);
         },
         [&] { return lessons::loadLesson(volume, lesson); });
 }
 
-CourseChoice<QString> CourseFolder::bankText() const {
-    return choose<QString>(folder_, kBankFile, readBank, bank::loadBankText);
+CourseChoice<QString> CourseFolders::bankText() const {
+    return choose<QString>(folders_, kBankFile, readBank, bank::loadBankText);
 }
+
+namespace {
+
+// The fault of a name in a course folder that is no course file's.
+course::Finding notACourseFile(const QString& name, const QString& path) {
+    static const QRegularExpression lessonName(u"^lessons/v(\\d+)-l(\\d+)\\.json$"_s);
+    const QRegularExpressionMatch match = lessonName.match(name);
+    const int volume = match.hasMatch() ? match.captured(1).toInt() : 0;
+    if (match.hasMatch() && volume >= 1 && volume <= course::kVolumes) {
+        return course::fault(
+            u"F04"_s, course::wholeFile(path),
+            {u"第 %1 册没有第 %2 课（第 %1 册是第 1 到 %3 课），程序不会用这个文件：请检查文件名"_s
+                 .arg(volume)
+                 .arg(match.captured(2))
+                 .arg(course::lessonCount(volume)),
+             u"volume %1 has no lesson %2 (its lessons are 1 to %3), so the program does not "
+             "use this file: check its name"_s.arg(volume)
+                 .arg(match.captured(2))
+                 .arg(course::lessonCount(volume))});
+    }
+    return course::fault(
+        u"F03"_s, course::wholeFile(path),
+        {u"这不是课程文件，程序不会用它。课程文件是 lessons/v<册>-l<课>.json（例如 "
+         "lessons/v1-l1.json）和 bank/bank.txt"_s,
+         u"not a course file, so the program does not use it; the course files are "
+         "lessons/v<volume>-l<lesson>.json (e.g. lessons/v1-l1.json) and bank/bank.txt"_s});
+}
+
+}  // namespace
 
 CourseCheck checkCourse(const QString& folder) {
     CourseCheck check;
     if (!QFileInfo(folder).isDir()) {
-        check.faults << u"%1: (top): no such folder"_s.arg(folder);
+        check.findings.push_back(
+            course::fault(u"F01"_s, course::wholeFile(folder),
+                          {u"没有这个文件夹：请检查名字，或者先用 --export-course 建立它"_s,
+                           u"no such folder: check its name, or make it first with "
+                           "--export-course"_s}));
         return check;
     }
     const QDir root(folder);
@@ -200,33 +243,30 @@ CourseCheck checkCourse(const QString& folder) {
     // open by its names.
     for (const QString& name : platform::undecodableNames(folder)) {
         ++check.checked;
-        check.faults << u"%1: (top): the name is not UTF-8 text, so the program cannot find "
-                        "this file; rename it"_s.arg(escaped(root.filePath(name)));
+        check.findings.push_back(course::fault(
+            u"F02"_s, course::wholeFile(root.filePath(name)),
+            {u"文件名不是 UTF-8 文本，程序找不到这个文件：请给它改名"_s,
+             u"the name is not UTF-8 text, so the program cannot find this file; rename it"_s}));
     }
     for (const QString& name : names) {
-        // Shown with its control characters escaped, so that a name cannot add lines of its
-        // own to the report.
-        const QString path = escaped(root.filePath(name));
+        const QString path = root.filePath(name);
         ++check.checked;
         const std::optional<course::LessonNumber> lesson = lessonNamed(name);
         if (!lesson && name != kBankFile) {
-            check.faults << u"%1: (top): not a course file; the course files are "
-                            "lessons/v<volume>-l<lesson>.json and bank/bank.txt"_s.arg(path);
+            check.findings.push_back(notACourseFile(name, path));
             continue;
         }
-        const FolderFile file = readFolderFile(root.filePath(name), path);
-        if (!file.fault.isEmpty()) {
-            check.faults << file.fault;
-        } else if (lesson) {
-            check.faults << faultsOf(readLesson(file.bytes, path, lesson->volume, lesson->lesson));
-        } else {
-            check.faults << faultsOf(readBank(file.bytes, path));
-        }
+        FolderFile file = readFolderFile(path, path);
+        course::Findings found =
+            course::hasFaults(file.findings) ? std::move(file.findings)
+            : lesson ? readLesson(file.bytes, path, lesson->volume, lesson->lesson).findings
+                     : readBank(file.bytes, path).findings;
+        check.findings.insert(check.findings.end(), found.begin(), found.end());
     }
     return check;
 }
 
-QString exportCourse(const QString& folder) {
+std::optional<course::Words> exportCourse(const QString& folder) {
     const QDir root(folder);
     QStringList present;
     for (const QString& name : courseFileNames()) {
@@ -235,21 +275,27 @@ QString exportCourse(const QString& folder) {
         }
     }
     if (!present.isEmpty()) {
-        return u"%1 holds course files already (%2); nothing was written, so that no "
-               "change of a teacher's is lost"_s.arg(folder, present.join(u", "_s));
+        return course::Words{
+            u"%1 里已经有课程文件（%2）；什么也没有写，免得老师改过的内容丢失"_s.arg(
+                folder, present.join(u", "_s)),
+            u"%1 holds course files already (%2); nothing was written, so that no change of a "
+            "teacher's is lost"_s.arg(folder, present.join(u", "_s))};
     }
     // All the files or none: a failed export takes back what it wrote.
     QStringList written;
-    const auto failed = [&written](const QString& problem) {
+    const auto failed = [&written](const course::Words& problem) {
         for (const QString& path : written) {
             QFile::remove(path);
         }
-        return problem + u"; nothing was exported"_s;
+        return course::Words{problem.zh + u"；什么也没有导出"_s,
+                             problem.en + u"; nothing was exported"_s};
     };
     for (const QString& name : courseFileNames()) {
         const QString path = root.filePath(name);
-        if (!QDir().mkpath(QFileInfo(path).path())) {
-            return failed(u"%1: the folder cannot be made"_s.arg(QFileInfo(path).path()));
+        const QString parent = QFileInfo(path).path();
+        if (!QDir().mkpath(parent)) {
+            return failed({u"无法建立文件夹 %1"_s.arg(parent),
+                           u"%1: the folder cannot be made"_s.arg(parent)});
         }
         // Unbuffered, so that a full disk fails the write itself, not a flush whose failure
         // the commit would not see.
@@ -257,11 +303,12 @@ QString exportCourse(const QString& folder) {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
             file.write(bytes) != bytes.size() || !file.commit()) {
-            return failed(u"%1: cannot be written (%2)"_s.arg(path, file.errorString()));
+            return failed({u"无法写入 %1（%2）"_s.arg(path, file.errorString()),
+                           u"%1: cannot be written (%2)"_s.arg(path, file.errorString())});
         }
         written << path;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace lz::app

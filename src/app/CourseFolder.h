@@ -1,5 +1,6 @@
 #pragma once
 
+#include "course/Findings.h"
 #include "lessons/Lesson.h"
 
 #include <QByteArray>
@@ -11,46 +12,54 @@ namespace lz::app {
 // The course files by the names they have in a course folder: "lessons/v1-l1.json" to
 // "lessons/v2-l6.json", then "bank/bank.txt".
 QStringList courseFileNames();
+QString lessonFileName(int volume, int lesson);
+inline const QString kBankFile = QStringLiteral("bank/bank.txt");
 
 // A course file as the program ships it.
 QByteArray builtInCourseFile(const QString& name);
 
-// What the program uses of a course file, and what was wrong with the course folder's copy
-// when it had to fall back to the built-in one (the loader's "file: entry: what").
+// What the program uses of a course file: the copy of the first course folder that holds
+// one, or the built-in file (no folder) when none does or that copy has faults. The findings
+// are those of the folder's copy: faults that made the program fall back to the built-in
+// file, or warnings of a copy it uses.
 template <typename T>
 struct CourseChoice {
     T value;
-    QString fault;
+    QString folder = {};
+    course::Findings findings = {};
 };
 
-// A teacher's course folder: a course file there, under its own name, replaces the built-in
-// one; a file that is missing leaves the built-in one, and so does a faulty one, whose fault
-// is handed on. Only regular files of at most kFileLimit bytes are read.
-class CourseFolder {
+// The course folders in use, the first that holds a file first: a course file there, under
+// its own name, replaces the built-in one; a file that is in none of them leaves the
+// built-in one, and so does a faulty one, whose findings are handed on. Only regular files
+// of at most kFileLimit bytes are read.
+class CourseFolders {
 public:
     static constexpr qsizetype kFileLimit = 1024 * 1024;
 
-    // An empty folder stands for the built-in course alone.
-    explicit CourseFolder(QString folder) : folder_(std::move(folder)) {}
+    // No folders stand for the built-in course alone.
+    explicit CourseFolders(QStringList folders) : folders_(std::move(folders)) {}
 
     CourseChoice<lessons::Lesson> lesson(int volume, int lesson) const;
     CourseChoice<QString> bankText() const;
 
+    const QStringList& folders() const { return folders_; }
+
 private:
-    QString folder_;
+    QStringList folders_;
 };
 
-// The check of a course folder: each fault as "file: entry: what", and how many files were
-// checked. A file whose name is not a course file's is a fault too.
+// The check of one course folder: what it finds in its files, and how many it checked. A
+// file whose name is not a course file's is a fault too.
 struct CourseCheck {
-    QStringList faults;
+    course::Findings findings;
     int checked = 0;
 };
 CourseCheck checkCourse(const QString& folder);
 
 // Writes the built-in course files into `folder`, as a teacher's starting point: all of them,
 // or none when one cannot be written (it takes back what it wrote); a folder that holds
-// course files already is left as it is. Returns what went wrong, or an empty text.
-QString exportCourse(const QString& folder);
+// course files already is left as it is. Returns what went wrong, or nothing.
+std::optional<course::Words> exportCourse(const QString& folder);
 
 }  // namespace lz::app

@@ -85,7 +85,7 @@ int runProgram(Settings settings, platform::QtWeb& web) {
 
 int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     if (const std::optional<CommandLineAnswer> answer =
-            answerCommandLine(platform::programArguments(argc, argv))) {
+            answerCommandLine(platform::programArguments(argc, argv), terminalLanguage())) {
         platform::answerOnConsole();
         std::fputs(answer->text.toUtf8().constData(), stdout);
         std::fputs(answer->errors.toUtf8().constData(), stderr);
@@ -100,7 +100,8 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     nameTheApplication();
     QApplication application(argc, argv);
     Settings settings = Settings::fromEnvironment();
-    const QString problem = settings.problem(CourseFolder(settings.courseFolder).bankText().value);
+    const QString problem =
+        settings.problem(CourseFolders(settings.courseFolders).bankText().value);
     platform::QtWeb web;
     if (problem.isEmpty()) {
         // The first screen's check of the update page, under way while the rest gets ready.

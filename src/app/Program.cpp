@@ -15,17 +15,27 @@ namespace lz::app {
 namespace {
 
 // The screen, which first says what was wrong with a course folder's file that it does not
-// use: once in the program's run, on standard error and in a message box.
-ui::ScreenDefinition toldFirst(Program& program, const QString& fault,
+// use: once in the program's run, on standard error and in a message box. A file it uses,
+// warnings and all, is not spoken of: the student cannot mend it.
+template <typename T>
+ui::ScreenDefinition toldFirst(Program& program, const CourseChoice<T>& choice,
                                ui::ScreenDefinition screen) {
-    if (fault.isEmpty() || !program.toldFaults.insert(fault).second) {
+    if (!course::hasFaults(choice.findings)) {
         return screen;
     }
-    qWarning().noquote() << u"lunzhou: course folder: %1; the built-in file is used instead"_s.arg(
-        fault);
-    screen.firstOnCreated([fault](ui::Screen& self) {
+    const QString chinese = course::describe(choice.findings, course::Language::Chinese);
+    if (!program.toldFaults.insert(chinese).second) {
+        return screen;
+    }
+    const course::Language language = terminalLanguage();
+    qWarning().noquote() << (language == course::Language::Chinese
+                                 ? u"lunzhou: 课程文件有误，这里改用程序自带的内容：\n"_s
+                                 : u"lunzhou: a course file has faults; the built-in one is "
+                                   "used instead:\n"_s) +
+                                course::describe(choice.findings, language);
+    screen.firstOnCreated([chinese](ui::Screen& self) {
         self.toolkit().showMessage(u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s +
-                                   fault);
+                                   chinese);
     });
     return screen;
 }
@@ -60,9 +70,9 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
         return tools::resetConfirmScreen(program.store);
     }
     if (id == screens::RandomBank) {
-        CourseChoice<QString> bank = program.courseFolder.bankText();
+        CourseChoice<QString> bank = program.courseFolders.bankText();
         return toldFirst(
-            program, bank.fault,
+            program, bank,
             bank::randomBankScreen(program.bank, program.store, program.random,
                                    {program.settings.developerOnCode,
                                     program.settings.developerOffCode, std::move(bank.value)}));
@@ -73,9 +83,9 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
     if (const auto number = course::lessonOf(id)) {
         try {
             CourseChoice<lessons::Lesson> lesson =
-                program.courseFolder.lesson(number->volume, number->lesson);
+                program.courseFolders.lesson(number->volume, number->lesson);
             return toldFirst(
-                program, lesson.fault,
+                program, lesson,
                 lessons::lessonScreen(std::move(lesson.value), program.levels, program.store));
         } catch (const lessons::LessonError& error) {
             return lessons::brokenLessonScreen(id, QString::fromStdString(error.what()));

@@ -23,7 +23,7 @@ struct Program {
             platform::Random& random)
         : settings(std::move(settings)),
           drive(this->settings.dataFolder),
-          courseFolder(this->settings.courseFolder),
+          courseFolders(this->settings.courseFolders),
           store(drive),
           web(web),
           launcher(launcher),
@@ -36,7 +36,7 @@ struct Program {
 
     const Settings settings;
     const platform::DriveFolder drive;
-    const CourseFolder courseFolder;
+    const CourseFolders courseFolders;
     const progress::ProgressStore store;
     platform::Web& web;
     platform::Launcher& launcher;
@@ -45,7 +45,7 @@ struct Program {
     update::UpdateState update;
     progress::Levels levels;
     bank::BankState bank;
-    // The faults of the course folder's files that the student has been told of: each once.
+    // The faults of the course folders' files that the student has been told of: each once.
     std::set<QString> toldFaults;
 };
 

@@ -4,6 +4,8 @@
 #include "bank/BankText.h"
 #include "platform/Session.h"
 
+#include <QDir>
+#include <QLocale>
 #include <QStringList>
 
 #include <utility>
@@ -37,7 +39,9 @@ Settings Settings::fromEnvironment() {
         setting("LUNZHOU_DEVELOPER_ON_CODE", builtIn(LUNZHOU_DEFAULT_DEVELOPER_ON_CODE));
     settings.developerOffCode =
         setting("LUNZHOU_DEVELOPER_OFF_CODE", builtIn(LUNZHOU_DEFAULT_DEVELOPER_OFF_CODE));
-    settings.courseFolder = setting("LUNZHOU_COURSE_DIR", platform::defaultCourseFolder());
+    const QString courseFolder = qEnvironmentVariable("LUNZHOU_COURSE_DIR");
+    settings.courseFolders = courseFolder.isEmpty() ? platform::defaultCourseFolders()
+                                                    : QStringList{folderAsGiven(courseFolder)};
     return settings;
 }
 
@@ -69,6 +73,24 @@ QString Settings::problem(const QString& bankText) const {
         }
     }
     return problems.join(QLatin1Char('\n'));
+}
+
+QString folderAsGiven(const QString& folder) {
+    QString path = folder;
+    if (path == u"~"_s || path.startsWith(u"~/"_s)) {
+        path = QDir::homePath() + path.mid(1);
+    }
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+course::Language terminalLanguage() {
+    return languageOf(QLocale::system().uiLanguages());
+}
+
+course::Language languageOf(const QStringList& uiLanguages) {
+    return !uiLanguages.isEmpty() && uiLanguages.front().startsWith(u"zh"_s)
+               ? course::Language::Chinese
+               : course::Language::English;
 }
 
 }  // namespace lz::app

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "course/Findings.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace lz::app {
 
@@ -13,9 +16,10 @@ struct Settings {
     QString editorPhrase;       // LUNZHOU_EDITOR_PHRASE: opens the level editor
     QString developerOnCode;    // LUNZHOU_DEVELOPER_ON_CODE
     QString developerOffCode;   // LUNZHOU_DEVELOPER_OFF_CODE
-    // LUNZHOU_COURSE_DIR: a teacher's course files, each replacing the built-in one; empty
-    // for the built-in course alone.
-    QString courseFolder = {};
+    // The course folders, whose files replace the built-in ones, the first folder that holds
+    // a file first: LUNZHOU_COURSE_DIR alone when it is set, else the account's own course
+    // folder and then those shared by every account. None for the built-in course alone.
+    QStringList courseFolders = {};
 
     static Settings fromEnvironment();
     // Why the program cannot run with these settings: one line for each pair of settings that
@@ -23,5 +27,16 @@ struct Settings {
     // answer (typing that answer would switch developer mode instead); empty when it can.
     QString problem(const QString& bankText) const;
 };
+
+// A folder as a teacher writes it, on the command line or in a setting: "~" for the home
+// folder, relative to the current folder, with or without a trailing slash; made absolute,
+// so that it names the same folder wherever it is used. A link stays a link.
+QString folderAsGiven(const QString& folder);
+
+// The language of the program's answers on a terminal: Chinese when the first of the
+// locale's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; on Windows the user's language) is
+// Chinese, else English. The window always speaks Chinese.
+course::Language terminalLanguage();
+course::Language languageOf(const QStringList& uiLanguages);
 
 }  // namespace lz::app

@@ -18,6 +18,7 @@ struct FileRead {
     bool missing = false;
     bool longer = false;  // the file holds more than the bytes read
     QString problem;
+    bool notRegular = false;  // the problem is that something else stands at the path
 };
 
 // Reads a regular file, without ever waiting on what stands at the path (a FIFO, a device):

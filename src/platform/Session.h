@@ -28,8 +28,10 @@ QString noDisplayReason();
 // Where the progress files are kept unless LUNZHOU_DATA_DIR says otherwise.
 QString defaultDataFolder();
 
-// Where a teacher's course files are looked for unless LUNZHOU_COURSE_DIR says otherwise.
-QString defaultCourseFolder();
+// Where a teacher's course files are looked for unless LUNZHOU_COURSE_DIR says otherwise, in
+// order: the account's own course folder first, then the folders that serve every account of
+// the computer (a computer room's shared course).
+QStringList defaultCourseFolders();
 
 // The program's arguments as the user gave them (on Windows from the wide command line: the
 // narrow one holds only the characters of the system's code page).

@@ -44,6 +44,7 @@ FileRead readRegularFile(const QString& path, qsizetype limit) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         file.problem = system::kNotRegular;
+        file.notRegular = true;
     } else {
         // One byte more than asked for tells a longer file.
         file.bytes.resize(limit + 1);

@@ -37,8 +37,16 @@ QString defaultDataFolder() {
     return dataHome() + u"/lunzhou"_s;
 }
 
-QString defaultCourseFolder() {
-    return dataHome() + u"/lunzhou/course"_s;
+QStringList defaultCourseFolders() {
+    // $XDG_DATA_HOME (~/.local/share), then each folder of $XDG_DATA_DIRS (/usr/local/share,
+    // /usr/share), relative entries left out.
+    QStringList folders;
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        folders << data + u"/lunzhou/course"_s;
+    }
+    folders.removeDuplicates();
+    return folders;
 }
 
 QStringList programArguments(int argc, char* argv[]) {

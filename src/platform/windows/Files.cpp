@@ -43,6 +43,7 @@ FileRead readRegularFile(const QString& path, qsizetype limit) {
     FileRead file;
     if (system::isDeviceName(QFileInfo(path).fileName())) {
         file.problem = system::kNotRegular;
+        file.notRegular = true;
         return file;
     }
     // A link is followed (the data folder decides where one may lead); a folder opens too, so
@@ -60,6 +61,7 @@ FileRead readRegularFile(const QString& path, qsizetype limit) {
     }
     if (!isRegular(handle, kNotAFile)) {
         file.problem = system::kNotRegular;
+        file.notRegular = true;
     } else {
         // One byte more than asked for tells a longer file.
         file.bytes.resize(limit + 1);

@@ -62,8 +62,14 @@ QString defaultDataFolder() {
     return folder;
 }
 
-QString defaultCourseFolder() {
-    return localFolder() + u"/course"_s;
+QStringList defaultCourseFolders() {
+    QStringList folders{localFolder() + u"/course"_s};
+    // %ProgramData%, which every account of the computer reads.
+    const QString shared = qEnvironmentVariable("ProgramData");
+    if (!shared.isEmpty()) {
+        folders << QDir::fromNativeSeparators(shared) + u"/Lunzhou/course"_s;
+    }
+    return folders;
 }
 
 QStringList programArguments(int, char*[]) {
