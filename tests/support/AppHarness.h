@@ -25,8 +25,7 @@ struct AppHarness {
     static app::Settings settingsFor(const QString& folder, const QString& courseFolder = {}) {
         app::Settings settings;
         settings.dataFolder = folder;
-        settings.courseFolders =
-            courseFolder.isEmpty() ? QStringList() : QStringList{courseFolder};
+        settings.courseFolders = courseFolder.isEmpty() ? QStringList() : QStringList{courseFolder};
         settings.updatePageAddress = u"http://update.test/page"_s;
         settings.editorCodeWord = u"春风化雨"_s;
         settings.editorPhrase = u"愿25春季2各位学员考试都能顺利地通过"_s;
