@@ -279,12 +279,12 @@ void Play::turn(int number) {
         return;
     }
     if (!lesson_.question(number)->checks()) {
-        faultAt(
-            u"P03"_s, number,
-            u"第 %1 题没有正确答案（\"answers\": null）：学生按“确认”没有反应，到这里就走不下去了。"
-            "请在 answers 里写出正确答案，如 [\"答案\"]。"_s,
-            u"question %1 has no accepted answer (\"answers\": null): 确认 does nothing and "
-            "the student is stuck here; list its right answers, e.g. [\"答案\"]"_s);
+        faultAt(u"P03"_s, number,
+                u"第 %1 题没有正确答案（\"answers\": "
+                u"null）：学生按确认按钮没有反应，到这里就走不下去了。"
+                "请在 answers 里写出正确答案，如 [\"答案\"]。"_s,
+                u"question %1 has no accepted answer (\"answers\": null): 确认 does nothing and "
+                "the student is stuck here; list its right answers, e.g. [\"答案\"]"_s);
         return;
     }
     const size_t firstMessage = ui_.messages().size();
@@ -319,7 +319,7 @@ void Play::judge(int number, size_t firstMessage) {
     if (messages.size() > firstMessage && messages.back().text == question.wrong &&
         messages.back().title == ui::kDefaultMessageTitle && !tipLikeWrong) {
         faultAt(u"P05"_s, number,
-                u"第 %1 题不接受它自己的正确答案：学生答对了却看到“回答错误”的提示。"
+                u"第 %1 题不接受它自己的正确答案：学生答对了却看到回答错误的提示。"
                 "请检查这道题的 answers 和 cells（同一个格子不能有两个答案）。"_s,
                 u"question %1 does not accept its own right answer: the student answers rightly "
                 "and is told it is wrong; check its answers and cells (one cell cannot have two "
@@ -371,12 +371,12 @@ void Play::finished(int number) {
 course::Findings Play::run() {
     const auto couldNotPlay = [this](const Words& why) {
         add(course::fault(u"P09"_s, course::wholeFile(source_.file),
-                          {u"本课无法试玩到底（%1），请检查各题的 then。"_s.arg(why.zh),
+                          {u"程序没能把本课从头答到尾（%1），请检查各题的 then。"_s.arg(why.zh),
                            u"the lesson could not be played through (%1); check the questions' "
                            "then"_s.arg(why.en)}));
     };
     if (!folder_.isValid()) {
-        couldNotPlay({u"无法建立临时文件夹：%1"_s.arg(folder_.errorString()),
+        couldNotPlay({u"无法建立存放答题进度的文件夹：%1"_s.arg(folder_.errorString()),
                       u"no temporary folder: %1"_s.arg(folder_.errorString())});
         return findings_;
     }
