@@ -2,6 +2,7 @@
 
 #include "course/Catalogue.h"
 #include "lessons/Lesson.h"
+#include "lessons/LessonPlay.h"
 #include "ui/headless/HeadlessBackend.h"
 
 namespace lz::test {
@@ -21,15 +22,8 @@ struct LessonPlayer {
 
     // Answers a question rightly and closes its tip, if it has one.
     void answerRightly(int number) {
+        lessons::answerRightly(ui, screen, lesson, number);
         const lessons::Question& question = *lesson.question(number);
-        if (!question.cells.empty()) {
-            for (const lessons::Cell& cell : question.cells) {
-                ui.type(screen, cell.box, cell.answer);
-            }
-            ui.click(screen, lessons::button(number));
-        } else {
-            answer(number, question.answers->front());
-        }
         if (question.tip) {
             ui.expectMessage(question.tip->text,
                              question.tip->title.value_or(ui::kDefaultMessageTitle));
