@@ -3,6 +3,7 @@
 #include "assets/Assets.h"
 #include "bank/BankText.h"
 #include "course/Course.h"
+#include "lessons/LessonPlay.h"
 #include "platform/DriveFolder.h"
 
 #include <QDir>
@@ -257,10 +258,22 @@ CourseCheck checkCourse(const QString& folder) {
             continue;
         }
         FolderFile file = readFolderFile(path, path);
-        course::Findings found =
-            course::hasFaults(file.findings) ? std::move(file.findings)
-            : lesson ? readLesson(file.bytes, path, lesson->volume, lesson->lesson).findings
-                     : readBank(file.bytes, path).findings;
+        course::Findings found;
+        if (course::hasFaults(file.findings)) {
+            found = std::move(file.findings);
+        } else if (lesson) {
+            Read<lessons::Lesson> read =
+                readLesson(file.bytes, path, lesson->volume, lesson->lesson);
+            found = std::move(read.findings);
+            // A lesson that loads is played as a student would, to the end.
+            if (read.value) {
+                const course::Findings played =
+                    lessons::playLesson(*read.value, {path, QString::fromUtf8(file.bytes)});
+                found.insert(found.end(), played.begin(), played.end());
+            }
+        } else {
+            found = readBank(file.bytes, path).findings;
+        }
         check.findings.insert(check.findings.end(), found.begin(), found.end());
     }
     return check;
