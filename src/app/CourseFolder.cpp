@@ -173,6 +173,25 @@ CourseChoice<QString> CourseFolder::bankText() const {
     return choose<QString>(folder_, kBankFile, readBank, bank::loadBankText);
 }
 
+Course CourseFolder::course() const {
+    Course whole;
+    const auto note = [&whole](const QString& name, const QString& fault) {
+        if (!fault.isEmpty()) {
+            whole.replaced << name;
+            whole.faults << fault;
+        }
+    };
+    for (const auto& [volume, number] : course::allLessons()) {
+        CourseChoice<lessons::Lesson> chosen = lesson(volume, number);
+        note(lessonFileName(volume, number), chosen.fault);
+        whole.lessons.push_back(std::move(chosen.value));
+    }
+    CourseChoice<QString> bank = bankText();
+    note(kBankFile, bank.fault);
+    whole.bankText = std::move(bank.value);
+    return whole;
+}
+
 CourseCheck checkCourse(const QString& folder) {
     CourseCheck check;
     if (!QFileInfo(folder).isDir()) {

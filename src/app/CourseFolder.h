@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace lz::app {
 
 // The course files by the names they have in a course folder: "lessons/v1-l1.json" to
@@ -23,6 +25,15 @@ struct CourseChoice {
     QString fault;
 };
 
+// The whole course as the program uses it, with the course folder's faulty files (by their
+// names in courseFileNames()) that the built-in ones stand in for, and what is wrong with them.
+struct Course {
+    std::vector<lessons::Lesson> lessons;  // in course order
+    QString bankText;
+    QStringList replaced;
+    QStringList faults;
+};
+
 // A teacher's course folder: a course file there, under its own name, replaces the built-in
 // one; a file that is missing leaves the built-in one, and so does a faulty one, whose fault
 // is handed on. Only regular files of at most kFileLimit bytes are read.
@@ -35,6 +46,8 @@ public:
 
     CourseChoice<lessons::Lesson> lesson(int volume, int lesson) const;
     CourseChoice<QString> bankText() const;
+    // Every lesson and the bank; throws lessons::LessonError when a built-in lesson is broken.
+    Course course() const;
 
 private:
     QString folder_;
