@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/CourseFolder.h"
+#include "course/Findings.h"
+
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace lz::app {
@@ -13,9 +17,21 @@ struct CommandLineAnswer {
     QString errors = {};  // for standard error
 };
 
-// The answer to the first of --version, --help, --check-course [FOLDER] and
-// --export-course FOLDER among `arguments` (the program's name first); none when none is
-// there, for the program then starts and ignores its arguments.
-std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments);
+// What writing an answer sheet came to: its number of pages, or what went wrong.
+struct SheetOutcome {
+    int pages = 0;
+    course::Words problem = {};  // empty when the sheet is written
+};
+// Writes the answer sheet of `course`, which came from the course folder `folder`, into the
+// file `file`.
+using AnswerSheetWriter =
+    std::function<SheetOutcome(const Course& course, const QString& folder, const QString& file)>;
+
+// The answer to the first of --version, --help, --check-course [FOLDER], --export-course
+// FOLDER and --answer-sheet FILE [--course FOLDER] among `arguments` (the program's name
+// first), the sheet written by `writeAnswerSheet`; none when none is there, for the program
+// then starts and ignores its arguments.
+std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments,
+                                                   const AnswerSheetWriter& writeAnswerSheet);
 
 }  // namespace lz::app
