@@ -6,9 +6,11 @@ install(TARGETS lunzhou RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
               $<TARGET_FILE:Qt6::Network> DESTINATION .)
 
-# The platform plugin; the JPEG reader of the pictures; Windows' own look for message boxes;
-# the system's TLS for the https update page.
-install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+# The platform plugins (the offscreen one draws the answer sheet, which opens no window); the
+# JPEG reader of the pictures; Windows' own look for message boxes; the system's TLS for the
+# https update page.
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
+              $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin> DESTINATION platforms)
 install(FILES $<TARGET_FILE:Qt6::QJpegPlugin> DESTINATION imageformats)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 install(FILES $<TARGET_FILE:Qt6::QSchannelBackendPlugin> DESTINATION tls)

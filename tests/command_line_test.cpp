@@ -1,5 +1,8 @@
 // The program asked for its version or its usage: it prints and exits without a display;
 // other arguments are ignored as before.
+#include "support/PdfText.h"
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -242,5 +245,140 @@ TEST(CommandLine, theSharedCourseFolderServesEveryAccountAndTheOwnOneWins) {
     EXPECT_FALSE(chosen.out.contains(room));
 }
 #endif
+
+// The course folder's lesson 1 with its first question's answer changed.
+QString courseWithChangedAnswer(const QTemporaryDir& dir) {
+    const QString folder = dir.filePath(u"课程"_s);
+    runProgram({u"--export-course"_s, folder});
+    QFile lesson(folder + u"/lessons/v1-l1.json"_s);
+    if (!lesson.open(QIODevice::ReadWrite)) {
+        return {};
+    }
+    const QByteArray changed = lesson.readAll().replace("\"answers\": [\"垂直 平行\"]",
+                                                        "\"answers\": [\"垂直面 平行面\"]");
+    lesson.resize(0);
+    lesson.write(changed);
+    return folder;
+}
+
+TEST(CommandLine, anAnswerSheetShowsTheCourseFolderWithoutADisplay) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString folder = courseWithChangedAnswer(dir);
+    ASSERT_FALSE(folder.isEmpty());
+    const QString file = dir.filePath(u"答题纸.pdf"_s);
+    // The folder named on the command line, or else the course folder setting.
+    for (const auto& [arguments, setting] :
+         {std::pair{QStringList{u"--answer-sheet"_s, file, u"--course"_s, folder}, QString()},
+          std::pair{QStringList{u"--course"_s, folder, u"--answer-sheet"_s, file}, QString()},
+          std::pair{QStringList{u"--answer-sheet"_s, file}, folder}}) {
+        QFile::remove(file);
+        const Outcome run = runProgram(arguments, {setting, u"zh_CN.UTF-8"_s});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(file + u": 答题纸已写好"_s)) << run.out.toStdString();
+        EXPECT_FALSE(run.err.contains(u"lunzhou:"_s)) << run.err.toStdString();
+        const QStringList pages = lz::test::pdfPages(file);
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_TRUE(lz::test::squeezed(pages.front()).contains(u"课程：课程文件夹"_s));
+        // Lesson 1 is the changed one; the bank asks the same question, unchanged.
+        const QString lesson1 =
+            lz::test::squeezed(pages.join(QString()).section(u"构造上 <第二课>"_s, 0, 0));
+        EXPECT_TRUE(lesson1.contains(u"答案：「垂直面平行面」"_s));
+        EXPECT_FALSE(lesson1.contains(u"「垂直平行」"_s));
+    }
+
+    // A faulty file is left out for the built-in one, as the program does, and said so.
+    QFile lesson(folder + u"/lessons/v2-l3.json"_s);
+    ASSERT_TRUE(lesson.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lesson.write("[]");
+    lesson.close();
+    const Outcome faulty = runProgram({u"--answer-sheet"_s, file, u"--course"_s, folder});
+    EXPECT_EQ(faulty.status, 0);
+    EXPECT_TRUE(faulty.err.contains(u"these files of the course folders are faulty"_s) &&
+                faulty.err.contains(lesson.fileName() + u": fault "_s))
+        << faulty.err.toStdString();
+    const QString first = lz::test::squeezed(lz::test::pdfPages(file).value(0));
+    EXPECT_TRUE(first.contains(u"答题纸上是程序自带的：lessons/v2-l3.json"_s))
+        << first.toStdString();
+}
+
+TEST(CommandLine, aBuiltInAnswerSheetWhenNoCourseFolderIsSetUp) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"sheet.pdf"_s);
+    const Outcome run =
+        runProgram({u"--answer-sheet"_s, file}, {dir.filePath(u"no-such-folder"_s)});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString all = lz::test::squeezed(lz::test::pdfPages(file).join(QString()));
+    EXPECT_TRUE(all.contains(u"课程：程序自带课程"_s));
+    EXPECT_TRUE(all.contains(u"答案：「垂直平行」"_s));
+}
+
+TEST(CommandLine, anAnswerSheetThatCannotBeWrittenIsSaidAndLeavesNoFile) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"文件夹"_s);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QFile plain(dir.filePath(u"plain"_s));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* zh;
+        const char* en;
+    } cases[] = {
+        {{u"--answer-sheet"_s}, 2, "后面要写答题纸的文件名", "needs the name of the PDF file"},
+        {{u"--answer-sheet"_s, u"--course"_s, folder},
+         2,
+         "后面要写答题纸的文件名",
+         "needs the name of the PDF file"},
+        {{u"--answer-sheet"_s, dir.filePath(u"a.pdf"_s), u"--course"_s},
+         2,
+         "--course 后面要写课程文件夹",
+         "--course needs the course folder"},
+        {{u"--answer-sheet"_s, dir.filePath(u"a.pdf"_s), u"--course"_s, dir.filePath(u"nil"_s)},
+         1,
+         "没有课程文件夹",
+         "there is no course folder"},
+        {{u"--answer-sheet"_s, folder}, 1, "是一个文件夹", "is a folder: name the PDF file"},
+        {{u"--answer-sheet"_s, plain.fileName() + u"/a.pdf"_s}, 1, "写不成", "cannot be written"},
+    };
+    for (const auto& with : cases) {
+        const std::string what = with.arguments.join(u' ').toStdString();
+        // In the terminal's language.
+        for (const auto& [locale, said] :
+             {std::pair{u"zh_CN.UTF-8"_s, with.zh}, std::pair{u"en_GB.UTF-8"_s, with.en}}) {
+            const Outcome run = runProgram(with.arguments, {{}, locale});
+            EXPECT_EQ(run.status, with.status) << what;
+            EXPECT_EQ(run.out, QString()) << what;
+            EXPECT_TRUE(run.err.contains(u"lunzhou: "_s) &&
+                        run.err.contains(QString::fromUtf8(said)))
+                << what << ": " << run.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"plain"_s});
+}
+
+TEST(CommandLine, anAnswerSheetInAFolderThatCannotBeWrittenLeavesTheOldFile) {
+    QTemporaryDir dir;
+    QFile old(dir.filePath(u"sheet.pdf"_s));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old sheet");
+    old.close();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    if (QFile probe(dir.filePath(u"probe"_s)); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this user may write into any folder";
+    }
+    const Outcome run = runProgram({u"--answer-sheet"_s, old.fileName()}, {{}, u"zh_CN.UTF-8"_s});
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(u"写不成"_s)) << run.err.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "the old sheet");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"sheet.pdf"_s});
+}
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace lz::app {
@@ -40,7 +42,7 @@ QString usage() {
     const Settings defaults = Settings::fromEnvironment();
     // The code words are not shown: a student may read this.
     return uR"(用法 Usage: lunzhou [--help | --version | --check-course [FOLDER] | --export-course FOLDER |
-                      --list-course]
+                      --list-course | --answer-sheet FILE [--course FOLDER]]
 
 轮轴书院：汽车构造课程的刷题程序。不带参数时打开程序窗口，其他参数都被忽略。
 Lunzhou Academy, the drill program of the automobile-construction course. Without
@@ -55,6 +57,10 @@ arguments it opens its window; other arguments are ignored.
   --list-course            列出每一课和随机题库用的是程序自带的还是哪个文件夹里的文件 /
                            show, for each lesson and the bank, whether it is built-in or
                            from which course folder
+  --answer-sheet FILE [--course FOLDER]
+                           把正在使用的课程（或 FOLDER 里的课程）连同答案写成可打印的 A4
+                           PDF 文件 FILE / write the course in use (or FOLDER's) with its
+                           answers as a printable A4 PDF, FILE
 
 设置（环境变量）/ Settings (environment variables):
   LUNZHOU_DATA_DIR            进度文件的文件夹（代替 D 盘）/ the folder of the progress files
@@ -166,13 +172,83 @@ CommandLineAnswer listCourse(course::Language language) {
     return {text};
 }
 
+// A message line of the program's.
+QString said(const course::Words& words, course::Language language) {
+    return u"lunzhou: %1\n"_s.arg(words.in(language));
+}
+
+// The value given after `option` in `arguments`: none when the option is not there, an empty
+// text when nothing follows it.
+std::optional<QString> valueOf(const QStringList& arguments, const QString& option) {
+    const qsizetype at = arguments.indexOf(option, 1);
+    if (at < 0) {
+        return std::nullopt;
+    }
+    return at + 1 < arguments.size() && !arguments[at + 1].startsWith(u"--"_s) ? arguments[at + 1]
+                                                                               : QString();
+}
+
+CommandLineAnswer answerSheet(const QString& file, const QStringList& arguments,
+                              course::Language language, const AnswerSheetWriter& write) {
+    if (file.isEmpty()) {
+        return {QString(), 2,
+                said({u"--answer-sheet 后面要写答题纸的文件名，例如 lunzhou --answer-sheet "
+                      "答题纸.pdf"_s,
+                      u"--answer-sheet needs the name of the PDF file to write, e.g. lunzhou "
+                      "--answer-sheet sheet.pdf"_s},
+                     language)};
+    }
+    QStringList folders = Settings::fromEnvironment().courseFolders;
+    if (const std::optional<QString> named = valueOf(arguments, u"--course"_s)) {
+        if (named->isEmpty()) {
+            return {QString(), 2,
+                    said({u"--course 后面要写课程文件夹，例如 --course ~/课程"_s,
+                          u"--course needs the course folder, e.g. --course ~/course"_s},
+                         language)};
+        }
+        const QString folder = folderAsGiven(*named);
+        if (!QFileInfo(folder).isDir()) {
+            return {QString(), 1,
+                    said({u"没有课程文件夹 %1：请检查文件夹的名字"_s.arg(folder),
+                          u"there is no course folder %1: check the folder's name"_s.arg(folder)},
+                         language)};
+        }
+        folders = QStringList{folder};
+    }
+    Course course;
+    try {
+        course = CourseFolders(folders).course();
+    } catch (const lessons::LessonError& error) {
+        return {QString(), 1, u"lunzhou: "_s + QString::fromStdString(error.what()) + u'\n'};
+    }
+    QString errors;
+    if (!course.faults.empty()) {
+        errors += said({u"课程文件夹中的这些文件有错，答题纸上是程序自带的："_s,
+                        u"these files of the course folders are faulty; the sheet shows the "
+                        "built-in ones:"_s},
+                       language) +
+                  course::describe(course.faults, language);
+    }
+    const SheetOutcome outcome = write(course, course.folders.join(u"、"_s), file);
+    if (!outcome.problem.zh.isEmpty()) {
+        return {QString(), 1, errors + said(outcome.problem, language)};
+    }
+    return {
+        (language == course::Language::Chinese ? u"%1: 答题纸已写好，共 %2 页\n"_s
+                                               : u"%1: the answer sheet is written, %2 pages\n"_s)
+            .arg(file)
+            .arg(outcome.pages),
+        0, errors};
+}
+
 }  // namespace
 
 std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments,
-                                                   course::Language language) {
+                                                   course::Language language,
+                                                   const AnswerSheetWriter& writeAnswerSheet) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        // The folder that follows an option, if one does.
+        // The folder (or, for the answer sheet, the file) that follows an option, if one does.
         const QString folder = i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"_s)
                                    ? arguments[i + 1]
                                    : QString();
@@ -199,6 +275,9 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments,
                           "lunzhou --export-course ~/course\n"_s};
             }
             return exportCourseFolder(folderAsGiven(folder), language);
+        }
+        if (argument == u"--answer-sheet"_s) {
+            return answerSheet(folder, arguments, language, writeAnswerSheet);
         }
     }
     return std::nullopt;

@@ -213,6 +213,32 @@ course::Finding notACourseFile(const QString& name, const QString& path) {
 
 }  // namespace
 
+Course CourseFolders::course() const {
+    Course whole;
+    const auto note = [&whole]<typename T>(const QString& name, const CourseChoice<T>& choice) {
+        if (!choice.folder.isEmpty() && !whole.folders.contains(choice.folder)) {
+            whole.folders << choice.folder;
+        }
+        if (course::hasFaults(choice.findings)) {
+            whole.replaced << name;
+            for (const course::Finding& finding : choice.findings) {
+                if (finding.severity == course::Severity::Fault) {
+                    whole.faults.push_back(finding);
+                }
+            }
+        }
+    };
+    for (const auto& [volume, number] : course::allLessons()) {
+        CourseChoice<lessons::Lesson> chosen = lesson(volume, number);
+        note(lessonFileName(volume, number), chosen);
+        whole.lessons.push_back(std::move(chosen.value));
+    }
+    CourseChoice<QString> bank = bankText();
+    note(kBankFile, bank);
+    whole.bankText = std::move(bank.value);
+    return whole;
+}
+
 CourseCheck checkCourse(const QString& folder) {
     CourseCheck check;
     if (!QFileInfo(folder).isDir()) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace lz::app {
 
 // The course files by the names they have in a course folder: "lessons/v1-l1.json" to
@@ -29,6 +31,17 @@ struct CourseChoice {
     course::Findings findings = {};
 };
 
+// The whole course as the program uses it: the course folders that gave files, the files of
+// theirs with faults that the built-in ones stand in for (by their names in courseFileNames())
+// and those faults.
+struct Course {
+    std::vector<lessons::Lesson> lessons;  // in course order
+    QString bankText;
+    QStringList folders;
+    QStringList replaced;
+    course::Findings faults;
+};
+
 // The course folders in use, the first that holds a file first: a course file there, under
 // its own name, replaces the built-in one; a file that is in none of them leaves the
 // built-in one, and so does a faulty one, whose findings are handed on. Only regular files
@@ -42,6 +55,8 @@ public:
 
     CourseChoice<lessons::Lesson> lesson(int volume, int lesson) const;
     CourseChoice<QString> bankText() const;
+    // Every lesson and the bank; throws lessons::LessonError when a built-in lesson is broken.
+    Course course() const;
 
     const QStringList& folders() const { return folders_; }
 

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "course/Catalogue.h"
 #include "platform/Session.h"
+#include "sheet/AnswerSheet.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/Pictures.h"
 #include "ui/qt/QtBackend.h"
@@ -84,8 +85,11 @@ int runProgram(Settings settings, platform::QtWeb& web) {
 }  // namespace
 
 int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
-    if (const std::optional<CommandLineAnswer> answer =
-            answerCommandLine(platform::programArguments(argc, argv), terminalLanguage())) {
+    if (const std::optional<CommandLineAnswer> answer = answerCommandLine(
+            platform::programArguments(argc, argv), terminalLanguage(),
+            [](const Course& course, const QString& folders, const QString& file) {
+                return sheet::writeAnswerSheet(course, folders, QDate::currentDate(), file);
+            })) {
         platform::answerOnConsole();
         std::fputs(answer->text.toUtf8().constData(), stdout);
         std::fputs(answer->errors.toUtf8().constData(), stderr);

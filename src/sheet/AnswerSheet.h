@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/CourseFolder.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+// The answer sheet: the whole course with its answers as an A4 PDF a teacher can print.
+namespace lz::sheet {
+
+// Writes `course`, which came from the course folder `folder` (empty or not a folder: the
+// built-in course), as an answer sheet dated `date` into the PDF file `file`. The file is
+// written whole or not at all: any file there before stays as it was when writing fails.
+// Without a QGuiApplication it makes one on the offscreen platform, so it needs no display.
+app::SheetOutcome writeAnswerSheet(const app::Course& course, const QString& folder, QDate date,
+                                   const QString& file);
+
+// A text as the sheet prints it. A run of two or more spaces is a blank to fill in: it stays
+// as long, in spaces that do not break, and is underlined (`blanks`: where each starts, its
+// length). Spaces that end the text only pad the screen's label and are left out; CR LF
+// breaks the line.
+struct MarkedText {
+    QString text;
+    std::vector<std::pair<qsizetype, qsizetype>> blanks;
+};
+MarkedText markBlanks(const QString& text);
+
+// A question of the random bank as the sheet shows it: its prompt and each answer the
+// drill accepts, once, without the empty slots.
+struct BankQuestion {
+    QString prompt;
+    QStringList answers;
+};
+std::vector<BankQuestion> bankQuestions(const QString& bankText);
+
+}  // namespace lz::sheet
