@@ -35,7 +35,7 @@ std::vector<std::pair<qsizetype, qsizetype>> blocks(const QString& text) {
     std::vector<std::pair<qsizetype, qsizetype>> ranges;
     const QStringList lines = text.split(u"\r\n"_s);
     qsizetype at = lines[0].size() + 2;  // after the header line
-    for (int number = 1; number <= bank::kQuestionCount; ++number) {
+    for (int number = 1; number <= 51; ++number) {
         const qsizetype begin = at;
         for (int line = 0; line < 8; ++line) {
             at += lines[1 + (number - 1) * 9 + line].size() + 2;
@@ -47,11 +47,11 @@ std::vector<std::pair<qsizetype, qsizetype>> blocks(const QString& text) {
 }
 
 TEST(BankText, keepsWhatTheLookupsRelyOn) {
-    const QString text = bank::loadBankText();
+    const QString text = bank::builtInBank().text;
     ASSERT_TRUE(text.startsWith(u"累计完成的题目ll1ll这里是题目数。\r\n"_s));
     ASSERT_TRUE(text.endsWith(u"\r\n"_s));
     const auto ranges = blocks(text);
-    for (int number = 1; number <= bank::kQuestionCount; ++number) {
+    for (int number = 1; number <= 51; ++number) {
         SCOPED_TRACE(number);
         const QString n = QString::number(number);
         EXPECT_TRUE(promptOf(text, number).endsWith(u"\r\n"_s));
@@ -79,7 +79,7 @@ TEST(BankText, keepsWhatTheLookupsRelyOn) {
 }
 
 TEST(BankText, spotChecks) {
-    const QString text = bank::loadBankText();
+    const QString text = bank::builtInBank().text;
     EXPECT_EQ(slotOf(text, 9, 1), u"300"_s);
     EXPECT_EQ(slotOf(text, 12, 3), u"250"_s);
     EXPECT_EQ(slotOf(text, 29, 1), u"180"_s);
@@ -144,7 +144,8 @@ protected:
     void play() {
         ui::Toolkit toolkit(ui, [this](const ui::ScreenId& id) {
             if (id == kBank) {
-                return bank::randomBankScreen(state, store, random, {"802147390", "413029"});
+                return bank::randomBankScreen(state, store, random,
+                                              {"802147390", "413029", bankInUse});
             }
             if (id == kShop) {
                 return bank::shopScreen(state, store);
@@ -168,6 +169,7 @@ protected:
     progress::ProgressStore store{drive};
     test::QueueRandom random;
     bank::BankState state;
+    bank::Bank bankInUse = bank::builtInBank();
     ui::headless::HeadlessBackend ui;
 };
 

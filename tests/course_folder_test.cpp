@@ -55,7 +55,7 @@ QByteArray changed(const QString& name, const QString& from, const QString& to) 
 // The built-in bank, each prompt marked as the teacher's, and "新答案" in every question's
 // last answer slot.
 QString teachersBank() {
-    QString text = bank::loadBankText();
+    QString text = bank::builtInBank().text;
     text.replace(QRegularExpression(u"(^|\\n)(\\d+)图"_s), u"\\1\\2图【新】"_s);
     text.replace(QRegularExpression(u"(\\n图{7}(\\d+)).*(\\2图{7})"_s), u"\\1新答案\\3"_s);
     return text;
@@ -158,10 +158,6 @@ TEST(CourseFolder, aFaultyFileIsToldOnceAndTheBuiltInLessonRuns) {
 }
 
 TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
-    const QByteArray bank = gb18030(bank::loadBankText());
-    const qsizetype block12 = bank.indexOf(gb18030(u"\r\n12图"_s));
-    const qsizetype block13 = bank.indexOf(gb18030(u"\r\n13图"_s));
-    ASSERT_GT(block13, block12);
     const struct {
         const char* what;
         QString name;
@@ -215,13 +211,6 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
          u"questions[0].answers: at least one accepted answer"_s},
         {"another lesson's file", u"lessons/v1-l2.json"_s, app::builtInCourseFile(kLesson),
          u"volume: the file is volume 1's lesson 2 by its name, but says volume 1, lesson 1"_s},
-        {"a bank block missing", kBank, QByteArray(bank).remove(block12, block13 - block12),
-         u"question 12: no prompt as a line 12图…, ended by 图12"_s},
-        {"a bank slot missing", kBank,
-         QByteArray(bank).replace(gb18030(u"图图1滚滚滚滚滚1图图\r\n"_s), ""),
-         u"question 1: no answer slot 2 as a line 图图1…1图图 (滚滚滚滚滚 for none)"_s},
-        {"a bank not in GB18030", kBank, QByteArray(bank).append("\xff\xff"),
-         u"(top): not GB18030 text"_s},
         {"an unknown file", u"lessons/v3-l1.json"_s, app::builtInCourseFile(kLesson),
          u"(top): not a course file"_s},
         {"a file too large", kBank, QByteArray(app::CourseFolder::kFileLimit + 1, ' '),
@@ -236,6 +225,38 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
             << with.what << ": " << check.faults.join(u'\n').toStdString();
         EXPECT_TRUE(check.faults.front().startsWith(teacher.path(with.name) + u": "_s + with.fault))
             << with.what << ": " << check.faults.front().toStdString();
+    }
+}
+
+// A bank's findings are told at their line and column, with their code, in Chinese.
+TEST(CourseFolder, theCheckNamesTheBanksLineAndCode) {
+    const QByteArray bank = gb18030(bank::builtInBank().text);
+    const qsizetype block12 = bank.indexOf(gb18030(u"\r\n12图"_s));
+    const qsizetype block13 = bank.indexOf(gb18030(u"\r\n13图"_s));
+    ASSERT_GT(block13, block12);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString fault;  // after "<path>:"
+    } cases[] = {
+        {"a block missing", QByteArray(bank).remove(block12, block13 - block12),
+         u"101:1: 错误 B05: 这里的题号应是12，不是13"_s},
+        {"a slot missing", QByteArray(bank).replace(gb18030(u"图图1滚滚滚滚滚1图图\r\n"_s), ""),
+         u"4:1: 错误 B03: 第1题缺少答案2的一行"_s},
+        {"not GB18030", QByteArray(bank).append("\xff\xff"),
+         u"460:1: 错误 B01: 这里的字节不是 GB18030 编码的文字"_s},
+    };
+    for (const auto& with : cases) {
+        Folder teacher;
+        teacher.put(kBank, with.bytes);
+        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        ASSERT_EQ(check.faults.size(), 1)
+            << with.what << ": " << check.faults.join(u'\n').toStdString();
+        EXPECT_TRUE(check.faults.front().startsWith(teacher.path(kBank) + u":"_s + with.fault))
+            << with.what << ": " << check.faults.front().toStdString();
+        const app::CourseChoice<bank::Bank> used = app::CourseFolder(teacher.dir.path()).bank();
+        EXPECT_EQ(used.value, bank::builtInBank()) << with.what;
+        EXPECT_EQ(used.fault, check.faults.front()) << with.what;
     }
 }
 
@@ -370,8 +391,8 @@ TEST(CourseFolder, onlyRegularFilesAreRead) {
     const app::CourseChoice<lessons::Lesson> lesson = folder.lesson(1, 1);
     EXPECT_EQ(lesson.value.question(1)->prompt, firstPrompt());
     EXPECT_TRUE(lesson.fault.contains(u"not a regular file"_s)) << lesson.fault.toStdString();
-    EXPECT_EQ(folder.bankText().fault, QString()) << "a missing file is no fault";
-    EXPECT_EQ(folder.bankText().value, bank::loadBankText());
+    EXPECT_EQ(folder.bank().fault, QString()) << "a missing file is no fault";
+    EXPECT_EQ(folder.bank().value, bank::builtInBank());
 }
 
 }  // namespace

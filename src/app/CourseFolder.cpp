@@ -98,18 +98,15 @@ std::variant<lessons::Lesson, QStringList> readLesson(const QByteArray& bytes, c
     }
 }
 
-// The bank text in `bytes`, or its faults as "file: entry: what".
-std::variant<QString, QStringList> readBank(const QByteArray& bytes, const QString& path) {
-    const std::optional<QString> text = bank::decodeBankText(bytes);
-    if (!text) {
-        return QStringList{u"%1: (top): not GB18030 text"_s.arg(path)};
+// The bank in `bytes`, or what was found in it, each finding described in Chinese.
+std::variant<bank::Bank, QStringList> readBank(const QByteArray& bytes, const QString& path) {
+    bank::BankRead read = bank::readBank(bytes, path);
+    if (read.bank) {
+        return std::move(*read.bank);
     }
-    QStringList faults = bank::bankFaults(*text);
-    if (faults.isEmpty()) {
-        return *text;
-    }
-    for (QString& fault : faults) {
-        fault = path + u": "_s + fault;
+    QStringList faults;
+    for (const course::Finding& finding : read.findings) {
+        faults << course::describe(finding, course::Language::Chinese).chopped(1);
     }
     return faults;
 }
@@ -169,8 +166,8 @@ CourseChoice<lessons::Lesson> CourseFolder::lesson(int volume, int lesson) const
         [&] { return lessons::loadLesson(volume, lesson); });
 }
 
-CourseChoice<QString> CourseFolder::bankText() const {
-    return choose<QString>(folder_, kBankFile, readBank, bank::loadBankText);
+CourseChoice<bank::Bank> CourseFolder::bank() const {
+    return choose<bank::Bank>(folder_, kBankFile, readBank, bank::builtInBank);
 }
 
 CourseCheck checkCourse(const QString& folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/BankText.h"
 #include "lessons/Lesson.h"
 
 #include <QByteArray>
@@ -34,7 +35,7 @@ public:
     explicit CourseFolder(QString folder) : folder_(std::move(folder)) {}
 
     CourseChoice<lessons::Lesson> lesson(int volume, int lesson) const;
-    CourseChoice<QString> bankText() const;
+    CourseChoice<bank::Bank> bank() const;
 
 private:
     QString folder_;

@@ -100,7 +100,7 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     nameTheApplication();
     QApplication application(argc, argv);
     Settings settings = Settings::fromEnvironment();
-    const QString problem = settings.problem(CourseFolder(settings.courseFolder).bankText().value);
+    const QString problem = settings.problem(CourseFolder(settings.courseFolder).bank().value);
     platform::QtWeb web;
     if (problem.isEmpty()) {
         // The first screen's check of the update page, under way while the rest gets ready.

@@ -60,7 +60,7 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
         return tools::resetConfirmScreen(program.store);
     }
     if (id == screens::RandomBank) {
-        CourseChoice<QString> bank = program.courseFolder.bankText();
+        CourseChoice<bank::Bank> bank = program.courseFolder.bank();
         return toldFirst(
             program, bank.fault,
             bank::randomBankScreen(program.bank, program.store, program.random,

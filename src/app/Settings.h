@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bank/BankText.h"
+
 #include <QString>
 
 namespace lz::app {
@@ -21,7 +23,7 @@ struct Settings {
     // Why the program cannot run with these settings: one line for each pair of settings that
     // must differ and do not, and for each developer code that the random bank accepts as an
     // answer (typing that answer would switch developer mode instead); empty when it can.
-    QString problem(const QString& bankText) const;
+    QString problem(const bank::Bank& bank) const;
 };
 
 }  // namespace lz::app
