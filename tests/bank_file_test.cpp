@@ -267,6 +267,14 @@ TEST(BankFile, aTeachersBankOfAnySizeFromOneTo999IsUsedWhole) {
     }
 }
 
+// The settings check finds a developer code among all the answers of a teacher's bank.
+TEST(BankFile, everyQuestionsAnswersAreAcceptedAnywhere) {
+    const bank::Bank sixty{test::generatedBank(60), 60};
+    EXPECT_TRUE(bank::acceptsAnywhere(sixty, u"答60号4式"_s));
+    EXPECT_FALSE(bank::acceptsAnywhere(sixty, u"答60号"_s));
+    EXPECT_FALSE(bank::acceptsAnywhere({sixty.text, 59}, u"答60号4式"_s));
+}
+
 TEST(BankFile, aThousandthQuestionIsAboveTheLimit) {
     const QString text = test::generatedBank(1000);
     const bank::BankRead read = check(text);

@@ -5,9 +5,11 @@
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
 #include "course/Catalogue.h"
+#include "support/Banks.h"
 #include "support/DataFolder.h"
 #include "support/Fakes.h"
 #include "support/Warnings.h"
+#include "text/Text.h"
 #include "ui/Toolkit.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -370,6 +372,36 @@ TEST_F(Drill, aClickOnTheBankBringsTheShopForward) {
         .closeWindow(kBank);
     play();
 }
+
+// A teacher's bank is asked whole, whatever its size: its last question is drawn when the
+// random source gives that number, and never one above it.
+class TeachersBank : public Drill, public testing::WithParamInterface<int> {};
+
+TEST_P(TeachersBank, theDrillDrawsFromAllItsQuestions) {
+    const int questions = GetParam();
+    const bank::BankRead read =
+        bank::readBank(text::toGb18030(test::generatedBank(questions)), u"bank.txt"_s);
+    ASSERT_TRUE(read.bank.has_value());
+    bankInUse = *read.bank;
+    const QString last = QString::number(questions);
+    const auto showsTheLast = [this, last] {
+        EXPECT_EQ(control(bank::drill::kNumber).caption, last);
+        EXPECT_EQ(control(bank::drill::kPrompt).caption, u"第"_s + last + u"题\r\n"_s);
+    };
+    random.values = {questions, questions + 1};
+    startRun("1")
+        .check(showsTheLast)
+        .type(kBank, bank::drill::kAnswer, u"答"_s + last + u"号3式"_s)
+        .advance(1100)
+        .check([this, showsTheLast] {
+            EXPECT_TRUE(random.values.empty()) << "the answer was taken and another drawn";
+            EXPECT_EQ(control(bank::drill::kRemaining).caption, u"0"_s);
+            showsTheLast();
+        });
+    play();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TeachersBank, testing::Values(30, 60));
 
 struct PurchaseCase {
     const char* coins;
