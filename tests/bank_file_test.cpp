@@ -307,6 +307,36 @@ TEST(BankFile, anOldAnswerThatANewQuestionNumberRunsIntoIsTold) {
     }
 }
 
+// A file with findings on nearly every line lists the first 200 and counts the rest, as a
+// fault when a fault is among them: the bank is used only when none is.
+TEST(BankFile, findingsBeyondTwoHundredAreCounted) {
+    QString manyFaults = u"题库\r\n"_s;
+    for (int line = 0; line < 150; ++line) {
+        manyFaults += u"第一题\r\n\r\n"_s;
+    }
+    const struct {
+        const char* what;
+        QString text;
+        const char* summary;
+        course::Severity severity;
+    } cases[] = {
+        {"no bank at all", manyFaults, "另有100个错误和0个警告没有列出", course::Severity::Fault},
+        {"a blank after each answer of 999 questions",
+         test::generatedBank(999).replace(u"式"_s, u"式 "_s), "另有0个错误和3796个警告没有列出",
+         course::Severity::Warning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bank::BankRead read = check(c.text);
+        ASSERT_EQ(read.findings.size(), 201u);
+        EXPECT_EQ(read.findings.back().code, u"B13"_s);
+        EXPECT_EQ(read.findings.back().severity, c.severity);
+        EXPECT_TRUE(read.findings.back().what.zh.startsWith(QString::fromUtf8(c.summary)))
+            << read.findings.back().what.zh.toStdString();
+        EXPECT_EQ(read.bank.has_value(), c.severity == course::Severity::Warning);
+    }
+}
+
 struct NoBankCase {
     const char* what;
     QByteArray bytes;

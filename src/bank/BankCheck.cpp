@@ -23,6 +23,7 @@ using course::Words;
 
 constexpr QChar kMark = u'图';
 constexpr int kMostDigits = 3;  // of kMostQuestions
+constexpr std::size_t kMostFindings = 200;
 
 bool isDigit(QChar c) {
     return c.unicode() >= '0' && c.unicode() <= '9';
@@ -231,6 +232,17 @@ public:
             return std::pair(a.place.line, a.place.column) <
                    std::pair(b.place.line, b.place.column);
         });
+        if (hiddenFaults_ + hiddenWarnings_ > 0) {
+            const Words what{
+                u"另有%1个错误和%2个警告没有列出：请先改正上面这些，再检查一次"_s.arg(hiddenFaults_)
+                    .arg(hiddenWarnings_),
+                u"%1 more faults and %2 more warnings are not listed: mend those above and check "
+                "again"_s.arg(hiddenFaults_)
+                    .arg(hiddenWarnings_)};
+            findings_.push_back(hiddenFaults_ > 0
+                                    ? course::fault(u"B13"_s, course::wholeFile(file_), what)
+                                    : course::warning(u"B13"_s, course::wholeFile(file_), what));
+        }
         BankRead read;
         if (!course::hasFaults(findings_)) {
             read.bank = Bank{text_, int(questions_.size())};
@@ -258,7 +270,10 @@ private:
                 close(i);
             } else if (!line.startsWith(kMark)) {
                 if (open_ && !questionShaped(line) && readingPrompt_) {
-                    lineBreakIn(i, open_->number, 0);
+                    if (!promptBreakTold_) {
+                        lineBreakIn(i, open_->number, 0);
+                        promptBreakTold_ = true;
+                    }
                 } else {
                     close(i);
                     readQuestionLine(i);
@@ -288,6 +303,7 @@ private:
         open_ = Question{due_, int(i), false, -1, {}};
         nextSlot_ = 1;
         readingPrompt_ = true;
+        promptBreakTold_ = false;
         strayTold_ = false;
         if (!questionShaped(line)) {
             fault(u"B02"_s, placeOf(i, int(digits) + 1),
@@ -695,34 +711,59 @@ private:
     }
 
     // Line i from 0, column from 1 counted in characters; past the last line, the end of it.
-    Place placeOf(std::size_t i, int column) const {
+    Place placeOf(std::size_t i, int column) {
         if (i >= lines_.size()) {
             const Line& last = lines_.back();
             return placeAt(lines_.size() - 1, last.start + last.text.size());
         }
-        return Place{file_, int(i) + 1, column, lines_[i].text.toString()};
+        return Place{file_, int(i) + 1, column, quoted(i).text};
     }
 
     // The place of character `at` of the text, on line i.
-    Place placeAt(std::size_t i, qsizetype at) const {
-        const QStringView before = lines_[i].text.first(
-            std::clamp<qsizetype>(at - lines_[i].start, 0, lines_[i].text.size()));
-        int column = 1;
-        for (qsizetype k = 0; k < before.size(); ++k) {
-            column +=
-                before[k].isLowSurrogate() && k > 0 && before[k - 1].isHighSurrogate() ? 0 : 1;
+    Place placeAt(std::size_t i, qsizetype at) {
+        const Quoted& line = quoted(i);
+        const qsizetype offset = std::clamp<qsizetype>(at - lines_[i].start, 0, line.text.size());
+        int column = int(offset) + 1;
+        if (line.beyondBmp) {
+            column = int(QStringView(line.text).first(offset).toUcs4().size()) + 1;
         }
-        return Place{file_, int(i) + 1, column, lines_[i].text.toString()};
+        return Place{file_, int(i) + 1, column, line.text};
+    }
+
+    // A line as findings quote it: one copy however many findings it has.
+    struct Quoted {
+        QString text;
+        bool beyondBmp;  // holds a character of two UTF-16 units, which counts as one column
+    };
+    const Quoted& quoted(std::size_t i) {
+        auto it = quoted_.find(i);
+        if (it == quoted_.end()) {
+            const QStringView text = lines_[i].text;
+            it = quoted_
+                     .emplace(i, Quoted{text.toString(),
+                                        std::any_of(text.begin(), text.end(),
+                                                    [](QChar c) { return c.isSurrogate(); })})
+                     .first;
+        }
+        return it->second;
     }
 
     void fault(const QString& code, Place place, Words what) {
         if (place.line > 0) {
             faultyLines_[std::size_t(place.line - 1)] = true;
         }
-        findings_.push_back(course::fault(code, std::move(place), std::move(what)));
+        if (findings_.size() < kMostFindings) {
+            findings_.push_back(course::fault(code, std::move(place), std::move(what)));
+        } else {
+            ++hiddenFaults_;
+        }
     }
     void warning(const QString& code, Place place, Words what) {
-        findings_.push_back(course::warning(code, std::move(place), std::move(what)));
+        if (findings_.size() < kMostFindings) {
+            findings_.push_back(course::warning(code, std::move(place), std::move(what)));
+        } else {
+            ++hiddenWarnings_;
+        }
     }
 
     const QString& file_;
@@ -735,9 +776,15 @@ private:
     int nextSlot_ = 1;
     int due_ = 1;
     bool readingPrompt_ = false;  // the line before belongs to the open question's text
+    bool promptBreakTold_ = false;
     bool strayTold_ = false;
     std::vector<std::size_t> markedLines_;
+    std::map<std::size_t, Quoted> quoted_;
     Findings findings_;
+    // Beyond kMostFindings, findings are counted, not listed: a file that is no bank at all
+    // would list one for nearly every line.
+    int hiddenFaults_ = 0;
+    int hiddenWarnings_ = 0;
 };
 
 // Chinese text whose bytes are UTF-8: what an editor saves unless told otherwise.
