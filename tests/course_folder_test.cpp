@@ -6,6 +6,7 @@
 #include "bank/BankText.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
+#include "support/Banks.h"
 #include "support/Links.h"
 #include "text/Text.h"
 
@@ -124,6 +125,27 @@ TEST(CourseFolder, aTeachersLessonAndBankAreWhatTheStudentSeesAndAnswers) {
             EXPECT_EQ(app.ui.control(screens::RandomBank, bank::drill::kPrompt).caption,
                       u"下一题"_s)
                 << "the teacher's answer is taken";
+        })
+        .closeWindow(screens::RandomBank);
+    app.run(screens::MainMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
+// The program hands the drill the teacher's bank with its own number of questions.
+TEST(CourseFolder, aTeachersBankOfSixtyQuestionsIsDrawnFromWhole) {
+    Folder teacher;
+    teacher.put(kBank, gb18030(test::generatedBank(60)));
+    CourseApp app(teacher.dir.path());
+    app.ui.click(screens::MainMenu, app::mainmenu::kRandomBank)
+        .type(screens::RandomBank, bank::drill::kCount, u"1"_s)
+        .click(screens::RandomBank, bank::drill::kStart)
+        .check([&] {
+            ASSERT_FALSE(app.random.ranges.empty());
+            EXPECT_EQ(app.random.ranges.back(), std::pair(1, 60));
+            const QString number =
+                app.ui.control(screens::RandomBank, bank::drill::kNumber).caption;
+            EXPECT_EQ(app.ui.control(screens::RandomBank, bank::drill::kPrompt).caption,
+                      u"第"_s + number + u"题\r\n"_s);
         })
         .closeWindow(screens::RandomBank);
     app.run(screens::MainMenu);
