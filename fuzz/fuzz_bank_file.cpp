@@ -10,28 +10,32 @@ using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace lz::bank;
-    const std::optional<QString> text = decodeBankText(lz::fuzz::bytesOf(data, size));
-    if (!text) {
+    const BankRead read = readBank(lz::fuzz::bytesOf(data, size), u"bank.txt"_s);
+    for (const lz::course::Finding& finding : read.findings) {
+        // Each finding is somewhere in the file and says what to do in both languages.
+        FUZZ_CHECK(finding.place.line >= 0 &&
+                   (finding.place.line == 0) == (finding.place.column == 0));
+        FUZZ_CHECK(finding.code.size() == 3 && finding.code.startsWith(u'B'));
+        FUZZ_CHECK(!finding.what.zh.isEmpty() && !finding.what.en.isEmpty());
+    }
+    FUZZ_CHECK(read.bank.has_value() != lz::course::hasFaults(read.findings));
+    if (!read.bank) {
         return 0;
     }
-    const QStringList faults = bankFaults(*text);
-    for (const QString& fault : faults) {
-        const qsizetype colon = fault.indexOf(u':');
-        bool number = false;
-        const int question = fault.mid(9, colon - 9).toInt(&number);
-        FUZZ_CHECK(fault.startsWith(u"question "_s) && number && question >= 1 &&
-                   question <= kQuestionCount);
-    }
-    if (faults.isEmpty()) {
-        // A bank that passes gives the drill a prompt and seven answers for every question.
-        for (int question = 1; question <= kQuestionCount; ++question) {
-            FUZZ_CHECK(!promptOf(*text, question).isEmpty());
-            const QStringList pool = answerPool(*text, question);
-            FUZZ_CHECK(pool.size() == kSlotCount);
-            for (const QString& answer : pool) {
-                FUZZ_CHECK(!answer.isEmpty());
-            }
+    // A bank that passes gives the drill, for every question it may draw, a prompt and seven
+    // answers on a line each, one of them a real answer.
+    const Bank& bank = *read.bank;
+    FUZZ_CHECK(bank.questionCount >= 1 && bank.questionCount <= kMostQuestions);
+    for (int question = 1; question <= bank.questionCount; ++question) {
+        FUZZ_CHECK(promptOf(bank.text, question).endsWith(u'\n'));
+        const QStringList pool = answerPool(bank.text, question);
+        bool real = false;
+        for (const QString& answer : pool) {
+            FUZZ_CHECK(!answer.isEmpty() && !answer.contains(u'图') && !answer.contains(u'\r') &&
+                       !answer.contains(u'\n'));
+            real = real || answer != kPlaceholder;
         }
+        FUZZ_CHECK(real);
     }
     return 0;
 }

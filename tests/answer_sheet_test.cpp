@@ -212,8 +212,8 @@ TEST(AnswerSheet, blanksAreRunsOfSpacesKeptAsLongAndMarked) {
 }
 
 TEST(AnswerSheet, bankQuestionsHaveTheirPromptAndDistinctAnswersWithoutEmptySlots) {
-    const std::vector<sheet::BankQuestion> questions = sheet::bankQuestions(bank::loadBankText());
-    ASSERT_EQ(questions.size(), std::size_t(bank::kQuestionCount));
+    const std::vector<sheet::BankQuestion> questions = sheet::bankQuestions(bank::builtInBank());
+    ASSERT_EQ(questions.size(), std::size_t(51));
     EXPECT_EQ(
         questions[23].prompt,
         u"已知一辆汽车的燃烧室容积为60立方分米，气缸工作容积为360立方分米请问该车的压缩比为多少？"_s);

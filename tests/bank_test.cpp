@@ -5,9 +5,11 @@
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
 #include "course/Catalogue.h"
+#include "support/Banks.h"
 #include "support/DataFolder.h"
 #include "support/Fakes.h"
 #include "support/Warnings.h"
+#include "text/Text.h"
 #include "ui/Toolkit.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -35,7 +37,7 @@ std::vector<std::pair<qsizetype, qsizetype>> blocks(const QString& text) {
     std::vector<std::pair<qsizetype, qsizetype>> ranges;
     const QStringList lines = text.split(u"\r\n"_s);
     qsizetype at = lines[0].size() + 2;  // after the header line
-    for (int number = 1; number <= bank::kQuestionCount; ++number) {
+    for (int number = 1; number <= 51; ++number) {
         const qsizetype begin = at;
         for (int line = 0; line < 8; ++line) {
             at += lines[1 + (number - 1) * 9 + line].size() + 2;
@@ -47,11 +49,11 @@ std::vector<std::pair<qsizetype, qsizetype>> blocks(const QString& text) {
 }
 
 TEST(BankText, keepsWhatTheLookupsRelyOn) {
-    const QString text = bank::loadBankText();
+    const QString text = bank::builtInBank().text;
     ASSERT_TRUE(text.startsWith(u"累计完成的题目ll1ll这里是题目数。\r\n"_s));
     ASSERT_TRUE(text.endsWith(u"\r\n"_s));
     const auto ranges = blocks(text);
-    for (int number = 1; number <= bank::kQuestionCount; ++number) {
+    for (int number = 1; number <= 51; ++number) {
         SCOPED_TRACE(number);
         const QString n = QString::number(number);
         EXPECT_TRUE(promptOf(text, number).endsWith(u"\r\n"_s));
@@ -79,7 +81,7 @@ TEST(BankText, keepsWhatTheLookupsRelyOn) {
 }
 
 TEST(BankText, spotChecks) {
-    const QString text = bank::loadBankText();
+    const QString text = bank::builtInBank().text;
     EXPECT_EQ(slotOf(text, 9, 1), u"300"_s);
     EXPECT_EQ(slotOf(text, 12, 3), u"250"_s);
     EXPECT_EQ(slotOf(text, 29, 1), u"180"_s);
@@ -144,7 +146,8 @@ protected:
     void play() {
         ui::Toolkit toolkit(ui, [this](const ui::ScreenId& id) {
             if (id == kBank) {
-                return bank::randomBankScreen(state, store, random, {"802147390", "413029"});
+                return bank::randomBankScreen(state, store, random,
+                                              {"802147390", "413029", bankInUse});
             }
             if (id == kShop) {
                 return bank::shopScreen(state, store);
@@ -168,6 +171,7 @@ protected:
     progress::ProgressStore store{drive};
     test::QueueRandom random;
     bank::BankState state;
+    bank::Bank bankInUse = bank::builtInBank();
     ui::headless::HeadlessBackend ui;
 };
 
@@ -368,6 +372,36 @@ TEST_F(Drill, aClickOnTheBankBringsTheShopForward) {
         .closeWindow(kBank);
     play();
 }
+
+// A teacher's bank is asked whole, whatever its size: its last question is drawn when the
+// random source gives that number, and never one above it.
+class TeachersBank : public Drill, public testing::WithParamInterface<int> {};
+
+TEST_P(TeachersBank, theDrillDrawsFromAllItsQuestions) {
+    const int questions = GetParam();
+    const bank::BankRead read =
+        bank::readBank(text::toGb18030(test::generatedBank(questions)), u"bank.txt"_s);
+    ASSERT_TRUE(read.bank.has_value());
+    bankInUse = *read.bank;
+    const QString last = QString::number(questions);
+    const auto showsTheLast = [this, last] {
+        EXPECT_EQ(control(bank::drill::kNumber).caption, last);
+        EXPECT_EQ(control(bank::drill::kPrompt).caption, u"第"_s + last + u"题\r\n"_s);
+    };
+    random.values = {questions, questions + 1};
+    startRun("1")
+        .check(showsTheLast)
+        .type(kBank, bank::drill::kAnswer, u"答"_s + last + u"号3式"_s)
+        .advance(1100)
+        .check([this, showsTheLast] {
+            EXPECT_TRUE(random.values.empty()) << "the answer was taken and another drawn";
+            EXPECT_EQ(control(bank::drill::kRemaining).caption, u"0"_s);
+            showsTheLast();
+        });
+    play();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TeachersBank, testing::Values(30, 60));
 
 struct PurchaseCase {
     const char* coins;

@@ -6,6 +6,7 @@
 #include "bank/BankText.h"
 #include "course/Catalogue.h"
 #include "support/AppHarness.h"
+#include "support/Banks.h"
 #include "support/Links.h"
 #include "text/Text.h"
 
@@ -55,7 +56,7 @@ QByteArray changed(const QString& name, const QString& from, const QString& to) 
 // The built-in bank, each prompt marked as the teacher's, and "新答案" in every question's
 // last answer slot.
 QString teachersBank() {
-    QString text = bank::loadBankText();
+    QString text = bank::builtInBank().text;
     text.replace(QRegularExpression(u"(^|\\n)(\\d+)图"_s), u"\\1\\2图【新】"_s);
     text.replace(QRegularExpression(u"(\\n图{7}(\\d+)).*(\\2图{7})"_s), u"\\1新答案\\3"_s);
     return text;
@@ -138,6 +139,27 @@ TEST(CourseFolder, aTeachersLessonAndBankAreWhatTheStudentSeesAndAnswers) {
     EXPECT_TRUE(app.ui.scriptDone());
 }
 
+// The program hands the drill the teacher's bank with its own number of questions.
+TEST(CourseFolder, aTeachersBankOfSixtyQuestionsIsDrawnFromWhole) {
+    Folder teacher;
+    teacher.put(kBank, gb18030(test::generatedBank(60)));
+    CourseApp app(teacher.dir.path());
+    app.ui.click(screens::MainMenu, app::mainmenu::kRandomBank)
+        .type(screens::RandomBank, bank::drill::kCount, u"1"_s)
+        .click(screens::RandomBank, bank::drill::kStart)
+        .check([&] {
+            ASSERT_FALSE(app.random.ranges.empty());
+            EXPECT_EQ(app.random.ranges.back(), std::pair(1, 60));
+            const QString number =
+                app.ui.control(screens::RandomBank, bank::drill::kNumber).caption;
+            EXPECT_EQ(app.ui.control(screens::RandomBank, bank::drill::kPrompt).caption,
+                      u"第"_s + number + u"题\r\n"_s);
+        })
+        .closeWindow(screens::RandomBank);
+    app.run(screens::MainMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
+}
+
 TEST(CourseFolder, aFaultyFileIsToldOnceAndTheBuiltInLessonRuns) {
     Folder teacher;
     teacher.put(kLesson, changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s));
@@ -167,10 +189,6 @@ TEST(CourseFolder, aFaultyFileIsToldOnceAndTheBuiltInLessonRuns) {
 }
 
 TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
-    const QByteArray bank = gb18030(bank::loadBankText());
-    const qsizetype block12 = bank.indexOf(gb18030(u"\r\n12图"_s));
-    const qsizetype block13 = bank.indexOf(gb18030(u"\r\n13图"_s));
-    ASSERT_GT(block13, block12);
     const struct {
         const char* what;
         QString name;
@@ -224,13 +242,6 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
          u"questions[0].answers: at least one accepted answer"_s},
         {"another lesson's file", u"lessons/v1-l2.json"_s, app::builtInCourseFile(kLesson),
          u"the file is volume 1's lesson 2 by its name, but says volume 1, lesson 1"_s},
-        {"a bank block missing", kBank, QByteArray(bank).remove(block12, block13 - block12),
-         u"question 12: no prompt as a line 12图…, ended by 图12"_s},
-        {"a bank slot missing", kBank,
-         QByteArray(bank).replace(gb18030(u"图图1滚滚滚滚滚1图图\r\n"_s), ""),
-         u"question 1: no answer slot 2 as a line 图图1…1图图 (滚滚滚滚滚 for none)"_s},
-        {"a bank not in GB18030", kBank, QByteArray(bank).append("\xff\xff"),
-         u"not GB18030 text"_s},
         {"an unknown file", u"lessons/v3-l1.json"_s, app::builtInCourseFile(kLesson),
          u"not a course file"_s},
         {"a lesson the volume lacks", u"lessons/v1-l9.json"_s, app::builtInCourseFile(kLesson),
@@ -248,6 +259,40 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
         EXPECT_TRUE(found.front().startsWith(teacher.path(with.name) + u": fault "_s) &&
                     found.front().contains(with.fault))
             << with.what << ": " << found.front().toStdString();
+    }
+}
+
+// A bank's findings are told at their line and column, with their code, in Chinese.
+TEST(CourseFolder, theCheckNamesTheBanksLineAndCode) {
+    const QByteArray bank = gb18030(bank::builtInBank().text);
+    const qsizetype block12 = bank.indexOf(gb18030(u"\r\n12图"_s));
+    const qsizetype block13 = bank.indexOf(gb18030(u"\r\n13图"_s));
+    ASSERT_GT(block13, block12);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString fault;  // after "<path>:"
+    } cases[] = {
+        {"a block missing", QByteArray(bank).remove(block12, block13 - block12),
+         u"101:1: 错误 B05: 这里的题号应是12，不是13"_s},
+        {"a slot missing", QByteArray(bank).replace(gb18030(u"图图1滚滚滚滚滚1图图\r\n"_s), ""),
+         u"4:1: 错误 B03: 第1题缺少答案2的一行"_s},
+        {"not GB18030", QByteArray(bank).append("\xff\xff"),
+         u"460:1: 错误 B01: 这里的字节不是 GB18030 编码的文字"_s},
+    };
+    for (const auto& with : cases) {
+        Folder teacher;
+        teacher.put(kBank, with.bytes);
+        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        ASSERT_EQ(check.findings.size(), 1u)
+            << with.what << ": "
+            << course::describe(check.findings, course::Language::Chinese).toStdString();
+        const QString told = course::describe(check.findings.front(), course::Language::Chinese);
+        EXPECT_TRUE(told.startsWith(teacher.path(kBank) + u":"_s + with.fault))
+            << with.what << ": " << told.toStdString();
+        const app::CourseChoice<bank::Bank> used = app::CourseFolders({teacher.dir.path()}).bank();
+        EXPECT_EQ(used.value, bank::builtInBank()) << with.what;
+        EXPECT_EQ(used.findings, check.findings) << with.what;
     }
 }
 
@@ -400,10 +445,10 @@ TEST(CourseFolder, theFirstFolderThatHoldsAFileGivesIt) {
     EXPECT_EQ(folders.lesson(1, 3).folder, QString()) << "in no folder: built-in";
     EXPECT_EQ(folders.lesson(1, 3).value.question(1)->prompt,
               lessons::loadLesson(1, 3).question(1)->prompt);
-    const app::CourseChoice<QString> bank = folders.bankText();
+    const app::CourseChoice<bank::Bank> bank = folders.bank();
     EXPECT_EQ(bank.folder, own.dir.path());
     EXPECT_TRUE(course::hasFaults(bank.findings));
-    EXPECT_EQ(bank.value, bank::loadBankText());
+    EXPECT_EQ(bank.value, bank::builtInBank());
 }
 
 TEST(CourseFolder, onlyRegularFilesAreRead) {
@@ -415,9 +460,9 @@ TEST(CourseFolder, onlyRegularFilesAreRead) {
     const QStringList found = shown(lesson.findings);
     EXPECT_TRUE(found.join(u'\n').contains(u"not a regular file"_s))
         << found.join(u'\n').toStdString();
-    EXPECT_EQ(shown(folder.bankText().findings), QStringList()) << "a missing file is no fault";
-    EXPECT_EQ(folder.bankText().folder, QString());
-    EXPECT_EQ(folder.bankText().value, bank::loadBankText());
+    EXPECT_EQ(shown(folder.bank().findings), QStringList()) << "a missing file is no fault";
+    EXPECT_EQ(folder.bank().folder, QString());
+    EXPECT_EQ(folder.bank().value, bank::builtInBank());
 }
 
 }  // namespace

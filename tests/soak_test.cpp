@@ -33,7 +33,7 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
     platform::DriveFolder drive(data.path());
     progress::ProgressStore store(drive);
     store.write(progress::ProgressFile::BankStats, bank::recordOf(bank::Statistics{}));
-    const QString bankText = bank::loadBankText();
+    const bank::Bank builtIn = bank::builtInBank();
     test::QueueRandom random;
     bank::BankState state;
     ui::headless::HeadlessBackend ui;
@@ -49,9 +49,9 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
     ui.type(screen, bank::drill::kCount, QString::number(kRewards))
         .click(screen, bank::drill::kStart);
     for (int question = 0; question <= kRewards; ++question) {
-        const int number = 1 + question % bank::kQuestionCount;
+        const int number = 1 + question % builtIn.questionCount;
         random.values.push_back(number);
-        const QString answer = bank::slotOf(bankText, number, 1);
+        const QString answer = bank::slotOf(builtIn.text, number, 1);
         if (question > 0 && question % kShopEvery == 0) {
             // Buy a card, then spend it on this question: it fills in the answer plus a "1".
             ui.click(screen, bank::drill::kShop)

@@ -140,7 +140,7 @@ TEST(Settings, haveTheirBuiltInDefaultsAndTheEnvironmentOverridesThem) {
     EXPECT_EQ(defaults.editorPhrase, u"愿25春季2各位学员考试都能顺利地通过"_s);
     EXPECT_EQ(defaults.developerOnCode, u"802147390"_s);
     EXPECT_EQ(defaults.developerOffCode, u"413029"_s);
-    EXPECT_EQ(defaults.problem(bank::loadBankText()), QString());
+    EXPECT_EQ(defaults.problem(bank::builtInBank()), QString());
 
     qputenv("LUNZHOU_DATA_DIR", "/tmp/elsewhere");
     qputenv("LUNZHOU_DEVELOPER_OFF_CODE", "55");
@@ -268,7 +268,7 @@ TEST_P(SettingsCheck, refusesCodesThatAreTheSameWithoutShowingThem) {
     settings.editorPhrase = QString::fromUtf8(c.phrase);
     settings.developerOnCode = QString::fromUtf8(c.onCode);
     settings.developerOffCode = QString::fromUtf8(c.offCode);
-    const QString problem = settings.problem(bank::loadBankText());
+    const QString problem = settings.problem(bank::builtInBank());
     if (c.named.isEmpty()) {
         EXPECT_EQ(problem, QString());
         return;

@@ -168,7 +168,7 @@ CommandLineAnswer listCourse(course::Language language) {
     }
     text += sourceLine(kBankFile,
                        language == course::Language::Chinese ? u"随机题库"_s : u"random bank"_s,
-                       folders.bankText(), language);
+                       folders.bank(), language);
     return {text};
 }
 

@@ -107,22 +107,10 @@ Read<lessons::Lesson> readLesson(const QByteArray& bytes, const QString& path, i
     }
 }
 
-// The bank text in `bytes`.
-Read<QString> readBank(const QByteArray& bytes, const QString& path) {
-    const std::optional<QString> text = bank::decodeBankText(bytes);
-    if (!text) {
-        return {std::nullopt,
-                {course::fault(u"B00"_s, course::wholeFile(path),
-                               {u"这不是 GB18030 文本"_s, u"not GB18030 text"_s})}};
-    }
-    Read<QString> read{*text, {}};
-    for (const QString& fault : bank::bankFaults(*text)) {
-        read.findings.push_back(course::fault(u"B00"_s, course::wholeFile(path), {fault, fault}));
-    }
-    if (course::hasFaults(read.findings)) {
-        read.value.reset();
-    }
-    return read;
+// The bank in `bytes`.
+Read<bank::Bank> readBank(const QByteArray& bytes, const QString& path) {
+    bank::BankRead read = bank::readBank(bytes, path);
+    return {std::move(read.bank), std::move(read.findings)};
 }
 
 }  // namespace
@@ -180,8 +168,8 @@ CourseChoice<lessons::Lesson> CourseFolders::lesson(int volume, int lesson) cons
         [&] { return lessons::loadLesson(volume, lesson); });
 }
 
-CourseChoice<QString> CourseFolders::bankText() const {
-    return choose<QString>(folders_, kBankFile, readBank, bank::loadBankText);
+CourseChoice<bank::Bank> CourseFolders::bank() const {
+    return choose<bank::Bank>(folders_, kBankFile, readBank, bank::builtInBank);
 }
 
 namespace {
@@ -233,9 +221,9 @@ Course CourseFolders::course() const {
         note(lessonFileName(volume, number), chosen);
         whole.lessons.push_back(std::move(chosen.value));
     }
-    CourseChoice<QString> bank = bankText();
-    note(kBankFile, bank);
-    whole.bankText = std::move(bank.value);
+    CourseChoice<bank::Bank> chosen = bank();
+    note(kBankFile, chosen);
+    whole.bank = std::move(chosen.value);
     return whole;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/BankText.h"
 #include "course/Findings.h"
 #include "lessons/Lesson.h"
 
@@ -36,7 +37,7 @@ struct CourseChoice {
 // and those faults.
 struct Course {
     std::vector<lessons::Lesson> lessons;  // in course order
-    QString bankText;
+    bank::Bank bank;
     QStringList folders;
     QStringList replaced;
     course::Findings faults;
@@ -54,7 +55,7 @@ public:
     explicit CourseFolders(QStringList folders) : folders_(std::move(folders)) {}
 
     CourseChoice<lessons::Lesson> lesson(int volume, int lesson) const;
-    CourseChoice<QString> bankText() const;
+    CourseChoice<bank::Bank> bank() const;
     // Every lesson and the bank; throws lessons::LessonError when a built-in lesson is broken.
     Course course() const;
 

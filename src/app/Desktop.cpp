@@ -104,8 +104,7 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     nameTheApplication();
     QApplication application(argc, argv);
     Settings settings = Settings::fromEnvironment();
-    const QString problem =
-        settings.problem(CourseFolders(settings.courseFolders).bankText().value);
+    const QString problem = settings.problem(CourseFolders(settings.courseFolders).bank().value);
     platform::QtWeb web;
     if (problem.isEmpty()) {
         // The first screen's check of the update page, under way while the rest gets ready.

@@ -70,7 +70,7 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
         return tools::resetConfirmScreen(program.store);
     }
     if (id == screens::RandomBank) {
-        CourseChoice<QString> bank = program.courseFolders.bankText();
+        CourseChoice<bank::Bank> bank = program.courseFolders.bank();
         return toldFirst(
             program, bank,
             bank::randomBankScreen(program.bank, program.store, program.random,

@@ -45,7 +45,7 @@ Settings Settings::fromEnvironment() {
     return settings;
 }
 
-QString Settings::problem(const QString& bankText) const {
+QString Settings::problem(const bank::Bank& bank) const {
     // The values are not shown: the message may be read by a student.
     struct Setting {
         const QString& value;
@@ -66,7 +66,7 @@ QString Settings::problem(const QString& bankText) const {
         }
     }
     for (const Setting& code : {onCode, offCode}) {
-        if (bank::acceptsAnywhere(bankText, code.value)) {
+        if (bank::acceptsAnywhere(bank, code.value)) {
             problems << u"设置 %1 的值是随机题库接受的一个答案，必须不同。The setting %1 is an "
                         "answer that the random bank accepts; it must differ."_s.arg(
                             QLatin1String(code.name));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/BankText.h"
 #include "course/Findings.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ struct Settings {
     // Why the program cannot run with these settings: one line for each pair of settings that
     // must differ and do not, and for each developer code that the random bank accepts as an
     // answer (typing that answer would switch developer mode instead); empty when it can.
-    QString problem(const QString& bankText) const;
+    QString problem(const bank::Bank& bank) const;
 };
 
 // A folder as a teacher writes it, on the command line or in a setting: "~" for the home

@@ -119,12 +119,12 @@ private:
     void opened(Screen& self) {
         self.setPeriod(kCoinsRefresh, 500);
         self.setPeriod(kStatisticsRefresh, 500);
-        state_.bankText = settings_.bankText;
+        state_.bank = settings_.bank;
         state_.started = false;
         for (const ui::Showable& control : kDeveloperSet) {
             self.setVisible(control, false);
         }
-        self.setText(kBankText, state_.bankText);
+        self.setText(kBankText, state_.bank.text);
         self.setFocus(kCount);
     }
 
@@ -245,11 +245,11 @@ private:
     Wallet wallet() const { return Wallet(store_, state_.carried); }
 
     void draw(Screen& self) {
-        state_.current = random_.between(1, kQuestionCount);
-        state_.pool = answerPool(state_.bankText, state_.current);
+        state_.current = random_.between(1, state_.bank.questionCount);
+        state_.pool = answerPool(state_.bank.text, state_.current);
         self.setCaption(kNumber, QString::number(state_.current));
         self.setCaption(kPool, poolPanelText(state_.pool));
-        self.setCaption(kPrompt, promptOf(state_.bankText, state_.current));
+        self.setCaption(kPrompt, promptOf(state_.bank.text, state_.current));
     }
 
     // One coin and one completed question for a rewarded answer, each added to what the

@@ -13,7 +13,7 @@ namespace lz::bank {
 // What the random bank keeps while the program runs: the drill, the coin file's text as
 // last read, and what has been earned but could not be saved yet.
 struct BankState {
-    QString bankText;
+    Bank bank;
     bool started = false;
     int remaining = 0;
     int current = 0;
@@ -26,8 +26,8 @@ struct BankState {
 struct BankSettings {
     QString developerOnCode;
     QString developerOffCode;
-    // The 51 questions: the built-in bank unless a teacher's course folder has another.
-    QString bankText = loadBankText();
+    // The built-in bank unless a teacher's course folder has another.
+    Bank bank = builtInBank();
 };
 
 // The random drill: questions drawn from the bank, answers taken without a confirm

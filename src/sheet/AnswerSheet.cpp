@@ -292,13 +292,13 @@ void putLesson(Pages& pages, const lessons::Lesson& lesson) {
     }
 }
 
-void putBank(Pages& pages, const QString& bankText) {
+void putBank(Pages& pages, const bank::Bank& bank) {
     Block heading;
     pages.text(heading, plain(u"随机题库"_s), kHeadingPoints);
     pages.gap(heading, 0.6);
     pages.put(heading);
     int number = 0;
-    for (const BankQuestion& question : bankQuestions(bankText)) {
+    for (const BankQuestion& question : bankQuestions(bank)) {
         putQuestion(pages, ++number, markBlanks(question.prompt),
                     u"答案："_s + quoted(question.answers), std::nullopt);
     }
@@ -317,7 +317,7 @@ int drawSheet(QPdfWriter& writer, QPainter& painter, const app::Course& course,
         putLesson(pages, lesson);
     }
     pages.newPage();
-    putBank(pages, course.bankText);
+    putBank(pages, course.bank);
     return pages.finish();
 }
 
@@ -398,15 +398,15 @@ MarkedText markBlanks(const QString& text) {
     return marked;
 }
 
-std::vector<BankQuestion> bankQuestions(const QString& bankText) {
+std::vector<BankQuestion> bankQuestions(const bank::Bank& bank) {
     std::vector<BankQuestion> questions;
-    for (int number = 1; number <= bank::kQuestionCount; ++number) {
-        QString prompt = bank::promptOf(bankText, number);
+    for (int number = 1; number <= bank.questionCount; ++number) {
+        QString prompt = bank::promptOf(bank.text, number);
         if (prompt.endsWith(u"\r\n"_s)) {
             prompt.chop(2);
         }
         QStringList answers;
-        for (const QString& answer : bank::answerPool(bankText, number)) {
+        for (const QString& answer : bank::answerPool(bank.text, number)) {
             if (answer != bank::kPlaceholder && !answers.contains(answer)) {
                 answers << answer;
             }

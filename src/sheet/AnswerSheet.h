@@ -36,6 +36,6 @@ struct BankQuestion {
     QString prompt;
     QStringList answers;
 };
-std::vector<BankQuestion> bankQuestions(const QString& bankText);
+std::vector<BankQuestion> bankQuestions(const bank::Bank& bank);
 
 }  // namespace lz::sheet
