@@ -78,24 +78,21 @@ FolderFile readFolderFile(const QString& path, const QString& shownAs) {
     return file;
 }
 
-// The lesson in `bytes`, which must be the one its name says, or its fault.
+// The lesson in `bytes`, which must be the one its name says, or its faults.
 std::variant<lessons::Lesson, QStringList> readLesson(const QByteArray& bytes, const QString& path,
                                                       int volume, int lesson) {
-    try {
-        lessons::Lesson read = lessons::parseLesson(bytes, path, builtInPictureExists);
-        if (read.volume == volume && read.lesson == lesson) {
-            return read;
-        }
-        return QStringList{
-            u"%1: volume: the file is volume %2's lesson %3 by its name, but says volume %4, "
-            "lesson %5"_s.arg(path)
-                .arg(volume)
-                .arg(lesson)
-                .arg(read.volume)
-                .arg(read.lesson)};
-    } catch (const lessons::LessonError& error) {
-        return QStringList{QString::fromStdString(error.what())};
+    lessons::LessonRead read = lessons::readLesson(
+        bytes, path, course::LessonNumber{volume, lesson}, builtInPictureExists);
+    if (read.lesson) {
+        return std::move(*read.lesson);
     }
+    QStringList faults;
+    for (const course::Finding& finding : read.findings) {
+        if (finding.severity == course::Severity::Fault) {
+            faults << course::describe(finding, course::Language::Chinese).chopped(1);
+        }
+    }
+    return faults;
 }
 
 // The bank text in `bytes`, or its faults as "file: entry: what".
