@@ -110,7 +110,8 @@ TEST(CommandLine, aCourseIsExportedAndCheckedWithoutADisplay) {
     lesson.close();
     const Outcome faulty = runProgram({u"--check-course"_s, folder});
     EXPECT_EQ(faulty.status, 1);
-    EXPECT_EQ(faulty.out, lesson.fileName() + u": (top): an object is needed here\n"_s + folder +
+    EXPECT_EQ(faulty.out, lesson.fileName() +
+                              u":1:1: 错误 L03: 这里应是一个对象 {…}\n    []\n    ^\n"_s + folder +
                               u": files checked: 15; faults: 1\n"_s);
 
     const Outcome again = runProgram({u"--export-course"_s, folder});

@@ -55,7 +55,8 @@ protected:
     void play(const QByteArray& json = kSmallLesson) {
         const lessons::LessonRead read = lessons::readLesson(json, u"small.json"_s, std::nullopt,
                                                              [](const QString&) { return true; });
-        ASSERT_TRUE(read.lesson) << describe(read.findings, course::Language::English).toStdString();
+        ASSERT_TRUE(read.lesson)
+            << describe(read.findings, course::Language::English).toStdString();
         EXPECT_TRUE(read.findings.empty())
             << describe(read.findings, course::Language::English).toStdString();
         const lessons::Lesson& lesson = *read.lesson;

@@ -132,10 +132,10 @@ public:
     Value root() {
         skipBlanks();
         if (atEnd()) {
-            document_.findings.push_back(course::fault(
-                u"J02"_s, course::wholeFile(document_.source.file),
-                {u"文件是空的：课文件是一个对象，从 { 写到 }"_s,
-                 u"the file is empty: a lesson file is one object, from { to }"_s}));
+            document_.findings.push_back(
+                course::fault(u"J02"_s, course::wholeFile(document_.source.file),
+                              {u"文件是空的：课文件是一个对象，从 { 写到 }"_s,
+                               u"the file is empty: a lesson file is one object, from { to }"_s}));
             throw Stop{};
         }
         Value root = value(0);
@@ -143,8 +143,7 @@ public:
         if (!atEnd()) {
             fail(u"J13"_s, pos_,
                  {u"文件的内容在前面已经结束，这里多出了 %1：请删掉它"_s.arg(quoted(rest())),
-                  u"the file's content has ended before this %1: delete it"_s.arg(
-                      quoted(rest()))});
+                  u"the file's content has ended before this %1: delete it"_s.arg(quoted(rest()))});
         }
         return root;
     }
@@ -190,8 +189,7 @@ private:
             }
             if (next == to ? endsAtTo : QStringView(u",:]}").contains(text_[next])) {
                 fail(u"J03"_s, at,
-                     {u"文字中有全角引号%1：如果文字到这里结束，请改用半角引号 \""_s.arg(
-                          text_[at]),
+                     {u"文字中有全角引号%1：如果文字到这里结束，请改用半角引号 \""_s.arg(text_[at]),
                       u"full-width quote %1 in a text: if the text ends here, use the straight "
                       "quote \""_s.arg(text_[at])});
             }
@@ -238,10 +236,11 @@ private:
         }
         for (const FullWidth& mark : kFullWidth) {
             if (c == mark.character) {
-                fail(u"J04"_s, pos_,
-                     {u"全角%1%2：请改用半角的 %3"_s.arg(mark.name.zh, c, QLatin1String(mark.meant)),
-                      u"full-width %1 %2: use %3"_s.arg(mark.name.en, c,
-                                                        QLatin1String(mark.meant))});
+                fail(
+                    u"J04"_s, pos_,
+                    {u"全角%1%2：请改用半角的 %3"_s.arg(mark.name.zh, c, QLatin1String(mark.meant)),
+                     u"full-width %1 %2: use %3"_s.arg(mark.name.en, c,
+                                                       QLatin1String(mark.meant))});
             }
         }
         if (c >= u'０' && c <= u'９') {
@@ -308,9 +307,9 @@ private:
             Value::Kind kind;
             bool flag;
         };
-        for (const Word& word : {Word{u"true", Value::Kind::Flag, true},
-                                 Word{u"false", Value::Kind::Flag, false},
-                                 Word{u"null", Value::Kind::Null, false}}) {
+        for (const Word& word :
+             {Word{u"true", Value::Kind::Flag, true}, Word{u"false", Value::Kind::Flag, false},
+              Word{u"null", Value::Kind::Null, false}}) {
             if (QStringView(text_).mid(pos_).startsWith(word.word) &&
                 !peek(word.word.size()).isLetterOrNumber()) {
                 Value value = made(word.kind, pos_);
@@ -363,8 +362,7 @@ private:
                     break;
                 }
                 const QChar c = peek();
-                if (c == u'"' ||
-                    (!object && (c == u'{' || c == u'[' || c == u'-' || isDigit(c)))) {
+                if (c == u'"' || (!object && (c == u'{' || c == u'[' || c == u'-' || isDigit(c)))) {
                     missingComma();
                 }
                 unexpected(object ? Words{u"逗号 , 或 }"_s, u"a comma , or }"_s}
@@ -435,8 +433,8 @@ private:
                 fail(u"J10"_s, pos_,
                      {u"文字中有控制字符 U+%1：请删掉它（制表符请写成 \\t）"_s.arg(
                           c.unicode(), 4, 16, QLatin1Char('0')),
-                      u"control character U+%1 in a text: delete it (write \\t for a tab)"_s
-                          .arg(c.unicode(), 4, 16, QLatin1Char('0'))});
+                      u"control character U+%1 in a text: delete it (write \\t for a tab)"_s.arg(
+                          c.unicode(), 4, 16, QLatin1Char('0'))});
             }
             if (c == u'\\') {
                 text += escape(start);
@@ -461,9 +459,9 @@ private:
         }
         const QChar c = text_[pos_];
         ++pos_;
-        static const QHash<QChar, QChar> simple = {
-            {u'"', u'"'}, {u'\\', u'\\'}, {u'/', u'/'},  {u'b', u'\b'},
-            {u'f', u'\f'}, {u'n', u'\n'}, {u'r', u'\r'}, {u't', u'\t'}};
+        static const QHash<QChar, QChar> simple = {{u'"', u'"'},  {u'\\', u'\\'}, {u'/', u'/'},
+                                                   {u'b', u'\b'}, {u'f', u'\f'},  {u'n', u'\n'},
+                                                   {u'r', u'\r'}, {u't', u'\t'}};
         if (const auto it = simple.constFind(c); it != simple.constEnd()) {
             return *it;
         }
@@ -579,10 +577,10 @@ Document read(const QByteArray& bytes, const QString& file) {
     Decoded decoded = decode(bytes);
     Document document{{file, std::move(decoded.text)}, std::nullopt, {}};
     if (decoded.firstBad >= 0) {
-        document.findings.push_back(course::fault(
-            u"J01"_s, course::placeAt(document.source, decoded.firstBad),
-            {u"这里的字节不是 UTF-8 文字：请把文件另存为 UTF-8 编码"_s,
-             u"these bytes are not UTF-8 text: save the file as UTF-8"_s}));
+        document.findings.push_back(
+            course::fault(u"J01"_s, course::placeAt(document.source, decoded.firstBad),
+                          {u"这里的字节不是 UTF-8 文字：请把文件另存为 UTF-8 编码"_s,
+                           u"these bytes are not UTF-8 text: save the file as UTF-8"_s}));
         return document;
     }
     Parser parser(document);

@@ -171,8 +171,8 @@ public:
     bool isText() const { return value().kind == json::Value::Kind::Text; }
     Entry operator[](const QString& key) const {
         const json::Member* member = object().member(key);
-        return Entry(reader_, member ? &member->value : nullptr, joined(where_, {key, key}),
-                     where_, key, value_->at);
+        return Entry(reader_, member ? &member->value : nullptr, joined(where_, {key, key}), where_,
+                     key, value_->at);
     }
     Entry at(qsizetype index) const {
         return Entry(reader_, &list().items[size_t(index)],
@@ -183,10 +183,10 @@ public:
     std::vector<std::pair<QString, Entry>> members() const {
         std::vector<std::pair<QString, Entry>> members;
         for (const json::Member& member : object().members) {
-            members.emplace_back(member.key, Entry(reader_, &member.value,
-                                                   joined(where_, {quoted(member.key),
-                                                                   quoted(member.key)}),
-                                                   where_, member.key, value_->at));
+            members.emplace_back(
+                member.key, Entry(reader_, &member.value,
+                                  joined(where_, {quoted(member.key), quoted(member.key)}), where_,
+                                  member.key, value_->at));
         }
         return members;
     }
@@ -205,16 +205,16 @@ public:
     }
     QString text() const {
         if (!isText()) {
-            fail(u"L03"_s, {u"这里应是用双引号括起来的文字"_s,
-                            u"a text in double quotes is needed here"_s});
+            fail(u"L03"_s,
+                 {u"这里应是用双引号括起来的文字"_s, u"a text in double quotes is needed here"_s});
         }
         const QString& text = value_->text;
         // Every text of a lesson fits a message box, a label or an answer box that stays quick
         // to lay out; the built-in ones are shorter than 200 characters.
         if (text.size() > kMostTextCharacters) {
-            fail(u"L05"_s, {u"文字太长：最多 %1 个字符"_s.arg(kMostTextCharacters),
-                            u"a text of at most %1 characters is needed here"_s.arg(
-                                kMostTextCharacters)});
+            fail(u"L05"_s,
+                 {u"文字太长：最多 %1 个字符"_s.arg(kMostTextCharacters),
+                  u"a text of at most %1 characters is needed here"_s.arg(kMostTextCharacters)});
         }
         if (text.contains(QChar(0))) {
             fail(u"L06"_s, {u"文字中不能有字符 U+0000（\\u0000）：请删掉它"_s,
@@ -257,8 +257,8 @@ public:
     }
     QRect place() const {
         if (size() != 4) {
-            fail(u"L07"_s, {u"位置应写成 [左, 上, 宽, 高]"_s,
-                            u"a place is [left, top, width, height]"_s});
+            fail(u"L07"_s,
+                 {u"位置应写成 [左, 上, 宽, 高]"_s, u"a place is [left, top, width, height]"_s});
         }
         return QRect(at(0).number(-2000, 2000), at(1).number(-2000, 2000), at(2).number(0, 4000),
                      at(3).number(0, 4000));
@@ -273,16 +273,17 @@ public:
             if (std::none_of(known.begin(), known.end(),
                              [&](const char* name) { return member.key == QLatin1String(name); })) {
                 const Words hint = didYouMean(member.key, known);
-                reader_.warn(u"L02"_s, member.keyAt, where_,
-                             hint.zh.isEmpty()
-                                 ? Words{u"程序不认识键 \"%1\"，会略过它：请检查拼写，或删掉它"_s
-                                             .arg(quoted(member.key)),
-                                         u"unknown key \"%1\", left aside: check its spelling "
-                                         "or delete it"_s.arg(quoted(member.key))}
-                                 : Words{u"程序不认识键 \"%1\"，会略过它；"_s.arg(
-                                             quoted(member.key)) + hint.zh,
-                                         u"unknown key \"%1\", left aside"_s.arg(
-                                             quoted(member.key)) + hint.en});
+                reader_.warn(
+                    u"L02"_s, member.keyAt, where_,
+                    hint.zh.isEmpty()
+                        ? Words{u"程序不认识键 \"%1\"，会略过它：请检查拼写，或删掉它"_s.arg(
+                                    quoted(member.key)),
+                                u"unknown key \"%1\", left aside: check its spelling "
+                                "or delete it"_s.arg(quoted(member.key))}
+                        : Words{u"程序不认识键 \"%1\"，会略过它；"_s.arg(quoted(member.key)) +
+                                    hint.zh,
+                                u"unknown key \"%1\", left aside"_s.arg(quoted(member.key)) +
+                                    hint.en});
             }
         }
     }
@@ -301,7 +302,7 @@ private:
     const json::Value& value() const {
         if (!value_) {
             reader_.fault(u"L01"_s, parentAt_, parent_,
-                          {u"缺少键 \"%1\"：请补上"_s.arg(key_),
+                          {u"缺少键 \"%1\"，请补上"_s.arg(key_),
                            u"the key \"%1\" is missing: add it"_s.arg(key_)});
         }
         return *value_;
@@ -338,10 +339,10 @@ class Controls {
 public:
     void declare(const Entry& where, const QString& name, ui::ControlKind kind) {
         if (kinds_.contains(name)) {
-            where.fail(u"L10"_s, {u"名称 %1 已经给了另一个控件：每个控件要有自己的名称"_s.arg(
-                                      quoted(name)),
-                                  u"the name %1 is given to two controls: each control needs "
-                                  "a name of its own"_s.arg(quoted(name))});
+            where.fail(u"L10"_s,
+                       {u"名称 %1 已经给了另一个控件：每个控件要有自己的名称"_s.arg(quoted(name)),
+                        u"the name %1 is given to two controls: each control needs "
+                        "a name of its own"_s.arg(quoted(name))});
         }
         kinds_.insert(name, kind);
     }
@@ -426,8 +427,8 @@ Target readTarget(const Entry& entry, const QuestionContext& context) {
         }
         return TrioControls{trio};
     }
-    return context.controls.need<ui::Showable>(
-        entry, name, {u"没有名为 %1 的控件"_s, u"no control named %1"_s});
+    return context.controls.need<ui::Showable>(entry, name,
+                                               {u"没有名为 %1 的控件"_s, u"no control named %1"_s});
 }
 
 Step readStep(const Entry& entry, const QuestionContext& context) {
@@ -447,9 +448,11 @@ Step readStep(const Entry& entry, const QuestionContext& context) {
             return steps::StartCycle{};
         }
         const Words hint = didYouMean(name, {"next", "complete", "startCycle"});
-        entry.fail(u"L15"_s, {u"步骤应是 \"next\"、\"complete\"、\"startCycle\" 或一个对象"_s + hint.zh,
-                              u"the step is \"next\", \"complete\", \"startCycle\" or an "
-                              "object"_s + hint.en});
+        entry.fail(u"L15"_s,
+                   {u"步骤应是 \"next\"、\"complete\"、\"startCycle\" 或一个对象"_s + hint.zh,
+                    u"the step is \"next\", \"complete\", \"startCycle\" or an "
+                    "object"_s +
+                        hint.en});
     }
     const std::vector<std::pair<QString, Entry>> members = entry.members();
     if (members.size() != 1) {
@@ -522,7 +525,8 @@ QString answerOf(const Entry& entry, bool emptyIsASlip) {
                       "stands: use a plain blank (write a meant one as \\u3000)"_s});
     }
     const auto fullWidth = [](QChar c) {
-        return (c >= u'０' && c <= u'９') || (c >= u'Ａ' && c <= u'Ｚ') || (c >= u'ａ' && c <= u'ｚ');
+        return (c >= u'０' && c <= u'９') || (c >= u'Ａ' && c <= u'Ｚ') ||
+               (c >= u'ａ' && c <= u'ｚ');
     };
     if (const auto it = std::find_if(written.begin(), written.end(), fullWidth);
         it != written.end()) {
@@ -554,7 +558,8 @@ Question readQuestion(const Entry& entry, const QuestionContext& context) {
                  answerOf(cell[u"answer"_s], false)});
         }
         if (question.cells.empty()) {
-            cells.fail(u"L14"_s, {u"格子题至少要有一个格子"_s, u"a grid question needs its cells"_s});
+            cells.fail(u"L14"_s,
+                       {u"格子题至少要有一个格子"_s, u"a grid question needs its cells"_s});
         }
     } else {
         const Entry answers = entry[u"answers"_s];
@@ -634,9 +639,9 @@ void readScreen(Lesson& lesson, const Entry& root,
                          picture[u"image"_s].text(), picture[u"description"_s].text()};
             if (!pictureExists(read.image)) {
                 picture[u"image"_s].fail(
-                    u"L12"_s, {u"程序中没有图片 %1：请检查图片的名称"_s.arg(quoted(read.image)),
-                               u"the program has no picture %1: check its name"_s.arg(
-                                   quoted(read.image))});
+                    u"L12"_s,
+                    {u"程序中没有图片 %1：请检查图片的名称"_s.arg(quoted(read.image)),
+                     u"the program has no picture %1: check its name"_s.arg(quoted(read.image))});
             }
             lesson.pictures.push_back(read);
         }
@@ -729,8 +734,8 @@ CaptionCycle readCaptionCycle(const Entry& cycle) {
                       cycle[u"period"_s].number(kLeastCyclePeriodMs, 3600000),
                       cycle[u"counter"_s].number(1, 1000), cycle[u"lines"_s].texts()};
     if (read.lines.size() + 1 != read.counter) {
-        cycle[u"lines"_s].fail(u"L14"_s, {u"行数应比 counter 少一"_s,
-                                          u"one line fewer than the counter is needed"_s});
+        cycle[u"lines"_s].fail(
+            u"L14"_s, {u"行数应比 counter 少一"_s, u"one line fewer than the counter is needed"_s});
     }
     return read;
 }
@@ -798,9 +803,9 @@ std::optional<Lesson> readLessonFrom(Reader& reader, const Entry& root, const QS
         controls = declareControls(lesson, root);
         resolveNamedControls(lesson, root, controls);
         if (questions.size() == 0 || questions.size() > lesson.trioCount()) {
-            questions.fail(u"L14"_s, {u"应有 1 到 %1 道题，每组一道"_s.arg(lesson.trioCount()),
-                                      u"from 1 to %1 questions, one for each trio"_s.arg(
-                                          lesson.trioCount())});
+            questions.fail(
+                u"L14"_s, {u"应有 1 到 %1 道题，每组一道"_s.arg(lesson.trioCount()),
+                           u"from 1 to %1 questions, one for each trio"_s.arg(lesson.trioCount())});
         }
     });
     if (!sound) {
@@ -846,9 +851,9 @@ Lesson loadLesson(int volume, int lesson) {
     if (!data.open(QIODevice::ReadOnly)) {
         throw LessonError(u"%1: missing"_s.arg(file).toStdString());
     }
-    LessonRead read = readLesson(
-        data.readAll(), file, course::LessonNumber{volume, lesson},
-        [](const QString& image) { return QFile::exists(assets::resource(image)); });
+    LessonRead read =
+        readLesson(data.readAll(), file, course::LessonNumber{volume, lesson},
+                   [](const QString& image) { return QFile::exists(assets::resource(image)); });
     if (!read.lesson) {
         throw LessonError(describe(read.findings, course::Language::Chinese).toStdString());
     }
