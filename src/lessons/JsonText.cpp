@@ -20,15 +20,8 @@ const Member* Value::member(QStringView key) const {
 
 QString quoted(QStringView text) {
     constexpr qsizetype kMostShown = 40;
-    QString shown;
-    for (const QChar character : text.left(kMostShown)) {
-        if (character.unicode() < 0x20 || character.unicode() == 0x7f) {
-            shown += u"\\x%1"_s.arg(character.unicode(), 2, 16, QLatin1Char('0'));
-        } else {
-            shown += character;
-        }
-    }
-    return text.size() > kMostShown ? shown + u"…"_s : shown;
+    return text.size() > kMostShown ? course::escaped(text.left(kMostShown)) + u"…"_s
+                                    : course::escaped(text);
 }
 
 namespace {
