@@ -135,7 +135,7 @@ TEST(CourseFolder, aFaultyFileIsToldOnceAndTheBuiltInLessonRuns) {
     teacher.put(kLesson, changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s));
     const QString told =
         u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s + teacher.path(kLesson) +
-        u":20:18: 错误 L14: 第 1 题的 answers：至少要有一个答案；确认按钮什么也不做时写 "
+        u":20:18: 错误 L13: 第 1 题的 answers：至少要有一个答案；确认按钮什么也不做时写 "
         "null\n"
         "          \"answers\": [],\n"
         "                     ^"_s;
@@ -176,23 +176,23 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
          u":1:1: 错误 L01: 缺少键 \"volume\"，请补上"_s},
         {"the return button named as an answer box", kLesson,
          changed(kLesson, uR"("returnButton": "按钮26")"_s, uR"("returnButton": "编辑框1")"_s),
-         u":8:19: 错误 L10: returnButton：名称 编辑框1 已经给了另一个控件"_s},
+         u":8:19: 错误 L09: returnButton：名称 编辑框1 已经给了另一个控件"_s},
         {"the return button named as a prompt label", kLesson,
          changed(kLesson, uR"("returnButton": "按钮26")"_s, uR"("returnButton": "标签1")"_s),
-         u":8:19: 错误 L10: returnButton：名称 标签1 已经给了另一个控件"_s},
+         u":8:19: 错误 L09: returnButton：名称 标签1 已经给了另一个控件"_s},
         {"an extra label named as an answer box", kLesson,
          changed(kLesson, uR"({"name": "标签24", "kind": "label")"_s,
                  uR"({"name": "编辑框1", "kind": "label")"_s),
-         u":9:25: 错误 L10: 第 1 个控件的 name：名称 编辑框1 已经给了另一个控件"_s},
+         u":9:25: 错误 L09: 第 1 个控件的 name：名称 编辑框1 已经给了另一个控件"_s},
         {"a picture named as a confirm button", kLesson,
          changed(kLesson, uR"({"name": "图片框1", "place")"_s, uR"({"name": "按钮3", "place")"_s),
-         u":10:25: 错误 L10: 第 1 张图片的 name：名称 按钮3 已经给了另一个控件"_s},
+         u":10:25: 错误 L09: 第 1 张图片的 name：名称 按钮3 已经给了另一个控件"_s},
         {"a level text that would reset the volume", kLesson,
          changed(kLesson, uR"("levelText": "1")"_s, uR"("levelText": "0")"_s),
-         u":13:18: 错误 L13: completion 的 levelText：本课写入的等级是 \"1\"，课文件不能改变"_s},
+         u":13:18: 错误 L12: completion 的 levelText：本课写入的等级是 \"1\"，课文件不能改变"_s},
         {"a threshold that would always write", kLesson,
          changed(kLesson, uR"("threshold": 1,)"_s, uR"("threshold": 1000000,)"_s),
-         u":12:18: 错误 L13: completion 的 threshold：本课在等级低于 1 时写入等级，课文件不能改变"_s},
+         u":12:18: 错误 L12: completion 的 threshold：本课在等级低于 1 时写入等级，课文件不能改变"_s},
         {"an answer longer than any text", kLesson,
          changed(
              kLesson, uR"("answers": ["垂直 平行"])"_s,
@@ -204,15 +204,15 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
         {"an empty step list", kLesson,
          changed(kLesson, uR"("answers": ["垂直 平行"],)"_s,
                  uR"("answers": ["垂直 平行"], "then": [],)"_s),
-         u":20:37: 错误 L14: 第 1 题的 then：至少要有一步"_s},
+         u":20:37: 错误 L13: 第 1 题的 then：至少要有一步"_s},
         {"a caption cycle of 1 ms", u"lessons/v2-l6.json"_s,
          changed(u"lessons/v2-l6.json"_s, uR"("period": 2000)"_s, uR"("period": 1)"_s),
          u":11:63: 错误 L04: captionCycle 的 period：这里应是 100 到 3600000 之间的整数"_s},
         {"an empty answer list", kLesson,
          changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s),
-         u":20:18: 错误 L14: 第 1 题的 answers：至少要有一个答案"_s},
+         u":20:18: 错误 L13: 第 1 题的 answers：至少要有一个答案"_s},
         {"another lesson's file", u"lessons/v1-l2.json"_s, app::builtInCourseFile(kLesson),
-         u":3:13: 错误 L09: lesson：文件名说这是第 1 册第 2 课，这里却写第 1 课：请改为 2"_s},
+         u":3:13: 错误 L08: lesson：文件名说这是第 1 册第 2 课，这里却写第 1 课：请改为 2"_s},
         {"a bank block missing", kBank, QByteArray(bank).remove(block12, block13 - block12),
          u": question 12: no prompt as a line 12图…, ended by 图12"_s},
         {"a bank slot missing", kBank,

@@ -74,8 +74,14 @@ void PrintTo(const FileCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The finding as its case expects it: code, place and words, in both languages.
-void expectFinding(const course::Finding& finding, const FileCase& c) {
+// The case's change gives one finding of `severity`, with the case's code, place and words in
+// both languages, and a lesson only when the finding is a warning.
+void expectOneFinding(const FileCase& c, Severity severity) {
+    const lessons::LessonRead result = read(changed(c.from, c.to));
+    EXPECT_EQ(result.lesson.has_value(), severity == Severity::Warning);
+    ASSERT_EQ(result.findings.size(), 1u) << shown(result.findings);
+    const course::Finding& finding = result.findings[0];
+    EXPECT_EQ(finding.severity, severity);
     EXPECT_EQ(finding.code, QLatin1String(c.code));
     EXPECT_EQ(finding.place.file, kFile);
     EXPECT_EQ(finding.place.line, c.line);
@@ -89,12 +95,7 @@ class BrokenFile : public testing::TestWithParam<FileCase> {};
 
 // A broken file gives no lesson and one fault, where the teacher has to change something.
 TEST_P(BrokenFile, givesItsFaultAtItsPlace) {
-    const FileCase& c = GetParam();
-    const lessons::LessonRead result = read(changed(c.from, c.to));
-    EXPECT_FALSE(result.lesson);
-    ASSERT_EQ(result.findings.size(), 1u) << shown(result.findings);
-    EXPECT_EQ(result.findings[0].severity, Severity::Fault);
-    expectFinding(result.findings[0], c);
+    expectOneFinding(GetParam(), Severity::Fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,14 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
          u"\"知识"_s + QString(2000, u'x') + u"\""_s, "L05", 10, 38,
          "question 1, tip, text: a text of at most 2000"},
         {"a NUL in a text", u"\"知识一\""_s, u"\"知识\\u0000\""_s, "L06", 10, 38, "U+0000"},
-        {"a prompt step past the questions", u"[\"complete\"]"_s, u"[{\"prompt\": 3}]"_s, "L11", 11,
+        {"a prompt step past the questions", u"[\"complete\"]"_s, u"[{\"prompt\": 3}]"_s, "L10", 11,
          76, "question 2, step 1, prompt: no prompt label or question 3"},
         {"a level the course does not write", u"\"completion\": {"_s,
-         u"\"completion\": {\"levelText\": \"8\", "_s, "L13", 6, 31,
+         u"\"completion\": {\"levelText\": \"8\", "_s, "L12", 6, 31,
          "completion, levelText: this lesson writes the level \"1\""},
         {"a control of no kind", u"\"returnButton\": \"按钮27\","_s,
          u"\"returnButton\": \"按钮27\", \"controls\": [{\"name\": \"标签9\", \"kind\": \"lable\", \"place\": [0, 0, 1, 1], \"caption\": \"\", \"visible\": true}],"_s,
-         "L15", 5, 64,
+         "L14", 5, 64,
          "control 1, kind: the kind is \"label\", \"button\" or \"box\"; did you mean "
          "\"label\"?"}}));
 
@@ -181,29 +182,24 @@ class SlipInFile : public testing::TestWithParam<FileCase> {};
 
 // A likely slip gives a warning at its place, and the lesson as it stands.
 TEST_P(SlipInFile, givesAWarningAndTheLesson) {
-    const FileCase& c = GetParam();
-    const lessons::LessonRead result = read(changed(c.from, c.to));
-    EXPECT_TRUE(result.lesson);
-    ASSERT_EQ(result.findings.size(), 1u) << shown(result.findings);
-    EXPECT_EQ(result.findings[0].severity, Severity::Warning);
-    expectFinding(result.findings[0], c);
+    expectOneFinding(GetParam(), Severity::Warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Warnings, SlipInFile,
     testing::ValuesIn(std::vector<FileCase>{
-        {"an empty answer beside others", u"[\"垂直 平行\"]"_s, u"[\"垂直 平行\", \"\"]"_s, "L17",
+        {"an empty answer beside others", u"[\"垂直 平行\"]"_s, u"[\"垂直 平行\", \"\"]"_s, "L16",
          9, 48, "question 1, answer 2: an empty answer"},
-        {"a blank before an answer", u"[\"垂直 平行\"]"_s, u"[\" 垂直 平行\"]"_s, "L18", 9, 40,
+        {"a blank before an answer", u"[\"垂直 平行\"]"_s, u"[\" 垂直 平行\"]"_s, "L17", 9, 40,
          "a blank at the start"},
-        {"a blank after an answer", u"[\"垂直 平行\"]"_s, u"[\"垂直 平行 \"]"_s, "L18", 9, 45,
+        {"a blank after an answer", u"[\"垂直 平行\"]"_s, u"[\"垂直 平行 \"]"_s, "L17", 9, 45,
          "a blank at the end"},
-        {"a full-width blank in an answer", u"[\"垂直 平行\"]"_s, u"[\"垂直　平行\"]"_s, "L19", 9,
+        {"a full-width blank in an answer", u"[\"垂直 平行\"]"_s, u"[\"垂直　平行\"]"_s, "L18", 9,
          42, "a full-width blank"},
-        {"a full-width digit in an answer", u"[\"甲\"]"_s, u"[\"甲１\"]"_s, "L20", 11, 37,
+        {"a full-width digit in an answer", u"[\"甲\"]"_s, u"[\"甲１\"]"_s, "L19", 11, 37,
          "full-width １ in the answer: the course's answers use half-width digits and letters; "
          "write 1"},
-        {"a full-width letter in an answer", u"[\"甲\"]"_s, u"[\"ａ甲\"]"_s, "L20", 11, 36,
+        {"a full-width letter in an answer", u"[\"甲\"]"_s, u"[\"ａ甲\"]"_s, "L19", 11, 36,
          "write a"},
         {"a key given twice", u"\"wrong\": \"错二\""_s, u"\"wrong\": \"错\", \"wrong\": \"错二\""_s,
          "J17", 11, 55, "the key \"wrong\" appears twice; the later one is used"},
@@ -298,7 +294,7 @@ TEST(LessonFile, theFileHoldsTheLessonItsNameSays) {
         {std::nullopt, nullptr, 0, ""},
         {course::LessonNumber{2, 1}, "L08", 13,
          "the file's name says volume 2, lesson 1, but this says volume 1: write 2"},
-        {course::LessonNumber{1, 2}, "L09", 26,
+        {course::LessonNumber{1, 2}, "L08", 26,
          "the file's name says volume 1, lesson 2, but this says lesson 1: write 2"},
     };
     for (const auto& c : cases) {

@@ -327,7 +327,7 @@ ui::ControlKind controlKind(const Entry& entry) {
         return ui::ControlKind::EditBox;
     }
     const Words hint = didYouMean(kind, {"label", "button", "box"});
-    entry.fail(u"L15"_s, {u"kind 应是 \"label\"、\"button\" 或 \"box\""_s + hint.zh,
+    entry.fail(u"L14"_s, {u"kind 应是 \"label\"、\"button\" 或 \"box\""_s + hint.zh,
                           u"the kind is \"label\", \"button\" or \"box\""_s + hint.en});
 }
 
@@ -338,7 +338,7 @@ class Controls {
 public:
     void declare(const Entry& where, const QString& name, ui::ControlKind kind) {
         if (kinds_.contains(name)) {
-            where.fail(u"L10"_s,
+            where.fail(u"L09"_s,
                        {u"名称 %1 已经给了另一个控件：每个控件要有自己的名称"_s.arg(quoted(name)),
                         u"the name %1 is given to two controls: each control needs "
                         "a name of its own"_s.arg(quoted(name))});
@@ -355,7 +355,7 @@ public:
                 return *control;
             }
         }
-        where.fail(u"L11"_s, {fault.zh.arg(quoted(name)), fault.en.arg(quoted(name))});
+        where.fail(u"L10"_s, {fault.zh.arg(quoted(name)), fault.en.arg(quoted(name))});
     }
 
 private:
@@ -421,7 +421,7 @@ Target readTarget(const Entry& entry, const QuestionContext& context) {
         bool ok = false;
         const int trio = name.mid(6).toInt(&ok);
         if (!ok || trio < 1 || trio > context.lesson.trioCount()) {
-            entry.fail(u"L11"_s, {u"没有第 %1 组（标签、编辑框和按钮）"_s.arg(quoted(name.mid(6))),
+            entry.fail(u"L10"_s, {u"没有第 %1 组（标签、编辑框和按钮）"_s.arg(quoted(name.mid(6))),
                                   u"no trio %1"_s.arg(quoted(name.mid(6)))});
         }
         return TrioControls{trio};
@@ -441,13 +441,13 @@ Step readStep(const Entry& entry, const QuestionContext& context) {
         }
         if (name == QLatin1String("startCycle")) {
             if (!context.lesson.captionCycle) {
-                entry.fail(u"L16"_s, {u"本课没有 captionCycle，不能用 \"startCycle\""_s,
+                entry.fail(u"L15"_s, {u"本课没有 captionCycle，不能用 \"startCycle\""_s,
                                       u"the lesson has no caption cycle"_s});
             }
             return steps::StartCycle{};
         }
         const Words hint = didYouMean(name, {"next", "complete", "startCycle"});
-        entry.fail(u"L15"_s,
+        entry.fail(u"L14"_s,
                    {u"步骤应是 \"next\"、\"complete\"、\"startCycle\" 或一个对象"_s + hint.zh,
                     u"the step is \"next\", \"complete\", \"startCycle\" or an "
                     "object"_s +
@@ -455,7 +455,7 @@ Step readStep(const Entry& entry, const QuestionContext& context) {
     }
     const std::vector<std::pair<QString, Entry>> members = entry.members();
     if (members.size() != 1) {
-        entry.fail(u"L16"_s, {u"一个步骤对象只能有一个键，如 {\"show\": […]}"_s,
+        entry.fail(u"L15"_s, {u"一个步骤对象只能有一个键，如 {\"show\": […]}"_s,
                               u"a step object has exactly one key, e.g. {\"show\": […]}"_s});
     }
     const auto& [key, value] = members.front();
@@ -469,14 +469,14 @@ Step readStep(const Entry& entry, const QuestionContext& context) {
     if (key == QLatin1String("prompt")) {
         const int trio = value.number(1, 999);
         if (trio > context.lesson.labels || trio > context.questionCount) {
-            value.fail(u"L11"_s, {u"没有第 %1 个提示标签或第 %1 题"_s.arg(trio),
+            value.fail(u"L10"_s, {u"没有第 %1 个提示标签或第 %1 题"_s.arg(trio),
                                   u"no prompt label or question %1"_s.arg(trio)});
         }
         return steps::Prompt{trio};
     }
     if (key == QLatin1String("caption")) {
         if (value.size() != 2) {
-            value.fail(u"L16"_s, {u"caption 步骤应写成 [标签, 文字]"_s,
+            value.fail(u"L15"_s, {u"caption 步骤应写成 [标签, 文字]"_s,
                                   u"a caption step is [label, text]"_s});
         }
         return steps::Caption{
@@ -485,7 +485,7 @@ Step readStep(const Entry& entry, const QuestionContext& context) {
             value.at(1).text()};
     }
     const Words hint = didYouMean(key, {"show", "hide", "prompt", "caption"});
-    entry.fail(u"L15"_s, {u"不认识的步骤 \"%1\""_s.arg(quoted(key)) + hint.zh,
+    entry.fail(u"L14"_s, {u"不认识的步骤 \"%1\""_s.arg(quoted(key)) + hint.zh,
                           u"unknown step \"%1\""_s.arg(quoted(key)) + hint.en});
 }
 
@@ -497,27 +497,27 @@ QString answerOf(const Entry& entry, bool emptyIsASlip) {
     const QStringView written = entry.written();
     const qsizetype start = entry.at() + 1;
     if (answer.isEmpty() && emptyIsASlip) {
-        entry.warnAt(u"L17"_s, entry.at(),
+        entry.warnAt(u"L16"_s, entry.at(),
                      {u"空答案 \"\"：答题框空着也算答对；若不是有意的，请删掉它或填上答案"_s,
                       u"an empty answer \"\": an empty box counts as right; delete it or fill it "
                       "in unless that is meant"_s});
     }
     if (written.startsWith(u' ')) {
-        entry.warnAt(u"L18"_s, start,
+        entry.warnAt(u"L17"_s, start,
                      {u"答案开头有空格，学生也要打出这个空格才算对：请删掉它（有意的空格请写成 "
                       "\\u0020）"_s,
                       u"a blank at the start of the answer, which students must type too: "
                       "delete it (write a meant one as \\u0020)"_s});
     }
     if (written.size() > 1 && written.endsWith(u' ')) {
-        entry.warnAt(u"L18"_s, start + written.size() - 1,
+        entry.warnAt(u"L17"_s, start + written.size() - 1,
                      {u"答案末尾有空格，学生也要打出这个空格才算对：请删掉它（有意的空格请写成 "
                       "\\u0020）"_s,
                       u"a blank at the end of the answer, which students must type too: "
                       "delete it (write a meant one as \\u0020)"_s});
     }
     if (const qsizetype blank = written.indexOf(u'\u3000'); blank >= 0) {
-        entry.warnAt(u"L19"_s, start + blank,
+        entry.warnAt(u"L18"_s, start + blank,
                      {u"答案中有全角空格，学生要打出全角空格才算对：请改为半角空格（有意的请写成 "
                       "\\u3000）"_s,
                       u"a full-width blank in the answer, which students must type as it "
@@ -530,7 +530,7 @@ QString answerOf(const Entry& entry, bool emptyIsASlip) {
     if (const auto it = std::find_if(written.begin(), written.end(), fullWidth);
         it != written.end()) {
         const QChar half(it->unicode() - 0xfee0);
-        entry.warnAt(u"L20"_s, start + (it - written.begin()),
+        entry.warnAt(u"L19"_s, start + (it - written.begin()),
                      {u"答案中有全角字符 %1：本课程的答案用半角数字和字母，请改为 %2（有意的请写成 "
                       "\\u%3）"_s.arg(*it, half, QString::number(it->unicode(), 16).toUpper()),
                       u"full-width %1 in the answer: the course's answers use half-width digits "
@@ -557,7 +557,7 @@ Question readQuestion(const Entry& entry, const QuestionContext& context) {
                  answerOf(cell[u"answer"_s], false)});
         }
         if (question.cells.empty()) {
-            cells.fail(u"L14"_s,
+            cells.fail(u"L13"_s,
                        {u"格子题至少要有一个格子"_s, u"a grid question needs its cells"_s});
         }
     } else {
@@ -568,7 +568,7 @@ Question readQuestion(const Entry& entry, const QuestionContext& context) {
                 question.answers->push_back(answerOf(answers.at(i), answers.size() > 1));
             }
             if (question.answers->isEmpty()) {
-                answers.fail(u"L14"_s, {u"至少要有一个答案；确认按钮什么也不做时写 null"_s,
+                answers.fail(u"L13"_s, {u"至少要有一个答案；确认按钮什么也不做时写 null"_s,
                                         u"at least one accepted answer, or null for a button "
                                         "that does nothing"_s});
             }
@@ -585,7 +585,7 @@ Question readQuestion(const Entry& entry, const QuestionContext& context) {
     if (entry.has(u"then"_s)) {
         const Entry steps = entry[u"then"_s];
         if (steps.size() == 0) {
-            steps.fail(u"L14"_s, {u"至少要有一步；答对后直接进入下一题时，不写 \"then\""_s,
+            steps.fail(u"L13"_s, {u"至少要有一步；答对后直接进入下一题时，不写 \"then\""_s,
                                   u"at least one step, or no \"then\" for the next question"_s});
         }
         for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -638,7 +638,7 @@ void readScreen(Lesson& lesson, const Entry& root,
                          picture[u"image"_s].text(), picture[u"description"_s].text()};
             if (!pictureExists(read.image)) {
                 picture[u"image"_s].fail(
-                    u"L12"_s,
+                    u"L11"_s,
                     {u"程序中没有图片 %1：请检查图片的名称"_s.arg(quoted(read.image)),
                      u"the program has no picture %1: check its name"_s.arg(quoted(read.image))});
             }
@@ -674,32 +674,30 @@ Countdown readCountdown(const Entry& countdown) {
         ui::PictureName(countdown[u"answerPicture"_s].text())};
 }
 
-// The lesson the file says it is, which must be the one its name says.
+// The lesson the file says it is, which must be the one its name says: the volume first, as
+// the lessons it may hold depend on it.
 void readNumber(Lesson& lesson, const Entry& root,
                 const std::optional<course::LessonNumber>& expected) {
+    const auto named = [&](const Entry& entry, const Words& says, const Words& meant) {
+        entry.fail(u"L08"_s,
+                   {u"文件名说这是第 %1 册第 %2 课，这里却写%3：请改为 %4"_s.arg(
+                        QString::number(expected->volume), QString::number(expected->lesson),
+                        says.zh, meant.zh),
+                    u"the file's name says volume %1, lesson %2, but this says %3: "
+                    "write %4"_s.arg(QString::number(expected->volume),
+                                     QString::number(expected->lesson), says.en, meant.en)});
+    };
     const Entry volume = root[u"volume"_s];
     lesson.volume = volume.number(1, course::kVolumes);
     if (expected && lesson.volume != expected->volume) {
-        volume.fail(u"L08"_s, {u"文件名说这是第 %1 册第 %2 课，这里却写第 %3 册：请改为 %1"_s
-                                   .arg(expected->volume)
-                                   .arg(expected->lesson)
-                                   .arg(lesson.volume),
-                               u"the file's name says volume %1, lesson %2, but this says "
-                               "volume %3: write %1"_s.arg(expected->volume)
-                                   .arg(expected->lesson)
-                                   .arg(lesson.volume)});
+        named(volume, {u"第 %1 册"_s.arg(lesson.volume), u"volume %1"_s.arg(lesson.volume)},
+              {QString::number(expected->volume), QString::number(expected->volume)});
     }
     const Entry number = root[u"lesson"_s];
     lesson.lesson = number.number(1, course::lessonCount(lesson.volume));
     if (expected && lesson.lesson != expected->lesson) {
-        number.fail(u"L09"_s, {u"文件名说这是第 %1 册第 %2 课，这里却写第 %3 课：请改为 %2"_s
-                                   .arg(expected->volume)
-                                   .arg(expected->lesson)
-                                   .arg(lesson.lesson),
-                               u"the file's name says volume %1, lesson %2, but this says "
-                               "lesson %3: write %2"_s.arg(expected->volume)
-                                   .arg(expected->lesson)
-                                   .arg(lesson.lesson)});
+        named(number, {u"第 %1 课"_s.arg(lesson.lesson), u"lesson %1"_s.arg(lesson.lesson)},
+              {QString::number(expected->lesson), QString::number(expected->lesson)});
     }
 }
 
@@ -710,14 +708,14 @@ Completion readCompletion(const Entry& completion, int volume, int lesson) {
     if (completion.has(u"threshold"_s) &&
         completion[u"threshold"_s].number(1, 1000000) != level.threshold) {
         completion[u"threshold"_s].fail(
-            u"L13"_s, {u"本课在等级低于 %1 时写入等级，课文件不能改变：请写 %1，或删掉这个键"_s.arg(
+            u"L12"_s, {u"本课在等级低于 %1 时写入等级，课文件不能改变：请写 %1，或删掉这个键"_s.arg(
                            level.threshold),
                        u"this lesson writes its level below %1; a course file cannot change "
                        "that: write %1 or delete the key"_s.arg(level.threshold)});
     }
     if (completion.has(u"levelText"_s) && completion[u"levelText"_s].text() != level.text) {
         completion[u"levelText"_s].fail(
-            u"L13"_s, {u"本课写入的等级是 \"%1\"，课文件不能改变：请写 \"%1\"，或删掉这个键"_s.arg(
+            u"L12"_s, {u"本课写入的等级是 \"%1\"，课文件不能改变：请写 \"%1\"，或删掉这个键"_s.arg(
                            level.text),
                        u"this lesson writes the level \"%1\"; a course file cannot change "
                        "that: write \"%1\" or delete the key"_s.arg(level.text)});
@@ -734,7 +732,7 @@ CaptionCycle readCaptionCycle(const Entry& cycle) {
                       cycle[u"counter"_s].number(1, 1000), cycle[u"lines"_s].texts()};
     if (read.lines.size() + 1 != read.counter) {
         cycle[u"lines"_s].fail(
-            u"L14"_s, {u"行数应比 counter 少一"_s, u"one line fewer than the counter is needed"_s});
+            u"L13"_s, {u"行数应比 counter 少一"_s, u"one line fewer than the counter is needed"_s});
     }
     return read;
 }
@@ -803,7 +801,7 @@ std::optional<Lesson> readLessonFrom(Reader& reader, const Entry& root, const QS
         resolveNamedControls(lesson, root, controls);
         if (questions.size() == 0 || questions.size() > lesson.trioCount()) {
             questions.fail(
-                u"L14"_s, {u"应有 1 到 %1 道题，每组一道"_s.arg(lesson.trioCount()),
+                u"L13"_s, {u"应有 1 到 %1 道题，每组一道"_s.arg(lesson.trioCount()),
                            u"from 1 to %1 questions, one for each trio"_s.arg(lesson.trioCount())});
         }
     });
