@@ -40,7 +40,7 @@ Words joined(const Words& where, const Words& part) {
     }
     const auto latin = [](QChar c) { return c.unicode() < 0x2e80; };
     return {where.zh + (latin(where.zh.back()) ? u" 的"_s : u"的"_s) +
-                (latin(part.zh.front()) ? u" "_s : QString()) + part.zh,
+                (!part.zh.isEmpty() && latin(part.zh.front()) ? u" "_s : QString()) + part.zh,
             where.en + u", "_s + part.en};
 }
 
@@ -73,7 +73,7 @@ qsizetype editDistance(const QString& a, const QString& b) {
     return d[x.size()][y.size()];
 }
 
-// ", did you mean "title"?" for the known word closest to a misspelt one, when one is close.
+// "; did you mean "title"?" for the known word closest to a misspelt one, when one is close.
 Words didYouMean(const QString& word, std::initializer_list<const char*> known) {
     const qsizetype most = word.size() <= 4 ? 1 : 2;
     std::optional<QString> best;
@@ -129,8 +129,9 @@ private:
     course::Findings& findings_;
 };
 
-// What the entries of a list are called, by the list's key: "第 2 题" / "question 2".
-Words itemOf(const QString& list, const Words& where, const Words& listWhere, qsizetype number) {
+// What entry `number` of the list under the key `list` is called: "第 2 题" / "question 2"
+// within what holds the list (`holder`), or else "item 2" of the list itself.
+Words itemOf(const QString& list, const Words& holder, const Words& listWhere, qsizetype number) {
     static const QHash<QString, Words> named = {
         {u"questions"_s, {u"第 %1 题"_s, u"question %1"_s}},
         {u"cells"_s, {u"第 %1 格"_s, u"cell %1"_s}},
@@ -142,7 +143,7 @@ Words itemOf(const QString& list, const Words& where, const Words& listWhere, qs
         {u"texts"_s, {u"第 %1 个文字"_s, u"text %1"_s}},
     };
     if (const auto it = named.constFind(list); it != named.constEnd()) {
-        return joined(where, {it->zh.arg(number), it->en.arg(number)});
+        return joined(holder, {it->zh.arg(number), it->en.arg(number)});
     }
     return joined(listWhere, {u"第 %1 项"_s.arg(number), u"item %1"_s.arg(number)});
 }
@@ -178,13 +179,14 @@ public:
                      itemOf(key_, parent_, where_, index + 1), where_, QString(), 0);
     }
     qsizetype size() const { return qsizetype(list().items.size()); }
-    // An object whose keys are names of the file's own choosing, with their values.
+    // An object whose keys are names of the file's own choosing (shown quoted), with their
+    // values.
     std::vector<std::pair<QString, Entry>> members() const {
         std::vector<std::pair<QString, Entry>> members;
         for (const json::Member& member : object().members) {
+            const QString shown = u"\"%1\""_s.arg(quoted(member.key));
             members.emplace_back(
-                member.key, Entry(reader_, &member.value,
-                                  joined(where_, {quoted(member.key), quoted(member.key)}), where_,
+                member.key, Entry(reader_, &member.value, joined(where_, {shown, shown}), where_,
                                   member.key, value_->at));
         }
         return members;
@@ -453,12 +455,13 @@ Step readStep(const Entry& entry, const QuestionContext& context) {
                     "object"_s +
                         hint.en});
     }
-    const std::vector<std::pair<QString, Entry>> members = entry.members();
+    const std::vector<json::Member>& members = entry.object().members;
     if (members.size() != 1) {
         entry.fail(u"L15"_s, {u"一个步骤对象只能有一个键，如 {\"show\": […]}"_s,
                               u"a step object has exactly one key, e.g. {\"show\": […]}"_s});
     }
-    const auto& [key, value] = members.front();
+    const QString& key = members.front().key;
+    const Entry value = entry[key];
     if (key == QLatin1String("show") || key == QLatin1String("hide")) {
         steps::SetVisible step{{}, key == QLatin1String("show")};
         for (qsizetype i = 0; i < value.size(); ++i) {
@@ -554,7 +557,7 @@ Question readQuestion(const Entry& entry, const QuestionContext& context) {
             question.cells.push_back(
                 {context.controls.need<ui::EditBoxName>(
                      box, box.text(), {u"没有名为 %1 的答题框"_s, u"no answer box named %1"_s}),
-                 answerOf(cell[u"answer"_s], false)});
+                 answerOf(cell[u"answer"_s], true)});
         }
         if (question.cells.empty()) {
             cells.fail(u"L13"_s,
