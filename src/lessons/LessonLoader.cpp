@@ -29,19 +29,19 @@ namespace {
 using course::Words;
 using json::quoted;
 
-// A fault has been recorded; the part of the file being read is left.
+// A fault has been recorded; the section of the file being read is left.
 struct Stop {};
 
 // A place in the file as a teacher names it, "第 2 题的 tip" / "question 2, tip": a Latin
 // key stands apart from the Chinese around it.
-Words joined(const Words& where, const Words& part) {
+Words joined(const Words& where, const Words& name) {
     if (where.zh.isEmpty()) {
-        return part;
+        return name;
     }
     const auto latin = [](QChar c) { return c.unicode() < 0x2e80; };
     return {where.zh + (latin(where.zh.back()) ? u" 的"_s : u"的"_s) +
-                (!part.zh.isEmpty() && latin(part.zh.front()) ? u" "_s : QString()) + part.zh,
-            where.en + u", "_s + part.en};
+                (!name.zh.isEmpty() && latin(name.zh.front()) ? u" "_s : QString()) + name.zh,
+            where.en + u", "_s + name.en};
 }
 
 Words said(const Words& where, const Words& problem) {
@@ -113,7 +113,7 @@ public:
     course::Place place(qsizetype at) const { return course::placeAt(source_, at); }
     const QString& text() const { return source_.text; }
 
-    // Runs `read`; a fault within it ends that part alone. Whether it went through.
+    // Runs `read`; a fault within it ends that section alone. Whether it went through.
     template <typename Read>
     bool attempt(const Read& read) {
         try {
@@ -761,7 +761,7 @@ void resolveNamedControls(Lesson& lesson, const Entry& root, const Controls& con
     }
 }
 
-// The lesson, when every part of it reads without a fault. A part with a fault is left and
+// The lesson, when every section of it reads without a fault. A section with a fault is left and
 // the others read on, so that one check tells of as many faults as it can; the questions
 // are read only against a sound screen, whose controls they name.
 std::optional<Lesson> readLessonFrom(Reader& reader, const Entry& root, const QString& file,
