@@ -389,4 +389,28 @@ TEST(LessonFile, aLongKeyIsQuotedByItsStart) {
     EXPECT_FALSE(result.findings[0].what.en.contains(QString(41, u'k')));
 }
 
+// A file saved by Notepad ends its lines with CR LF: the places are the same.
+TEST(LessonFile, windowsLineEndsKeepThePlaces) {
+    QString text =
+        QString::fromUtf8(changed(u"[\"垂直 平行\"], \"wrong\""_s, u"[\"垂直 平行\"] \"wrong\""_s));
+    const lessons::LessonRead result = read(text.replace(u"\n"_s, u"\r\n"_s).toUtf8());
+    ASSERT_EQ(result.findings.size(), 1u) << shown(result.findings);
+    EXPECT_EQ(result.findings[0].code, u"J07"_s);
+    EXPECT_EQ(std::pair(result.findings[0].place.line, result.findings[0].place.column),
+              std::pair(9, 48));
+    EXPECT_FALSE(result.findings[0].place.lineText.endsWith(u'\r'));
+}
+
+// Warnings stop at a hundred, so that they cannot bury a fault; the lesson is read all the same.
+TEST(LessonFile, warningsAreBounded) {
+    QString keys;
+    for (int i = 0; i < 150; ++i) {
+        keys += u"\"extra%1\": 1, "_s.arg(i);
+    }
+    const lessons::LessonRead result =
+        read(changed(u"\"volume\": 1,"_s, keys + u"\"volume\": 1,"_s));
+    EXPECT_TRUE(result.lesson);
+    EXPECT_EQ(course::countOf(result.findings, Severity::Warning), lessons::json::kMostWarnings);
+}
+
 }  // namespace
