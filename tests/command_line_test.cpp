@@ -127,17 +127,15 @@ TEST(CommandLine, aCourseIsExportedAndCheckedWithoutADisplay) {
     lesson.close();
     const Outcome faulty = runProgram({u"--check-course"_s, folder});
     EXPECT_EQ(faulty.status, 1);
-    EXPECT_TRUE(faulty.out.startsWith(lesson.fileName() + u": fault "_s))
-        << faulty.out.toStdString();
-    EXPECT_TRUE(faulty.out.endsWith(folder + u": files checked: 15; faults: 1; warnings: 0\n"_s))
-        << faulty.out.toStdString();
+    EXPECT_EQ(faulty.out, lesson.fileName() +
+                              u":1:1: fault L03: an object {…} is needed here\n    []\n    ^\n"_s +
+                              folder + u": files checked: 15; faults: 1; warnings: 0\n"_s);
     // In a Chinese locale the same findings are said in Chinese.
     const Outcome chinese = runProgram({u"--check-course"_s, folder}, {{}, u"zh_CN.UTF-8"_s});
     EXPECT_EQ(chinese.status, 1);
-    EXPECT_TRUE(chinese.out.startsWith(lesson.fileName() + u": 错误 "_s))
-        << chinese.out.toStdString();
-    EXPECT_TRUE(chinese.out.endsWith(folder + u": 检查了 15 个文件：错误 1 个，警告 0 个\n"_s))
-        << chinese.out.toStdString();
+    EXPECT_EQ(chinese.out, lesson.fileName() +
+                               u":1:1: 错误 L03: 这里应是一个对象 {…}\n    []\n    ^\n"_s + folder +
+                               u": 检查了 15 个文件：错误 1 个，警告 0 个\n"_s);
 
     const Outcome again = runProgram({u"--export-course"_s, folder});
     EXPECT_EQ(again.status, 1);
@@ -295,7 +293,7 @@ TEST(CommandLine, anAnswerSheetShowsTheCourseFolderWithoutADisplay) {
     const Outcome faulty = runProgram({u"--answer-sheet"_s, file, u"--course"_s, folder});
     EXPECT_EQ(faulty.status, 0);
     EXPECT_TRUE(faulty.err.contains(u"these files of the course folders are faulty"_s) &&
-                faulty.err.contains(lesson.fileName() + u": fault "_s))
+                faulty.err.contains(lesson.fileName() + u":1:1: fault L03"_s))
         << faulty.err.toStdString();
     const QString first = lz::test::squeezed(lz::test::pdfPages(file).value(0));
     EXPECT_TRUE(first.contains(u"答题纸上是程序自带的：lessons/v2-l3.json"_s))

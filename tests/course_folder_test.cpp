@@ -164,10 +164,11 @@ TEST(CourseFolder, aFaultyFileIsToldOnceAndTheBuiltInLessonRuns) {
     Folder teacher;
     teacher.put(kLesson, changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s));
     const QString told =
-        u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s +
-        course::describe(app::CourseFolders({teacher.dir.path()}).lesson(1, 1).findings,
-                         course::Language::Chinese);
-    EXPECT_TRUE(told.contains(u"at least one accepted answer"_s)) << told.toStdString();
+        u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s + teacher.path(kLesson) +
+        u":20:18: 错误 L13: 第 1 题的 answers：至少要有一个答案；确认按钮什么也不做时写 "
+        "null\n"
+        "          \"answers\": [],\n"
+        "                     ^"_s;
     CourseApp app(teacher.dir.path());
     const ui::ScreenId lesson = course::lessonScreen(1, 1);
     const lessons::Lesson builtIn = lessons::loadLesson(1, 1);
@@ -193,72 +194,70 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
         const char* what;
         QString name;
         QByteArray bytes;
-        QString fault;  // in the finding about <path>
+        QString fault;  // after "<path>"
     } cases[] = {
-        {"not JSON", u"lessons/v1-l2.json"_s, "{ \"volume\": 1,", u"not valid JSON at character"_s},
-        {"an unknown key", kLesson,
-         changed(kLesson, uR"("volume": 1,)"_s, uR"("colour": 1, "volume": 1,)"_s),
-         u"colour: not a known key"_s},
+        {"not JSON", u"lessons/v1-l2.json"_s, "{ \"volume\": 1,",
+         u":1:1: 错误 J12: 这个 { 到文件末尾也没有对应的 }：请补上 }"_s},
+        {"a misspelt key", kLesson, changed(kLesson, uR"("volume": 1,)"_s, uR"("volum": 1,)"_s),
+         u":1:1: 错误 L01: 缺少键 \"volume\"，请补上"_s},
         {"the return button named as an answer box", kLesson,
          changed(kLesson, uR"("returnButton": "按钮26")"_s, uR"("returnButton": "编辑框1")"_s),
-         u"returnButton: the name 编辑框1 is given to two controls"_s},
+         u":8:19: 错误 L09: returnButton：名称 编辑框1 已经给了另一个控件"_s},
         {"the return button named as a prompt label", kLesson,
          changed(kLesson, uR"("returnButton": "按钮26")"_s, uR"("returnButton": "标签1")"_s),
-         u"returnButton: the name 标签1 is given to two controls"_s},
+         u":8:19: 错误 L09: returnButton：名称 标签1 已经给了另一个控件"_s},
         {"an extra label named as an answer box", kLesson,
          changed(kLesson, uR"({"name": "标签24", "kind": "label")"_s,
                  uR"({"name": "编辑框1", "kind": "label")"_s),
-         u"controls[0].name: the name 编辑框1 is given to two controls"_s},
+         u":9:25: 错误 L09: 第 1 个控件的 name：名称 编辑框1 已经给了另一个控件"_s},
         {"a picture named as a confirm button", kLesson,
          changed(kLesson, uR"({"name": "图片框1", "place")"_s, uR"({"name": "按钮3", "place")"_s),
-         u"pictures[0].name: the name 按钮3 is given to two controls"_s},
+         u":10:25: 错误 L09: 第 1 张图片的 name：名称 按钮3 已经给了另一个控件"_s},
         {"a level text that would reset the volume", kLesson,
          changed(kLesson, uR"("levelText": "1")"_s, uR"("levelText": "0")"_s),
-         u"completion.levelText: this lesson writes the level \"1\"; a course file cannot"_s},
+         u":13:18: 错误 L12: completion 的 levelText：本课写入的等级是 \"1\"，课文件不能改变"_s},
         {"a threshold that would always write", kLesson,
          changed(kLesson, uR"("threshold": 1,)"_s, uR"("threshold": 1000000,)"_s),
-         u"completion.threshold: this lesson writes its level below 1; a course file cannot"_s},
+         u":12:18: 错误 L12: completion 的 threshold：本课在等级低于 1 时写入等级，课文件不能改变"_s},
         {"an answer longer than any text", kLesson,
          changed(
              kLesson, uR"("answers": ["垂直 平行"])"_s,
              uR"("answers": [")"_s + QString(lessons::kMostTextCharacters + 1, u'x') + u"\"]"_s),
-         u"questions[0].answers[0]: a text of at most 2000 characters is needed here"_s},
+         u":20:19: 错误 L05: 第 1 题的第 1 个答案：文字太长：最多 2000 个字符"_s},
         {"an answer with a NUL", kLesson,
          changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": ["垂直\u0000"])"_s),
-         u"questions[0].answers[0]: a text without the character U+0000"_s},
+         u":20:19: 错误 L06: 第 1 题的第 1 个答案：文字中不能有字符 U+0000"_s},
         {"an empty step list", kLesson,
-         changed(kLesson, uR"("wrong": "回答错误！本题为填空题格式为 A+空格+B")"_s,
-                 uR"("wrong": "回答错误！本题为填空题格式为 A+空格+B", "then": [])"_s),
-         u"questions[0].then: at least one step"_s},
+         changed(kLesson, uR"("answers": ["垂直 平行"],)"_s,
+                 uR"("answers": ["垂直 平行"], "then": [],)"_s),
+         u":20:37: 错误 L13: 第 1 题的 then：至少要有一步"_s},
         {"a caption cycle of 1 ms", u"lessons/v2-l6.json"_s,
          changed(u"lessons/v2-l6.json"_s, uR"("period": 2000)"_s, uR"("period": 1)"_s),
-         u"captionCycle.period: a whole number from 100 to 3600000"_s},
-        {"an unknown key of 100,000 characters", kLesson,
-         changed(kLesson, uR"("volume": 1,)"_s,
-                 u"\""_s + QString(100000, u'k') + uR"(": 1, "volume": 1,)"_s),
-         QString(200, u'k') + u"…: not a known key"_s},
+         u":11:63: 错误 L04: captionCycle 的 period：这里应是 100 到 3600000 之间的整数"_s},
         {"an empty answer list", kLesson,
          changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s),
-         u"questions[0].answers: at least one accepted answer"_s},
+         u":20:18: 错误 L13: 第 1 题的 answers：至少要有一个答案"_s},
         {"another lesson's file", u"lessons/v1-l2.json"_s, app::builtInCourseFile(kLesson),
-         u"the file is volume 1's lesson 2 by its name, but says volume 1, lesson 1"_s},
+         u":3:13: 错误 L08: lesson：文件名说这是第 1 册第 2 课，这里却写第 1 课：请改为 2"_s},
         {"an unknown file", u"lessons/v3-l1.json"_s, app::builtInCourseFile(kLesson),
-         u"not a course file"_s},
+         u": 错误 F03: 这不是课程文件"_s},
         {"a lesson the volume lacks", u"lessons/v1-l9.json"_s, app::builtInCourseFile(kLesson),
-         u"fault F04: volume 1 has no lesson 9 (its lessons are 1 to 8)"_s},
+         u": 错误 F04: 第 1 册没有第 9 课（第 1 册是第 1 到 8 课）"_s},
         {"a file too large", kBank, QByteArray(app::CourseFolders::kFileLimit + 1, ' '),
-         u"larger than 1048576 bytes"_s},
+         u": 错误 F07: 文件超过 1048576 字节"_s},
     };
     for (const auto& with : cases) {
         Folder teacher;
         teacher.put(with.name, with.bytes);
         const app::CourseCheck check = app::checkCourse(teacher.dir.path());
         EXPECT_EQ(check.checked, 1) << with.what;
-        const QStringList found = shown(check.findings);
-        ASSERT_EQ(found.size(), 1) << with.what << ": " << found.join(u'\n').toStdString();
-        EXPECT_TRUE(found.front().startsWith(teacher.path(with.name) + u": fault "_s) &&
-                    found.front().contains(with.fault))
-            << with.what << ": " << found.front().toStdString();
+        // One fault, the first finding; a warning may follow it (a misspelt key's).
+        ASSERT_EQ(course::countOf(check.findings, course::Severity::Fault), 1)
+            << with.what << ": "
+            << course::describe(check.findings, course::Language::Chinese).toStdString();
+        const QString told = course::describe(check.findings.front(), course::Language::Chinese);
+        EXPECT_TRUE(told.startsWith(teacher.path(with.name) + with.fault))
+            << with.what << ": " << told.toStdString();
     }
 }
 

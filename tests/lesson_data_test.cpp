@@ -44,6 +44,19 @@ TEST_P(ShippedLesson, loadsAndEveryCheckedQuestionHasAnswers) {
     }
 }
 
+// The shipped files are what a teacher starts from: not even a warning in them.
+TEST_P(ShippedLesson, givesNoFindingAtAll) {
+    const auto [volume, number] = GetParam();
+    QFile file(assets::resource(QStringLiteral("lessons/v%1-l%2.json").arg(volume).arg(number)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const lessons::LessonRead read = lessons::readLesson(
+        file.readAll(), file.fileName(), course::LessonNumber{volume, number},
+        [](const QString& image) { return QFile::exists(assets::resource(image)); });
+    EXPECT_TRUE(read.lesson);
+    EXPECT_TRUE(read.findings.empty())
+        << describe(read.findings, course::Language::English).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(All, ShippedLesson,
                          testing::Values(LessonNumber{1, 1}, LessonNumber{1, 2}, LessonNumber{1, 3},
                                          LessonNumber{1, 4}, LessonNumber{1, 5}, LessonNumber{1, 6},

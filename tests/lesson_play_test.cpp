@@ -31,9 +31,14 @@ QByteArray builtInText(int volume, int lesson) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The lesson in `json`, which must have no fault.
 lessons::Lesson parse(const QByteArray& json, const QString& file) {
-    return lessons::parseLesson(
-        json, file, [](const QString& image) { return QFile::exists(assets::resource(image)); });
+    lessons::LessonRead read = lessons::readLesson(
+        json, file, std::nullopt,
+        [](const QString& image) { return QFile::exists(assets::resource(image)); });
+    EXPECT_TRUE(read.lesson.has_value())
+        << course::describe(read.findings, course::Language::English).toStdString();
+    return read.lesson.value_or(lessons::Lesson{});
 }
 
 std::string described(const course::Findings& findings) {

@@ -8,12 +8,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-using lessons::parseLesson;
 using ui::headless::HeadlessBackend;
 
 namespace {
@@ -52,8 +53,13 @@ const QByteArray kSmallLesson = R"({
 class Runner : public testing::Test {
 protected:
     void play(const QByteArray& json = kSmallLesson) {
-        const lessons::Lesson lesson =
-            parseLesson(json, "small.json", [](const QString&) { return true; });
+        const lessons::LessonRead read = lessons::readLesson(json, u"small.json"_s, std::nullopt,
+                                                             [](const QString&) { return true; });
+        ASSERT_TRUE(read.lesson)
+            << describe(read.findings, course::Language::English).toStdString();
+        EXPECT_TRUE(read.findings.empty())
+            << describe(read.findings, course::Language::English).toStdString();
+        const lessons::Lesson& lesson = *read.lesson;
         ui::Toolkit toolkit(ui, [&](const ui::ScreenId& id) {
             return id == kLesson ? lessons::lessonScreen(lesson, levels, store)
                                  : ui::ScreenDefinition{course::catalogueLayout(id)};
@@ -345,7 +351,8 @@ struct BrokenCase {
     const char* name;
     QByteArray from;
     QByteArray to;
-    const char* error;
+    const char* code;
+    const char* fault;  // in English, after the file's place
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) {
@@ -354,44 +361,75 @@ void PrintTo(const BrokenCase& c, std::ostream* os) {
 
 class BrokenLesson : public testing::TestWithParam<BrokenCase> {};
 
-// A broken lesson file is refused with a message naming the file and the entry.
-TEST_P(BrokenLesson, isRefusedWithItsPlace) {
+// A broken lesson file gives no lesson, and a fault that names the entry as a teacher counts.
+TEST_P(BrokenLesson, givesNoLessonAndItsFault) {
     const BrokenCase& c = GetParam();
     QByteArray json = kSmallLesson;
     ASSERT_TRUE(json.contains(c.from)) << c.name;
     json.replace(c.from, c.to);
-    try {
-        parseLesson(json, "v1-l1.json",
-                    [](const QString& image) { return image != "missing.png"; });
-        FAIL() << c.name << ": accepted";
-    } catch (const lessons::LessonError& error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(u"v1-l1.json: "_s)) << error.what();
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.error)))
-            << c.name << ": " << error.what();
-    }
+    const lessons::LessonRead read =
+        lessons::readLesson(json, u"v1-l1.json"_s, std::nullopt,
+                            [](const QString& image) { return image != "missing.png"; });
+    EXPECT_FALSE(read.lesson) << c.name;
+    const QString findings = describe(read.findings, course::Language::English);
+    ASSERT_EQ(course::countOf(read.findings, course::Severity::Fault), 1) << findings.toStdString();
+    const course::Finding& fault = *std::find_if(
+        read.findings.begin(), read.findings.end(),
+        [](const course::Finding& finding) { return finding.severity == course::Severity::Fault; });
+    EXPECT_EQ(fault.code, QLatin1String(c.code)) << findings.toStdString();
+    EXPECT_EQ(fault.place.file, u"v1-l1.json"_s);
+    EXPECT_TRUE(fault.what.en.contains(QString::fromUtf8(c.fault))) << findings.toStdString();
+    EXPECT_FALSE(fault.what.zh.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenLesson,
     testing::Values(
-        BrokenCase{"not JSON", R"("volume": 1,)", R"("volume": 1,,)", "not valid JSON"},
-        BrokenCase{"no answers list", R"(["甲 乙", "乙 甲"])", R"("甲 乙")",
-                   "questions[1].answers"},
-        BrokenCase{"empty answers", R"(["甲 乙", "乙 甲"])", "[]", "questions[1].answers"},
-        BrokenCase{"unknown control", R"("hide": ["图片框2"])", R"("hide": ["图片框9"])",
-                   "questions[1].then[2]: no control named 图片框9"},
-        BrokenCase{"unknown trio", R"("@trio:4")", R"("@trio:40")",
-                   "questions[2].then[1]: no trio 40"},
-        BrokenCase{"unknown step", R"("complete",)", R"("finish",)", "questions[2].then[2]"},
-        BrokenCase{"missing picture", R"("image": "q.png")", R"("image": "missing.png")",
-                   "pictures[0].image: no picture missing.png"},
-        BrokenCase{"misspelt key", R"("wrong": "错一")", R"("wrnog": "错一")",
-                   "questions[0].wrnog"},
-        BrokenCase{"bad digits", R"("digits": 7)", R"("digits": 6)", "countdown.digits"},
-        BrokenCase{"a number past every int", R"("digits": 7)", R"("digits": 8.01e12)",
-                   "countdown.digits"},
-        BrokenCase{"a fraction", R"("digits": 7)", R"("digits": 7.5)", "countdown.digits"},
-        BrokenCase{"bad place", R"("place": [216, 432, 80, 48])", R"("place": [216, 432])",
-                   "countdown.place"}));
+        BrokenCase{"not JSON", R"("volume": 1,)", R"("volume": 1,,)", "J16",
+                   "a key in double quotes"},
+        BrokenCase{"no answers list", R"(["甲 乙", "乙 甲"])", R"("甲 乙")", "L03",
+                   "question 2, answers: a list"},
+        BrokenCase{"empty answers", R"(["甲 乙", "乙 甲"])", "[]", "L13",
+                   "question 2, answers: at least one accepted answer"},
+        BrokenCase{"unknown control", R"("hide": ["图片框2"])", R"("hide": ["图片框9"])", "L10",
+                   "question 2, step 3, hide, item 1: no control named 图片框9"},
+        BrokenCase{"unknown trio", R"("@trio:4")", R"("@trio:40")", "L10",
+                   "question 3, step 2, show, item 1: no trio 40"},
+        BrokenCase{"unknown step", R"("complete",)", R"("finish",)", "L14",
+                   "question 3, step 3: the step is"},
+        BrokenCase{"misspelt step", R"("complete",)", R"("compelte",)", "L14",
+                   "did you mean \"complete\"?"},
+        BrokenCase{"missing picture", R"("image": "q.png")", R"("image": "missing.png")", "L11",
+                   "picture 1, image: the program has no picture missing.png"},
+        BrokenCase{"misspelt key", R"("wrong": "错一")", R"("wrnog": "错一")", "L01",
+                   "question 1: the key \"wrong\" is missing"},
+        BrokenCase{"bad digits", R"("digits": 7)", R"("digits": 6)", "L04",
+                   "countdown, digits: a whole number from 7 to 8"},
+        BrokenCase{"a number past every int", R"("digits": 7)", R"("digits": 8.01e12)", "L04",
+                   "countdown, digits"},
+        BrokenCase{"a number past every double", R"("digits": 7)", R"("digits": 1e999)", "L04",
+                   "countdown, digits"},
+        BrokenCase{"a fraction", R"("digits": 7)", R"("digits": 7.5)", "L04", "countdown, digits"},
+        BrokenCase{"bad place", R"("place": [216, 432, 80, 48])", R"("place": [216, 432])", "L07",
+                   "countdown, place: a place is [left, top, width, height]"},
+        BrokenCase{"a place of texts", R"("place": [216, 432, 80, 48])",
+                   R"("place": [216, 432, 80, "48"])", "L04", "countdown, place, item 4"},
+        BrokenCase{"a countdown on no box", R"("box": "编辑框3")", R"("box": "编辑框30")", "L10",
+                   "countdown, box: no answer box named 编辑框30"},
+        BrokenCase{"a caption on no label", R"("caption": ["标签4",)", R"("caption": ["标签40",)",
+                   "L10", "question 3, step 4, caption, item 1: no label named 标签40"},
+        BrokenCase{"a caption step of one item", R"(["标签4", "完成本章节全部内容"])",
+                   R"(["标签4"])", "L15", "question 3, step 4, caption: a caption step is"},
+        BrokenCase{"a step of two keys", R"({"show": ["@trio:4"]})",
+                   R"({"show": ["@trio:4"], "hide": []})", "L15",
+                   "question 3, step 2: a step object has exactly one key"},
+        BrokenCase{"a cycle started without one", R"("complete",)", R"("startCycle",)", "L15",
+                   "question 3, step 3: the lesson has no caption cycle"},
+        BrokenCase{"a prompt step past the questions", R"({"show": ["@trio:4"]})",
+                   R"({"prompt": 6})", "L10", "question 3, step 2, prompt: no prompt label"},
+        BrokenCase{"a tip without its text", R"("text": "知识一")", R"("txet": "知识一")", "L01",
+                   "question 1, tip: the key \"text\" is missing"},
+        BrokenCase{"more questions than trios", R"("labels": 5, "boxes": 5)",
+                   R"("labels": 4, "boxes": 4)", "L13", "questions: from 1 to 4 questions"}));
 
 }  // namespace

@@ -84,27 +84,9 @@ FolderFile readFolderFile(const QString& path, const QString& shownAs) {
 // The lesson in `bytes`, which must be the one its name says.
 Read<lessons::Lesson> readLesson(const QByteArray& bytes, const QString& path, int volume,
                                  int lesson) {
-    try {
-        lessons::Lesson read = lessons::parseLesson(bytes, path, builtInPictureExists);
-        if (read.volume == volume && read.lesson == lesson) {
-            return {std::move(read), {}};
-        }
-        return {std::nullopt,
-                {course::fault(
-                    u"L00"_s, course::wholeFile(path),
-                    {u"按文件名这是第 %1 册第 %2 课，但文件里写的是第 %3 册第 %4 课"_s.arg(volume)
-                         .arg(lesson)
-                         .arg(read.volume)
-                         .arg(read.lesson),
-                     u"the file is volume %1's lesson %2 by its name, but says volume %3, "
-                     "lesson %4"_s.arg(volume)
-                         .arg(lesson)
-                         .arg(read.volume)
-                         .arg(read.lesson)})}};
-    } catch (const lessons::LessonError& error) {
-        const QString what = QString::fromStdString(error.what());
-        return {std::nullopt, {course::fault(u"L00"_s, course::wholeFile(path), {what, what})}};
-    }
+    lessons::LessonRead read = lessons::readLesson(
+        bytes, path, course::LessonNumber{volume, lesson}, builtInPictureExists);
+    return {std::move(read.lesson), std::move(read.findings)};
 }
 
 // The bank in `bytes`.

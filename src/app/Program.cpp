@@ -23,7 +23,8 @@ ui::ScreenDefinition toldFirst(Program& program, const CourseChoice<T>& choice,
     if (!course::hasFaults(choice.findings)) {
         return screen;
     }
-    const QString chinese = course::describe(choice.findings, course::Language::Chinese);
+    // Without the line break that ends the last finding.
+    const QString chinese = course::describe(choice.findings, course::Language::Chinese).chopped(1);
     if (!program.toldFaults.insert(chinese).second) {
         return screen;
     }

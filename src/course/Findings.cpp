@@ -8,9 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace lz::course {
 
-namespace {
-
-// Control characters as \xNN, so that a name or a line cannot break the report's lines.
 QString escaped(QStringView text) {
     QString shown;
     for (const QChar character : text) {
@@ -22,6 +19,8 @@ QString escaped(QStringView text) {
     }
     return shown;
 }
+
+namespace {
 
 // Whether a terminal gives the character two columns: the CJK ranges and the full-width
 // forms.

@@ -65,6 +65,9 @@ Finding warning(QString code, Place place, Words what);
 bool hasFaults(const Findings& findings);
 int countOf(const Findings& findings, Severity severity);
 
+// Control characters as \xNN, so that a text quoted in a report cannot break its lines.
+QString escaped(QStringView text);
+
 // A finding as the terminal and the window show it:
 //   lessons/v1-l1.json:12:17: 错误 J03: …
 //       "answers": [“垂直”],

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "course/Course.h"
+#include "course/Findings.h"
 #include "ui/Layout.h"
 
 #include <QRect>
@@ -162,7 +164,7 @@ struct Lesson {
     }
 };
 
-// A lesson file that cannot be used; the message names the file and the entry.
+// A built-in lesson file that cannot be used, with its findings as the window shows them.
 class LessonError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -173,9 +175,19 @@ inline constexpr qsizetype kMostTextCharacters = 2000;
 // The shortest period of a caption cycle.
 inline constexpr int kLeastCyclePeriodMs = 100;
 
-// Reads and checks a lesson file. `pictureExists` tells whether a named picture exists.
-Lesson parseLesson(const QByteArray& json, const QString& file,
-                   const std::function<bool(const QString&)>& pictureExists);
+// What reading a lesson file gives: the lesson when the file has no fault, and what was
+// found in it (faults and warnings, in the file's order) either way.
+struct LessonRead {
+    std::optional<Lesson> lesson;
+    course::Findings findings;
+};
+
+// Reads and checks a lesson file; `shownAs` names it in the findings and in the lesson.
+// `expected`, when given, is the lesson the file's name says it is. `pictureExists` tells
+// whether a named picture exists.
+LessonRead readLesson(const QByteArray& bytes, const QString& shownAs,
+                      std::optional<course::LessonNumber> expected,
+                      const std::function<bool(const QString&)>& pictureExists);
 
 // The lesson shipped with the program (":/lessons/v<volume>-l<lesson>.json").
 Lesson loadLesson(int volume, int lesson);
