@@ -1,5 +1,6 @@
-# Installation: the program, its launcher, icons, AppStream metadata, manual page, copyright
-# and changelog; and a Debian package of them (cpack -G DEB in the build folder).
+# Installation: the program, its launcher, icons, AppStream metadata, manual page, copyright,
+# changelog and the teachers' guide to the course files; and a Debian package of them (cpack -G
+# DEB in the build folder).
 include(GNUInstallDirs)
 
 # Who makes the Debian package: the Maintainer of its control file and of its changelog.
@@ -40,18 +41,22 @@ endif()
 string(REGEX REPLACE "/+$" "" LUNZHOU_SCREENSHOTS_URL "${LUNZHOU_HOMEPAGE}")
 string(APPEND LUNZHOU_SCREENSHOTS_URL /screenshots/)
 
-# A file made from its template, and its copy compressed as Debian wants (gzip -9n: no name
-# and no time in the header, so the same sources give the same bytes).
+# A file made from its template (configure_file's options follow: @ONLY, or COPYONLY for a file
+# taken as it is), and its copy compressed as Debian wants (gzip -9n: no name and no time in the
+# header, so the same sources give the same bytes).
 function(lz_configure_gzipped template output)
-    configure_file(${template} ${output} @ONLY)
+    configure_file(${template} ${output} ${ARGN})
     execute_process(COMMAND gzip -9nkf ${output} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
 set(data ${PROJECT_BINARY_DIR}/data)
 configure_file(data/org.lunzhou.Lunzhou.metainfo.xml.in ${data}/org.lunzhou.Lunzhou.metainfo.xml
                @ONLY)
-lz_configure_gzipped(data/lunzhou.1.in ${data}/lunzhou.1)
-lz_configure_gzipped(data/changelog.Debian.in ${data}/changelog.Debian)
+lz_configure_gzipped(data/lunzhou.1.in ${data}/lunzhou.1 @ONLY)
+lz_configure_gzipped(data/changelog.Debian.in ${data}/changelog.Debian @ONLY)
+# The guide is far above the 4 kB from which Debian compresses a document; --export-course
+# writes it as it is into the folder a teacher fills.
+lz_configure_gzipped(assets/guide/课程文件说明.md ${data}/课程文件说明.md COPYONLY)
 
 install(TARGETS lunzhou RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/org.lunzhou.Lunzhou.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -60,7 +65,8 @@ install(FILES assets/src/icon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hic
         RENAME lunzhou.svg)
 install(DIRECTORY assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${data}/lunzhou.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES data/copyright ${data}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES data/copyright ${data}/changelog.Debian.gz ${data}/课程文件说明.md.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES data/lunzhou.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME lunzhou)
 

@@ -39,3 +39,5 @@ file(WRITE ${PROJECT_BINARY_DIR}/qt.conf "[Paths]\nPrefix = .\nPlugins = .\nTran
 install(FILES ${PROJECT_BINARY_DIR}/qt.conf DESTINATION .)
 
 install(FILES data/copyright DESTINATION . RENAME copyright.txt)
+# The teachers' guide to the course files, beside the program.
+install(FILES assets/guide/课程文件说明.md DESTINATION .)

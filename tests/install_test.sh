@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs of it: the
 # launcher and the AppStream metadata pass the validators, the icons are in the hicolor
-# theme, the manual page renders without warnings and documents every setting; then builds
-# the Debian package and checks it: lintian finds no error, and it has its dependencies,
-# copyright, changelog, manual page and a stripped, hardened program.
+# theme, the manual page renders without warnings and documents every setting, the teachers'
+# guide is there whole; then builds the Debian package and checks it: lintian finds no error,
+# and it has its dependencies, copyright, changelog, manual page, the teachers' guide and a
+# stripped, hardened program.
 #   tests/install_test.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -68,6 +69,15 @@ for setting in $settings; do
     grep -q "^ *$setting\$" "$prefix/man.txt" || fail "the manual page does not describe $setting"
 done
 
+# The teachers' guide to the course files, compressed as Debian keeps its documents.
+guide="课程文件说明.md"
+check_guide() {
+    [ -f "$1" ] || fail "the teachers' guide $1 is not installed"
+    check_gzip "$1"
+    zcat "$1" | cmp -s - "$source/assets/guide/$guide" || fail "$1 is not assets/guide/$guide"
+}
+check_guide "$prefix/share/doc/lunzhou/$guide.gz"
+
 (cd "$build" && cpack -G DEB -B "$prefix/deb" >/dev/null)
 deb="$(ls "$prefix"/deb/lunzhou_*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
@@ -89,6 +99,8 @@ for file in ./usr/bin/lunzhou ./usr/share/applications/org.lunzhou.Lunzhou.deskt
     grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
 done
 dpkg-deb -x "$deb" "$prefix/root"
+# Looked for in the unpacked tree: the listing above may show a Chinese name escaped.
+check_guide "$prefix/root/usr/share/doc/lunzhou/$guide.gz"
 program="$prefix/root/usr/bin/lunzhou"
 if ldd "$program" | grep -q 'not found'; then
     echo "the packaged program misses libraries:"; ldd "$program"; exit 1
@@ -146,4 +158,4 @@ printf '%s\n' "${report:-(nothing to report)}"
 if [ "$status" -ne 0 ] || grep -q '^E:' <<<"$report"; then
     fail "lintian finds errors in the package (status $status)"
 fi
-echo "install, launcher, metadata, icons, manual page and package: all good"
+echo "install, launcher, metadata, icons, manual page, guide and package: all good"

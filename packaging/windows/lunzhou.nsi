@@ -93,7 +93,9 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductVersion" "${VERSION}"
 ; each file (`!insertmacro FILE "platforms" "qwindows.dll"`), then each folder, deepest
 ; first so that the uninstaller empties a folder before it removes it. Sorted bytewise, so
 ; that the same folder makes the same setup. makensis runs this with the build's sh, and
-; turns each backslash of the command into a slash first: hence awk without any.
+; turns each backslash of the command into a slash first: hence awk without any. The lists
+; are read as UTF-8, the encoding of the names they hold (the teachers' guide has a Chinese
+; one).
 !tempfile FILE_LIST
 !system `cd "${STAGE}" && { \
   find . -type f | cut -c3- | LC_ALL=C sort | awk -F/ -v q='"' '{ \
@@ -198,7 +200,7 @@ FunctionEnd
 
 Section "${NAME}" SectionProgram
   SectionIn RO
-  !include "${FILE_LIST}"
+  !include /CHARSET=UTF8 "${FILE_LIST}"
 
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
@@ -241,7 +243,7 @@ FunctionEnd
 Section "Uninstall"
   ; By name only: the data folders (D:\ and %LOCALAPPDATA%\Lunzhou) and anything the user
   ; put in the install folder stay.
-  !include "${FILE_LIST}"
+  !include /CHARSET=UTF8 "${FILE_LIST}"
   ; Run in place (_?=folder) on Windows it cannot delete itself: its caller does.
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"

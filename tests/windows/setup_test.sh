@@ -155,7 +155,7 @@ check_progress_kept() {
 installed_files=(lunzhou.exe uninstall.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
     Qt6Network.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
     platforms/qwindows.dll styles/qwindowsvistastyle.dll tls/qschannelbackend.dll
-    imageformats/qjpeg.dll translations/qtbase_zh_CN.qm copyright.txt)
+    imageformats/qjpeg.dll translations/qtbase_zh_CN.qm copyright.txt 课程文件说明.md)
 
 # check_installation ROOT WINDOWS_FOLDER LINK: the files, the shortcut and the entry in
 # Apps and features (ROOT: HKCU or HKLM) of one installation.
