@@ -307,6 +307,12 @@ TEST(CourseFolder, anExportedCourseIsSoundAndTheBuiltInFilesByteForByte) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_EQ(file.readAll(), app::builtInCourseFile(name)) << name.toStdString();
     }
+    // The guide comes with them, and the check passes it over.
+    QFile guide(QDir(folder).filePath(app::kGuideFile));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QByteArray written = guide.readAll();
+    EXPECT_TRUE(written.contains("# ")) << "the guide, not an empty file";
+    EXPECT_EQ(written, app::builtInCourseFile(u"guide/"_s + app::kGuideFile));
     teacher.put(u"new/course/"_s + kLesson, "mine");
     EXPECT_TRUE(app::exportCourse(folder).value_or(course::Words{}).en.contains(kLesson));
     QFile mine(QDir(folder).filePath(kLesson));

@@ -230,6 +230,10 @@ CourseCheck checkCourse(const QString& folder) {
     QStringList names;
     while (files.hasNext()) {
         const QString name = listed.relativeFilePath(files.next());
+        // The guide that --export-course writes is no course file, and no fault either.
+        if (name == kGuideFile) {
+            continue;
+        }
         if (!files.fileInfo().isDir() || files.fileInfo().isSymLink() || lessonNamed(name) ||
             name == kBankFile) {
             names << name;
@@ -299,7 +303,9 @@ std::optional<course::Words> exportCourse(const QString& folder) {
         return course::Words{problem.zh + u"；什么也没有导出"_s,
                              problem.en + u"; nothing was exported"_s};
     };
-    for (const QString& name : courseFileNames()) {
+    QStringList names = courseFileNames();
+    names << kGuideFile;
+    for (const QString& name : names) {
         const QString path = root.filePath(name);
         const QString parent = QFileInfo(path).path();
         if (!QDir().mkpath(parent)) {
@@ -308,7 +314,8 @@ std::optional<course::Words> exportCourse(const QString& folder) {
         }
         // Unbuffered, so that a full disk fails the write itself, not a flush whose failure
         // the commit would not see.
-        const QByteArray bytes = builtInCourseFile(name);
+        const QByteArray bytes = name == kGuideFile ? builtInCourseFile(u"guide/"_s + kGuideFile)
+                                                    : builtInCourseFile(name);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
             file.write(bytes) != bytes.size() || !file.commit()) {

@@ -17,6 +17,8 @@ namespace lz::app {
 QStringList courseFileNames();
 QString lessonFileName(int volume, int lesson);
 inline const QString kBankFile = QStringLiteral("bank/bank.txt");
+// The teachers' guide to the course files, which --export-course writes beside them.
+inline const QString kGuideFile = QStringLiteral("课程文件说明.md");
 
 // A course file as the program ships it.
 QByteArray builtInCourseFile(const QString& name);
@@ -73,9 +75,10 @@ struct CourseCheck {
 };
 CourseCheck checkCourse(const QString& folder);
 
-// Writes the built-in course files into `folder`, as a teacher's starting point: all of them,
-// or none when one cannot be written (it takes back what it wrote); a folder that holds
-// course files already is left as it is. Returns what went wrong, or nothing.
+// Writes the built-in course files and the guide to them into `folder`, as a teacher's
+// starting point: all of them, or none when one cannot be written (it takes back what it
+// wrote); a folder that holds course files already is left as it is. Returns what went wrong,
+// or nothing.
 std::optional<course::Words> exportCourse(const QString& folder);
 
 }  // namespace lz::app
