@@ -8,6 +8,7 @@
 #include "support/AppHarness.h"
 #include "support/Banks.h"
 #include "support/Links.h"
+#include "support/Warnings.h"
 #include "text/Text.h"
 
 #include <QDir>
@@ -185,8 +186,21 @@ TEST(CourseFolder, aFaultyFileIsToldOnceAndTheBuiltInLessonRuns) {
                 << "opened again, without a second message";
         })
         .closeWindow(lesson);
+    const test::Warnings warnings;
     app.run(screens::MainMenu);
     EXPECT_TRUE(app.ui.scriptDone());
+    // Once on standard error too: in a Chinese locale the window's very words.
+    ASSERT_EQ(warnings.lines().size(), 1) << warnings.lines().join(u'\n').toStdString();
+    if (app::terminalLanguage() == course::Language::Chinese) {
+        EXPECT_EQ(warnings.lines().front(),
+                  u"lunzhou: "_s + QString(told).replace(u"\r\n"_s, u"\n"_s));
+    } else {
+        EXPECT_TRUE(warnings.lines().front().startsWith(
+            u"lunzhou: a course folder's file has faults; the built-in content is used here "
+            "instead:\n"_s +
+            teacher.path(kLesson) + u":20:18: fault L13: "_s))
+            << warnings.lines().front().toStdString();
+    }
 }
 
 TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {

@@ -28,15 +28,15 @@ ui::ScreenDefinition toldFirst(Program& program, const CourseChoice<T>& choice,
     if (!program.toldFaults.insert(chinese).second) {
         return screen;
     }
+    // The same words in the window and, in a Chinese locale, on the terminal.
+    const course::Words header{u"课程文件夹中的文件有误，这里改用程序自带的内容："_s,
+                               u"a course folder's file has faults; the built-in content is "
+                               "used here instead:"_s};
     const course::Language language = terminalLanguage();
-    qWarning().noquote() << (language == course::Language::Chinese
-                                 ? u"lunzhou: 课程文件有误，这里改用程序自带的内容：\n"_s
-                                 : u"lunzhou: a course file has faults; the built-in one is "
-                                   "used instead:\n"_s) +
-                                course::describe(choice.findings, language);
-    screen.firstOnCreated([chinese](ui::Screen& self) {
-        self.toolkit().showMessage(u"课程文件夹中的文件有误，这里改用程序自带的内容：\r\n"_s +
-                                   chinese);
+    qWarning().noquote() << u"lunzhou: "_s + header.in(language) + u'\n' +
+                                course::describe(choice.findings, language).chopped(1);
+    screen.firstOnCreated([told = header.zh + u"\r\n"_s + chinese](ui::Screen& self) {
+        self.toolkit().showMessage(told);
     });
     return screen;
 }
