@@ -55,11 +55,11 @@ TEST_P(BuiltInLessons, arePlayedToTheirEndWithoutAFinding) {
     EXPECT_TRUE(findings.empty()) << described(findings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Course, BuiltInLessons, testing::ValuesIn(course::allLessons()),
-                         [](const testing::TestParamInfo<course::LessonNumber>& info) {
-                             return "v" + std::to_string(info.param.volume) + "_l" +
-                                    std::to_string(info.param.lesson);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Course, BuiltInLessons, testing::ValuesIn(course::allLessons()),
+    [](const testing::TestParamInfo<course::LessonNumber>& info) {
+        return u"v%1_l%2"_s.arg(info.param.volume).arg(info.param.lesson).toStdString();
+    });
 
 // A finding as the table below lists it: its code, the question it stands at and whether it
 // is a warning.
