@@ -34,9 +34,11 @@ if(NOT EXISTS ${LUNZHOU_QT_TRANSLATIONS}/qtbase_zh_CN.qm)
                         "qt6-translations-l10n (scripts/windows does)")
 endif()
 install(FILES ${LUNZHOU_QT_TRANSLATIONS}/qtbase_zh_CN.qm DESTINATION translations)
-# Where Qt finds them and its plugins: beside the program.
-file(WRITE ${PROJECT_BINARY_DIR}/qt.conf "[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n")
-install(FILES ${PROJECT_BINARY_DIR}/qt.conf DESTINATION .)
+# Where Qt finds them and its plugins: beside the installed program. Written apart from the
+# program in the build folder, which its tests run with Qt's own plugins (QT_PLUGIN_PATH).
+file(WRITE ${PROJECT_BINARY_DIR}/install/qt.conf
+     "[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n")
+install(FILES ${PROJECT_BINARY_DIR}/install/qt.conf DESTINATION .)
 
 install(FILES data/copyright DESTINATION . RENAME copyright.txt)
 # The teachers' guide to the course files, beside the program.

@@ -163,16 +163,25 @@ TEST(Settings, theCourseFolderSettingNamesOneFolderHoweverItIsWritten) {
         {"~", home},
         {"~/课程/", home + u"/课程"_s},
         {"课程", here + u"/课程"_s},
-        {"./课程//v2/../", here + u"/课程"_s},
+        {"./course//v2/../", here + u"/course"_s},
+#ifdef _WIN32
+        {"C:/room/course/", u"C:/room/course"_s},
+#else
         {"/srv/room/course/", u"/srv/room/course"_s},
+#endif
         // Only a leading "~" stands for the home folder.
         {"a~/b", here + u"/a~/b"_s},
     };
     for (const auto& c : cases) {
-        qputenv("LUNZHOU_COURSE_DIR", c.written);
-        EXPECT_EQ(app::Settings::fromEnvironment().courseFolders, QStringList{c.folder})
-            << c.written;
-        EXPECT_EQ(app::folderAsGiven(QString::fromUtf8(c.written)), c.folder) << c.written;
+        const QString written = QString::fromUtf8(c.written);
+        EXPECT_EQ(app::folderAsGiven(written), c.folder) << c.written;
+        // The setting too (Windows sets a variable in the system's code page, which may have
+        // no Chinese).
+        if (QString::fromLocal8Bit(written.toLocal8Bit()) == written) {
+            qputenv("LUNZHOU_COURSE_DIR", written.toLocal8Bit());
+            EXPECT_EQ(app::Settings::fromEnvironment().courseFolders, QStringList{c.folder})
+                << c.written;
+        }
     }
     qunsetenv("LUNZHOU_COURSE_DIR");
 }

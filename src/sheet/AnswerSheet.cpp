@@ -329,11 +329,6 @@ course::Words cannotWrite(const QString& file, const QString& why) {
 
 app::SheetOutcome writeSheet(const app::Course& course, const QString& folder, QDate date,
                              const QString& file) {
-    if (QFileInfo(file).isDir()) {
-        return {0,
-                {u"%1 是一个文件夹：请给出要写的 PDF 文件的名字，例如 %1/答题纸.pdf"_s.arg(file),
-                 u"%1 is a folder: name the PDF file to write, e.g. %1/sheet.pdf"_s.arg(file)}};
-    }
     ui::qt::addScreenFace();
     QSaveFile saved(file);
     if (!saved.open(QIODevice::WriteOnly)) {
@@ -364,13 +359,21 @@ app::SheetOutcome writeSheet(const app::Course& course, const QString& folder, Q
 
 app::SheetOutcome writeAnswerSheet(const app::Course& course, const QString& folder, QDate date,
                                    const QString& file) {
+    // Told before Qt's graphics start, which a mistyped name does not need.
+    if (QFileInfo(file).isDir()) {
+        return {0,
+                {u"%1 是一个文件夹：请给出要写的 PDF 文件的名字，例如 %1/答题纸.pdf"_s.arg(file),
+                 u"%1 is a folder: name the PDF file to write, e.g. %1/sheet.pdf"_s.arg(file)}};
+    }
     // The PDF writer needs a QGuiApplication for its fonts and pictures, and nothing of a
     // display: the offscreen platform serves where none is open.
     std::unique_ptr<QGuiApplication> application;
     if (!QCoreApplication::instance()) {
-        static int argc = 3;
-        static char name[] = "lunzhou", platform[] = "-platform", offscreen[] = "offscreen";
-        static char* argv[] = {name, platform, offscreen, nullptr};
+        // Chosen by the environment: on Windows Qt reads the command line itself, not argv.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "lunzhou";
+        static char* argv[] = {name, nullptr};
         application = std::make_unique<QGuiApplication>(argc, argv);
     }
     return writeSheet(course, folder, date, file);
