@@ -198,14 +198,15 @@ say "lesson 1 is open"
 # clipboard serves two requests: the first reads it back here (then it is surely the
 # clipboard's owner), the second is the program's paste, which has taken place once it ends.
 paste() {  # TEXT WINDOW
-    local clipboard _
+    local clipboard _ owned=""
     printf '%s' "$1" | xclip -selection clipboard -loops 2 &
     clipboard=$!
     started+=("$clipboard")
     for _ in $(seq 100); do
-        [ "$(timeout 2 xclip -o -selection clipboard 2>/dev/null)" = "$1" ] && break
+        [ "$(timeout 2 xclip -o -selection clipboard 2>/dev/null)" = "$1" ] && { owned=1; break; }
         sleep 0.1
     done
+    [ -n "$owned" ] || fail "the clipboard does not hold $1"
     xdotool windowactivate --sync "$2" key --clearmodifiers ctrl+v
     timeout 10 tail --pid="$clipboard" -f /dev/null
 }
@@ -234,7 +235,7 @@ say "answered ${#answers[@]} questions"
 confirm_message "$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["completion"]["message"]["title"])' \
     "$shared/lessons/v1-l1.json")"
 for _ in $(seq 50); do
-    level="$(iconv -f GB18030 -t UTF-8 "$work/data/测试.txt")"
+    level="$(iconv -f GB18030 -t UTF-8 "$work/data/测试.txt" 2>/dev/null || true)"
     [ "$level" = 1 ] && break
     sleep 0.1
 done
