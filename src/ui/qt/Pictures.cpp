@@ -7,7 +7,6 @@
 #include <QPixmapCache>
 #include <QPointer>
 #include <QPromise>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -43,7 +42,7 @@ QPixmap loadPicture(const QString& path, qreal ratio) {
 void showFolderPicture(QLabel& label, const QString& path) {
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> decoded = promise->future();
-    QThreadPool::globalInstance()->start([promise, path] {
+    folderPictureThreads().start([promise, path] {
         promise->start();
         platform::PictureRead read = platform::readFolderPicture(path);
         if (read.problem) {
@@ -59,6 +58,11 @@ void showFolderPicture(QLabel& label, const QString& path) {
             label->setPixmap(QPixmap::fromImage(image));
         }
     });
+}
+
+QThreadPool& folderPictureThreads() {
+    static QThreadPool threads;
+    return threads;
 }
 
 }  // namespace lz::ui::qt

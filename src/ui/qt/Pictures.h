@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <QThreadPool>
 
 // The pictures of the screens: backgrounds and question pictures.
 namespace lz::ui::qt {
@@ -23,5 +24,8 @@ QPixmap loadPicture(const QString& path, qreal ratio);
 // platform::readFolderPicture, on a worker thread: the label stays empty until then, and for
 // good when the file cannot be shown, with a warning on standard error.
 void showFolderPicture(QLabel& label, const QString& path);
+// The threads that decode them: a pool of their own, so that a slow picture holds up nothing
+// else (Qt's painting uses the global one).
+QThreadPool& folderPictureThreads();
 
 }  // namespace lz::ui::qt
