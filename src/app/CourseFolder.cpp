@@ -202,9 +202,10 @@ course::Finding notACourseFile(const QString& name, const QString& path) {
     return course::fault(
         u"F03"_s, course::wholeFile(path),
         {u"这不是课程文件，程序不会用它。课程文件是 lessons/v<册>-l<课>.json（例如 "
-         "lessons/v1-l1.json）和 bank/bank.txt"_s,
+         "lessons/v1-l1.json）和 bank/bank.txt，图片放在 pictures 里"_s,
          u"not a course file, so the program does not use it; the course files are "
-         "lessons/v<volume>-l<lesson>.json (e.g. lessons/v1-l1.json) and bank/bank.txt"_s});
+         "lessons/v<volume>-l<lesson>.json (e.g. lessons/v1-l1.json) and bank/bank.txt, with "
+         "pictures in pictures"_s});
 }
 
 }  // namespace
