@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -473,14 +474,22 @@ TEST(CourseFolder, onlyRegularFilesAreRead) {
     EXPECT_EQ(folder.bank().value, bank::builtInBank());
 }
 
-// A picture of `size` in `format` ("PNG" or "JPEG"), as a picture editor saves it.
-QByteArray pictureBytes(QSize size, const char* format) {
+// A picture of `size` in `format` ("PNG" or "JPEG"), as a picture editor saves it: a corner
+// of shades for coded data of some length, the rest plain, for a small file.
+QByteArray pictureBytes(QSize size, const char* format, bool progressive = false) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
+    for (int y = 0; y < std::min(size.height(), 64); ++y) {
+        for (int x = 0; x < std::min(size.width(), 64); ++x) {
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, x * y % 256));
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, format));
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
     return bytes;
 }
 
@@ -590,6 +599,11 @@ TEST(CourseFolder, theCheckReadsEachPictureWithinItsLimits) {
         {"10 x 5000",
          {{kPicture, pictureBytes({10, 5000}, "JPEG")}},
          {{course::Severity::Fault, u"G06"_s, {}}}},
+        {"a progressive JPEG", {{kPicture, pictureBytes({296, 200}, "JPEG", true)}}, {}},
+        {"a JPEG with bytes after its end", {{kPicture, jpeg + "trailer"}}, {}},
+        {"a truncated progressive JPEG",
+         {{kPicture, pictureBytes({296, 200}, "JPEG", true).chopped(300)}},
+         {{course::Severity::Fault, u"G07"_s, {}}}},
         {"a truncated JPEG",
          {{kPicture, jpeg.left(jpeg.size() / 2)}},
          {{course::Severity::Fault, u"G07"_s, {}}}},
@@ -647,7 +661,7 @@ TEST(CourseFolder, aFoldersLessonShowsTheFoldersPicture) {
     const lessons::Lesson builtIn = lessons::loadLesson(1, 1);
     app.ui.click(screens::MainMenu, app::mainmenu::lessonButton(1, 1))
         .check([&] {
-            EXPECT_EQ(app.ui.control(lesson, builtIn.pictures[0].name.name()).caption,
+            EXPECT_EQ(app.ui.control(lesson, builtIn.pictures[0].name).caption,
                       QFileInfo(teacher.path(kPicture)).absoluteFilePath());
         })
         .click(lesson, builtIn.returnButton)

@@ -15,6 +15,44 @@ PictureRead failed(const QString& code, course::Words what) {
     return {QImage(), PictureProblem{code, std::move(what)}};
 }
 
+// Whether the JPEG in `bytes` runs to its end-of-image marker. Qt decodes one cut short without
+// a fault, its missing part grey, so the segments are followed from the start: past their
+// lengths (a thumbnail within one ends nothing), and past each scan's coded data to the
+// marker after it. Whatever follows the end is no concern.
+bool reachesEndOfImage(const QByteArray& bytes) {
+    const auto at = [&bytes](qsizetype i) { return quint8(bytes[i]); };
+    const auto isRestart = [](quint8 marker) { return marker >= 0xD0 && marker <= 0xD7; };
+    qsizetype next = 2;  // past the start-of-image marker
+    while (next + 1 < bytes.size()) {
+        if (at(next) != 0xFF) {
+            return false;
+        }
+        const quint8 marker = at(next + 1);
+        if (marker == 0xD9) {
+            return true;
+        }
+        if (marker == 0xFF) {  // a fill byte before a marker
+            ++next;
+            continue;
+        }
+        if (isRestart(marker) || marker == 0x01) {  // markers without a length
+            next += 2;
+            continue;
+        }
+        if (next + 3 >= bytes.size()) {
+            return false;
+        }
+        next += 2 + (at(next + 2) << 8 | at(next + 3));
+        if (marker == 0xDA) {  // a scan: its coded data runs to the next marker
+            while (next + 1 < bytes.size() &&
+                   !(at(next) == 0xFF && at(next + 1) != 0x00 && !isRestart(at(next + 1)))) {
+                ++next;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 PictureRead readFolderPicture(const QString& path) {
@@ -55,16 +93,20 @@ PictureRead readFolderPicture(const QString& path) {
                  .arg(size.height())
                  .arg(kPictureSideLimit)});
     }
-    // Room for the largest picture allowed, four bytes a pixel, in MiB.
-    reader.setAllocationLimit(int(qint64(kPictureSideLimit) * kPictureSideLimit * 4 / (1 << 20)) +
-                              1);
+    // Room for the largest picture allowed at eight bytes a pixel (a PNG of 16 bits a
+    // channel), in MiB.
+    constexpr qint64 kMostBytes = qint64(kPictureSideLimit) * kPictureSideLimit * 8;
+    reader.setAllocationLimit(int(kMostBytes >> 20) + 1);
     QImage image = reader.read();
-    if (image.isNull()) {
-        return failed(
-            u"G07"_s,
-            {u"图片已损坏，无法显示（%1）：请重新保存或者换一张图片"_s.arg(reader.errorString()),
-             u"the picture is broken and cannot be shown (%1): save it again or use "
-             "another one"_s.arg(reader.errorString())});
+    const bool whole = !image.isNull() && (format != "jpeg" || reachesEndOfImage(file.bytes));
+    if (!whole) {
+        const course::Words why = image.isNull()
+                                      ? course::Words{reader.errorString(), reader.errorString()}
+                                      : course::Words{u"文件不完整"_s, u"the file is cut short"_s};
+        return failed(u"G07"_s,
+                      {u"图片已损坏，无法显示（%1）：请重新保存或者换一张图片"_s.arg(why.zh),
+                       u"the picture is broken and cannot be shown (%1): save it again or use "
+                       "another one"_s.arg(why.en)});
     }
     return {std::move(image), std::nullopt};
 }

@@ -61,7 +61,11 @@ void showFolderPicture(QLabel& label, const QString& path) {
 }
 
 QThreadPool& folderPictureThreads() {
-    static QThreadPool threads;
+    // One thread, so that the memory of the pictures being decoded stays that of one.
+    struct OneThread : QThreadPool {
+        OneThread() { setMaxThreadCount(1); }
+    };
+    static OneThread threads;
     return threads;
 }
 
