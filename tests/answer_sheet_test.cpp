@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -245,6 +247,31 @@ TEST(AnswerSheet, aFolderInTheFilesPlaceOrAnUnwritablePlaceIsRefusedAndLeavesNoF
     EXPECT_TRUE(under.problem.zh.contains(u"写不成"_s)) << under.problem.zh.toStdString();
     EXPECT_TRUE(under.problem.en.contains(u"cannot be written"_s));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"plain"_s});
+}
+
+// A course folder's picture is drawn where the program's own would be.
+TEST(AnswerSheet, drawsACourseFoldersPicture) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkpath(u"lessons"_s) && folder.mkpath(u"pictures"_s));
+    QFile lesson(folder.filePath(u"lessons/v1-l1.json"_s));
+    ASSERT_TRUE(lesson.open(QIODevice::WriteOnly));
+    lesson.write(app::builtInCourseFile(u"lessons/v1-l1.json"_s));
+    lesson.close();
+    // A size no picture of the program has.
+    QImage picture(123, 45, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(folder.filePath(u"pictures/v1-l1.jpg"_s), "JPEG"));
+
+    const QString file = folder.filePath(u"sheet.pdf"_s);
+    const app::SheetOutcome outcome =
+        sheet::writeAnswerSheet(app::CourseFolders({dir.path()}).course(), dir.path(), kDate, file);
+    ASSERT_EQ(outcome.problem.zh, QString());
+    // "page num type width height ..." for each picture of the file.
+    const QString pictures = popplerSays(u"pdfimages"_s, {u"-list"_s, file});
+    EXPECT_TRUE(pictures.contains(QRegularExpression(u"\\s123\\s+45\\s"_s)))
+        << pictures.toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // once and left for the built-in one, and the folder's check names every fault.
 #include "app/CourseFolder.h"
 #include "app/MainMenuControls.h"
+#include "assets/Assets.h"
 #include "bank/BankControls.h"
 #include "bank/BankText.h"
 #include "course/Catalogue.h"
@@ -11,8 +12,11 @@
 #include "support/Warnings.h"
 #include "text/Text.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -482,6 +486,202 @@ TEST(CourseFolder, onlyRegularFilesAreRead) {
     EXPECT_EQ(shown(folder.bank().findings), QStringList()) << "a missing file is no fault";
     EXPECT_EQ(folder.bank().folder, QString());
     EXPECT_EQ(folder.bank().value, bank::builtInBank());
+}
+
+// A picture of `size` in `format` ("PNG" or "JPEG"), as a picture editor saves it: a corner
+// of shades for coded data of some length, the rest plain, for a small file.
+QByteArray pictureBytes(QSize size, const char* format, bool progressive = false) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    for (int y = 0; y < std::min(size.height(), 64); ++y) {
+        for (int x = 0; x < std::min(size.width(), 64); ++x) {
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, x * y % 256));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes;
+}
+
+const QString kPicture = u"pictures/v1-l1.jpg"_s;
+
+// Where lesson 1's "image" value stands in the built-in file: line 10, its opening quote.
+course::Place imagePlace(const QString& file) {
+    const QStringList lines = QString::fromUtf8(app::builtInCourseFile(kLesson)).split(u'\n');
+    return {file, 10, int(lines[9].indexOf(u'"' + kPicture)) + 1, {}};
+}
+
+// A lesson of a folder finds the pictures it names in that folder first, then among the
+// program's own; a name that could lead anywhere else is refused at its "image" value.
+TEST(CourseFolder, aLessonsPicturesAreTheFoldersThenTheProgramsOwn) {
+    const struct {
+        const char* what;
+        QString image;            // what lesson 1 names
+        bool inFolder;            // the folder holds kPicture
+        QString fault;            // the code at the "image" value, or empty
+        bool fromFolder = false;  // else the built-in picture
+    } cases[] = {
+        {"the folder's before the program's", kPicture, true, {}, true},
+        {"the program's when the folder lacks it", kPicture, false, {}},
+        {"an upper-case extension, in neither", u"pictures/NEW.JPG"_s, true, u"L11"_s},
+        {"in neither", u"pictures/none.png"_s, true, u"L11"_s},
+        {"up and out", u"../x.jpg"_s, true, u"G01"_s},
+        {"up and out of pictures", u"pictures/../lessons/x.jpg"_s, true, u"G01"_s},
+        {"absolute", u"/etc/x.png"_s, true, u"G01"_s},
+        {"a backslash (written \\ in JSON)", u"pictures/a\\\\b.jpg"_s, true, u"G01"_s},
+        {"a drive", u"pictures/C:x.jpg"_s, true, u"G01"_s},
+        {"a folder below", u"pictures/sub/x.jpg"_s, true, u"G01"_s},
+        {"outside pictures", u"lessons/x.jpg"_s, true, u"G01"_s},
+        {"another format", u"pictures/x.gif"_s, true, u"G01"_s},
+        {"no name", u"pictures/.png"_s, true, u"G01"_s},
+    };
+    for (const auto& with : cases) {
+        Folder teacher;
+        teacher.put(kLesson, changed(kLesson, u'"' + kPicture, u'"' + with.image));
+        if (with.inFolder) {
+            teacher.put(kPicture, pictureBytes({296, 200}, "JPEG"));
+        }
+        const app::CourseChoice<lessons::Lesson> lesson =
+            app::CourseFolders({teacher.dir.path()}).lesson(1, 1);
+        if (!with.fault.isEmpty()) {
+            ASSERT_EQ(lesson.findings.size(), 1u) << with.what;
+            EXPECT_EQ(lesson.findings[0].code, with.fault) << with.what;
+            EXPECT_EQ(lesson.findings[0].severity, course::Severity::Fault) << with.what;
+            course::Place place = lesson.findings[0].place;
+            place.lineText.clear();
+            EXPECT_EQ(place, imagePlace(teacher.path(kLesson))) << with.what;
+            continue;
+        }
+        EXPECT_EQ(lesson.findings, course::Findings()) << with.what;
+        ASSERT_EQ(lesson.value.pictures.size(), 1u) << with.what;
+        const ui::PictureFile expected =
+            with.fromFolder
+                ? ui::PictureFile{QFileInfo(teacher.path(kPicture)).absoluteFilePath(), true}
+                : ui::PictureFile{assets::resource(kPicture), false};
+        EXPECT_EQ(lesson.value.pictures[0].image, expected) << with.what;
+    }
+}
+
+// The program's own lessons see only the program's own pictures.
+TEST(CourseFolder, aBuiltInLessonKeepsItsPictureBesideAFoldersOfTheSameName) {
+    Folder teacher;
+    teacher.put(kPicture, pictureBytes({296, 200}, "JPEG"));
+    const app::CourseChoice<lessons::Lesson> lesson =
+        app::CourseFolders({teacher.dir.path()}).lesson(1, 1);
+    EXPECT_EQ(lesson.folder, QString());
+    ASSERT_EQ(lesson.value.pictures.size(), 1u);
+    EXPECT_EQ(lesson.value.pictures[0].image, (ui::PictureFile{assets::resource(kPicture), false}));
+}
+
+// Each picture file is checked as the program would read it, and its problems told where the
+// lesson names it; files under pictures/ that no lesson uses, or that are no pictures, are
+// told on themselves.
+TEST(CourseFolder, theCheckReadsEachPictureWithinItsLimits) {
+    const QByteArray jpeg = pictureBytes({296, 200}, "JPEG");
+    const QByteArray png = pictureBytes({296, 200}, "PNG");
+    struct Expected {
+        course::Severity severity;
+        QString code;
+        QString file;  // "" for the lesson at its "image" value
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> files;  // besides the lesson
+        std::vector<Expected> found;
+        QString image = kPicture;  // what the lesson names
+    } cases[] = {
+        {"a JPEG", {{kPicture, jpeg}}, {}},
+        {"a PNG named .jpg", {{kPicture, png}}, {}},
+        {"a .jpeg at the largest size",
+         {{u"pictures/big.jpeg"_s, pictureBytes({4000, 4000}, "JPEG")}},
+         {},
+         u"pictures/big.jpeg"_s},
+        {"5 MiB",
+         {{kPicture, jpeg + QByteArray(5 << 20, '\0')}},
+         {{course::Severity::Fault, u"G04"_s, {}}}},
+        {"a text named .png",
+         {{u"pictures/note.png"_s, "车轮与车轴\n"}},
+         {{course::Severity::Fault, u"G05"_s, {}}},
+         u"pictures/note.png"_s},
+        {"5000 x 10",
+         {{kPicture, pictureBytes({5000, 10}, "PNG")}},
+         {{course::Severity::Fault, u"G06"_s, {}}}},
+        {"10 x 5000",
+         {{kPicture, pictureBytes({10, 5000}, "JPEG")}},
+         {{course::Severity::Fault, u"G06"_s, {}}}},
+        {"a progressive JPEG", {{kPicture, pictureBytes({296, 200}, "JPEG", true)}}, {}},
+        {"a JPEG with bytes after its end", {{kPicture, jpeg + "trailer"}}, {}},
+        {"a truncated progressive JPEG",
+         {{kPicture, pictureBytes({296, 200}, "JPEG", true).chopped(300)}},
+         {{course::Severity::Fault, u"G07"_s, {}}}},
+        {"a truncated JPEG",
+         {{kPicture, jpeg.left(jpeg.size() / 2)}},
+         {{course::Severity::Fault, u"G07"_s, {}}}},
+        {"a truncated PNG",
+         {{kPicture, png.left(png.size() - 20)}},
+         {{course::Severity::Fault, u"G07"_s, {}}}},
+        {"an unused picture",
+         {{kPicture, jpeg}, {u"pictures/spare.png"_s, png}},
+         {{course::Severity::Warning, u"G08"_s, u"pictures/spare.png"_s}}},
+        {"an unused broken picture",
+         {{kPicture, jpeg}, {u"pictures/spare.png"_s, "not a picture"}},
+         {{course::Severity::Warning, u"G08"_s, u"pictures/spare.png"_s},
+          {course::Severity::Fault, u"G05"_s, u"pictures/spare.png"_s}}},
+        {"not a picture's name",
+         {{kPicture, jpeg}, {u"pictures/notes.txt"_s, "x"}, {u"pictures/old/a.png"_s, png}},
+         {{course::Severity::Fault, u"G02"_s, u"pictures/notes.txt"_s},
+          {course::Severity::Fault, u"G02"_s, u"pictures/old/a.png"_s}}},
+    };
+    for (const auto& with : cases) {
+        Folder teacher;
+        teacher.put(kLesson, changed(kLesson, u'"' + kPicture, u'"' + with.image));
+        for (const auto& [name, bytes] : with.files) {
+            teacher.put(name, bytes);
+        }
+        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        EXPECT_EQ(check.checked, int(with.files.size()) + 1) << with.what;
+        ASSERT_EQ(check.findings.size(), with.found.size())
+            << with.what << ": "
+            << course::describe(check.findings, course::Language::English).toStdString();
+        for (size_t i = 0; i < with.found.size(); ++i) {
+            const course::Finding& finding = check.findings[i];
+            const Expected& expected = with.found[i];
+            EXPECT_EQ(finding.severity, expected.severity) << with.what;
+            EXPECT_EQ(finding.code, expected.code) << with.what;
+            if (expected.file.isEmpty()) {
+                EXPECT_EQ(finding.place.file, teacher.path(kLesson)) << with.what;
+                EXPECT_EQ(finding.place.line, 10) << with.what;
+                EXPECT_EQ(finding.place.column, imagePlace({}).column) << with.what;
+                EXPECT_TRUE(finding.what.en.startsWith(with.image)) << with.what;
+            } else {
+                EXPECT_EQ(finding.place, course::wholeFile(teacher.path(expected.file)))
+                    << with.what;
+            }
+        }
+    }
+}
+
+// The student sees the folder's picture in the folder's lesson.
+TEST(CourseFolder, aFoldersLessonShowsTheFoldersPicture) {
+    Folder teacher;
+    teacher.put(kLesson, app::builtInCourseFile(kLesson));
+    teacher.put(kPicture, pictureBytes({296, 200}, "JPEG"));
+    CourseApp app(teacher.dir.path());
+    const ui::ScreenId lesson = course::lessonScreen(1, 1);
+    const lessons::Lesson builtIn = lessons::loadLesson(1, 1);
+    app.ui.click(screens::MainMenu, app::mainmenu::lessonButton(1, 1))
+        .check([&] {
+            EXPECT_EQ(app.ui.control(lesson, builtIn.pictures[0].name).caption,
+                      QFileInfo(teacher.path(kPicture)).absoluteFilePath());
+        })
+        .click(lesson, builtIn.returnButton)
+        .closeWindow(screens::MainMenu);
+    app.run(screens::MainMenu);
+    EXPECT_TRUE(app.ui.scriptDone());
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ TEST_P(ShippedLesson, loadsAndEveryCheckedQuestionHasAnswers) {
     }
     EXPECT_EQ(completions, 1) << "one completion question";
     for (const lessons::Picture& picture : lesson.pictures) {
-        QImageReader reader(assets::resource(picture.image));
-        EXPECT_TRUE(reader.canRead()) << picture.image.toStdString();
+        QImageReader reader(picture.image.path);
+        EXPECT_TRUE(reader.canRead()) << picture.image.path.toStdString();
     }
 }
 
@@ -49,9 +49,9 @@ TEST_P(ShippedLesson, givesNoFindingAtAll) {
     const auto [volume, number] = GetParam();
     QFile file(assets::resource(QStringLiteral("lessons/v%1-l%2.json").arg(volume).arg(number)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const lessons::LessonRead read = lessons::readLesson(
-        file.readAll(), file.fileName(), course::LessonNumber{volume, number},
-        [](const QString& image) { return QFile::exists(assets::resource(image)); });
+    const lessons::LessonRead read =
+        lessons::readLesson(file.readAll(), file.fileName(), course::LessonNumber{volume, number},
+                            lessons::builtInPicture);
     EXPECT_TRUE(read.lesson);
     EXPECT_TRUE(read.findings.empty())
         << describe(read.findings, course::Language::English).toStdString();

@@ -37,7 +37,9 @@ const QString kFile = u"lessons/v1-l1.json"_s;
 lessons::LessonRead read(const QByteArray& bytes,
                          std::optional<course::LessonNumber> expected = course::LessonNumber{1,
                                                                                              1}) {
-    return lessons::readLesson(bytes, kFile, expected, [](const QString&) { return true; });
+    return lessons::readLesson(bytes, kFile, expected, [](const QString& name) {
+        return std::optional(ui::PictureFile{name});
+    });
 }
 
 // The lesson with `from` (which it holds once) changed to `to`.

@@ -33,9 +33,8 @@ QByteArray builtInText(int volume, int lesson) {
 
 // The lesson in `json`, which must have no fault.
 lessons::Lesson parse(const QByteArray& json, const QString& file) {
-    lessons::LessonRead read = lessons::readLesson(
-        json, file, std::nullopt,
-        [](const QString& image) { return QFile::exists(assets::resource(image)); });
+    lessons::LessonRead read =
+        lessons::readLesson(json, file, std::nullopt, lessons::builtInPicture);
     EXPECT_TRUE(read.lesson.has_value())
         << course::describe(read.findings, course::Language::English).toStdString();
     return read.lesson.value_or(lessons::Lesson{});

@@ -19,6 +19,11 @@ using ui::headless::HeadlessBackend;
 
 namespace {
 
+// Every picture a lesson names, as one of the program's own.
+std::optional<ui::PictureFile> anyPicture(const QString& name) {
+    return ui::PictureFile{name};
+}
+
 const ui::ScreenId kLesson = course::lessonScreen(1, 1);
 
 // Five trios; question 3 is a picture question with a countdown and completes the lesson.
@@ -29,8 +34,8 @@ const QByteArray kSmallLesson = R"({
   "trioPlace": {"label": [8, 8, 976, 32], "box": [96, 288, 776, 56], "button": [400, 424, 144, 64]},
   "returnButton": "按钮27",
   "pictures": [
-    {"name": "图片框1", "place": [304, 45, 448, 240], "image": "q.png", "description": "题图"},
-    {"name": "图片框2", "place": [304, 45, 448, 240], "image": "a.png", "description": "答案图"}
+    {"name": "图片框1", "place": [304, 45, 448, 240], "image": "pictures/q.png", "description": "题图"},
+    {"name": "图片框2", "place": [304, 45, 448, 240], "image": "pictures/a.png", "description": "答案图"}
   ],
   "countdown": {"button": "按钮100", "caption": "查看答案", "place": [216, 432, 80, 48],
                 "timer": "时钟1", "box": "编辑框3", "digits": 7,
@@ -53,8 +58,8 @@ const QByteArray kSmallLesson = R"({
 class Runner : public testing::Test {
 protected:
     void play(const QByteArray& json = kSmallLesson) {
-        const lessons::LessonRead read = lessons::readLesson(json, u"small.json"_s, std::nullopt,
-                                                             [](const QString&) { return true; });
+        const lessons::LessonRead read =
+            lessons::readLesson(json, u"small.json"_s, std::nullopt, anyPicture);
         ASSERT_TRUE(read.lesson)
             << describe(read.findings, course::Language::English).toStdString();
         EXPECT_TRUE(read.findings.empty())
@@ -368,8 +373,9 @@ TEST_P(BrokenLesson, givesNoLessonAndItsFault) {
     ASSERT_TRUE(json.contains(c.from)) << c.name;
     json.replace(c.from, c.to);
     const lessons::LessonRead read =
-        lessons::readLesson(json, u"v1-l1.json"_s, std::nullopt,
-                            [](const QString& image) { return image != "missing.png"; });
+        lessons::readLesson(json, u"v1-l1.json"_s, std::nullopt, [](const QString& image) {
+            return image == u"pictures/missing.png"_s ? std::nullopt : anyPicture(image);
+        });
     EXPECT_FALSE(read.lesson) << c.name;
     const QString findings = describe(read.findings, course::Language::English);
     ASSERT_EQ(course::countOf(read.findings, course::Severity::Fault), 1) << findings.toStdString();
@@ -399,8 +405,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "question 3, step 3: the step is"},
         BrokenCase{"misspelt step", R"("complete",)", R"("compelte",)", "L14",
                    "did you mean \"complete\"?"},
-        BrokenCase{"missing picture", R"("image": "q.png")", R"("image": "missing.png")", "L11",
-                   "picture 1, image: the program has no picture missing.png"},
+        BrokenCase{"missing picture", R"("image": "pictures/q.png")",
+                   R"("image": "pictures/missing.png")", "L11",
+                   "picture 1, image: the program has no picture pictures/missing.png"},
         BrokenCase{"misspelt key", R"("wrong": "错一")", R"("wrnog": "错一")", "L01",
                    "question 1: the key \"wrong\" is missing"},
         BrokenCase{"bad digits", R"("digits": 7)", R"("digits": 6)", "L04",

@@ -6,7 +6,9 @@
 #include "course/Catalogue.h"
 #include "support/Fakes.h"
 #include "support/QtWindows.h"
+#include "support/Warnings.h"
 #include "ui/Toolkit.h"
+#include "ui/qt/Pictures.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/ScreenWidget.h"
 #include "update/UpdateControls.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegion>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -344,6 +347,85 @@ TEST(MainMenu, theUpdateNotesBoxFitsTheScreen) {
     });
     menu->findChild<QAbstractButton*>(app::mainmenu::kNotes.name())->click();
     EXPECT_TRUE(checked);
+}
+
+// A lesson of a course folder whose picture the folder holds, on the Qt backend.
+class FolderPicture : public testing::Test {
+protected:
+    void SetUp() override {
+        const QDir folder(course.path());
+        ASSERT_TRUE(folder.mkpath(u"lessons"_s) && folder.mkpath(u"pictures"_s));
+        QFile lesson(folder.filePath(u"lessons/v1-l1.json"_s));
+        ASSERT_TRUE(lesson.open(QIODevice::WriteOnly));
+        lesson.write(app::builtInCourseFile(u"lessons/v1-l1.json"_s));
+    }
+    QString picturePath() const { return QDir(course.path()).filePath(u"pictures/v1-l1.jpg"_s); }
+    // The lesson's screen, built, and its picture.
+    QLabel* build() {
+        program = std::make_unique<app::Program>(
+            app::Settings{data.path(), {}, "春风化雨", "愿", "1", "2", {course.path()}}, web,
+            launcher, random);
+        const ui::ScreenDefinition definition = app::defineScreen(*program, lesson);
+        window = backend.createWindow(lesson, definition.layout, events);
+        window->show();
+        QWidget* screen = test::screenWindow(lesson);
+        EXPECT_NE(screen, nullptr);
+        return screen == nullptr ? nullptr
+                                 : test::screenWindow(lesson)->findChild<QLabel*>(u"图片框1"_s);
+    }
+    // Until every decode has ended and its picture has reached the screen.
+    static void settle() {
+        ui::qt::folderPictureThreads().waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    const ui::ScreenId lesson = course::lessonScreen(1, 1);
+    QTemporaryDir data;
+    QTemporaryDir course;
+    test::FakeWeb web;
+    test::FakeLauncher launcher;
+    test::QueueRandom random;
+    std::unique_ptr<app::Program> program;
+    ui::qt::QtBackend backend;
+    test::NoEvents events;
+    std::unique_ptr<ui::Window> window;
+};
+
+TEST_F(FolderPicture, isDecodedAwayFromTheScreensThreadThenShown) {
+    QImage image(296, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picturePath(), "PNG"));  // exact colours, whatever its name says
+    // The worker threads held busy: the screen must be built without waiting on them.
+    QThreadPool& pool = ui::qt::folderPictureThreads();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore held;
+    pool.start([&held] { held.acquire(); });
+    QLabel* picture = build();
+    ASSERT_NE(picture, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(picture->pixmap().isNull()) << "not decoded on the screen's thread";
+    held.release();
+    settle();
+    pool.setMaxThreadCount(threads);
+    EXPECT_EQ(picture->pixmap().size(), QSize(296, 200));
+    EXPECT_EQ(picture->pixmap().toImage().pixelColor(10, 10).name(), QColor(Qt::darkCyan).name());
+}
+
+TEST_F(FolderPicture, aBrokenOneShowsNothingAndIsToldOnce) {
+    QFile picture(picturePath());
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("no picture at all");
+    picture.close();
+    test::Warnings warnings;
+    QLabel* label = build();
+    ASSERT_NE(label, nullptr);
+    settle();
+    EXPECT_TRUE(label->pixmap().isNull());
+    const QStringList told = warnings.lines().filter(picturePath());
+    ASSERT_EQ(told.size(), 1) << warnings.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(u"no JPEG or PNG"_s)) << told[0].toStdString();
 }
 
 }  // namespace

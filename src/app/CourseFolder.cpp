@@ -5,6 +5,7 @@
 #include "course/Course.h"
 #include "lessons/LessonPlay.h"
 #include "platform/DriveFolder.h"
+#include "platform/FolderPicture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,6 +24,9 @@ namespace lz::app {
 
 namespace {
 
+// The folder of a course folder's pictures.
+const QString kPictureFolder = u"pictures/"_s;
+
 // The lesson whose file has this name.
 std::optional<course::LessonNumber> lessonNamed(const QString& name) {
     static const std::map<QString, course::LessonNumber> lessons = [] {
@@ -36,8 +40,16 @@ std::optional<course::LessonNumber> lessonNamed(const QString& name) {
     return it == lessons.end() ? std::nullopt : std::optional(it->second);
 }
 
-bool builtInPictureExists(const QString& image) {
-    return QFile::exists(assets::resource(image));
+// The pictures a lesson of `folder` sees: the folder's own, then the program's.
+lessons::PictureResolver folderPictures(const QString& folder) {
+    return [root = QDir(QDir(folder).absolutePath())](
+               const QString& name) -> std::optional<ui::PictureFile> {
+        const QString path = root.filePath(name);
+        if (const QFileInfo file(path); file.exists() || file.isSymLink()) {
+            return ui::PictureFile{path, true};
+        }
+        return lessons::builtInPicture(name);
+    };
 }
 
 // What reading a course file gave: the value when it can be used, and what was found.
@@ -81,11 +93,11 @@ FolderFile readFolderFile(const QString& path, const QString& shownAs) {
     return file;
 }
 
-// The lesson in `bytes`, which must be the one its name says.
-Read<lessons::Lesson> readLesson(const QByteArray& bytes, const QString& path, int volume,
-                                 int lesson) {
+// The lesson in `bytes`, which must be the one its name says, from `folder`.
+Read<lessons::Lesson> readLesson(const QByteArray& bytes, const QString& path,
+                                 const QString& folder, int volume, int lesson) {
     lessons::LessonRead read = lessons::readLesson(
-        bytes, path, course::LessonNumber{volume, lesson}, builtInPictureExists);
+        bytes, path, course::LessonNumber{volume, lesson}, folderPictures(folder));
     return {std::move(read.lesson), std::move(read.findings)};
 }
 
@@ -130,7 +142,7 @@ CourseChoice<T> choose(const QStringList& folders, const QString& name, const Re
         if (course::hasFaults(file.findings)) {
             return {builtIn(), folder, std::move(file.findings)};
         }
-        Read<T> value = read(file.bytes, path);
+        Read<T> value = read(file.bytes, path, folder);
         if (!value.value) {
             return {builtIn(), folder, std::move(value.findings)};
         }
@@ -144,20 +156,34 @@ CourseChoice<T> choose(const QStringList& folders, const QString& name, const Re
 CourseChoice<lessons::Lesson> CourseFolders::lesson(int volume, int lesson) const {
     return choose<lessons::Lesson>(
         folders_, lessonFileName(volume, lesson),
-        [&](const QByteArray& bytes, const QString& path) {
-            return readLesson(bytes, path, volume, lesson);
+        [&](const QByteArray& bytes, const QString& path, const QString& folder) {
+            return readLesson(bytes, path, folder, volume, lesson);
         },
         [&] { return lessons::loadLesson(volume, lesson); });
 }
 
 CourseChoice<bank::Bank> CourseFolders::bank() const {
-    return choose<bank::Bank>(folders_, kBankFile, readBank, bank::builtInBank);
+    return choose<bank::Bank>(
+        folders_, kBankFile,
+        [](const QByteArray& bytes, const QString& path, const QString&) {
+            return readBank(bytes, path);
+        },
+        bank::builtInBank);
 }
 
 namespace {
 
 // The fault of a name in a course folder that is no course file's.
 course::Finding notACourseFile(const QString& name, const QString& path) {
+    if (name.startsWith(kPictureFolder)) {
+        return course::fault(
+            u"G02"_s, course::wholeFile(path),
+            {u"程序不会用这个文件：pictures 里只放 .jpg、.jpeg 或 .png 图片，直接放在 pictures "
+             "里（不放在下一层文件夹），文件名不含 \\、: 和 .."_s,
+             u"the program does not use this file: pictures holds only .jpg, .jpeg or .png "
+             "pictures, right in it (not in a folder below), without \\, : or .. in their "
+             "names"_s});
+    }
     static const QRegularExpression lessonName(u"^lessons/v(\\d+)-l(\\d+)\\.json$"_s);
     const QRegularExpressionMatch match = lessonName.match(name);
     const int volume = match.hasMatch() ? match.captured(1).toInt() : 0;
@@ -176,9 +202,10 @@ course::Finding notACourseFile(const QString& name, const QString& path) {
     return course::fault(
         u"F03"_s, course::wholeFile(path),
         {u"这不是课程文件，程序不会用它。课程文件是 lessons/v<册>-l<课>.json（例如 "
-         "lessons/v1-l1.json）和 bank/bank.txt"_s,
+         "lessons/v1-l1.json）和 bank/bank.txt，图片放在 pictures 里"_s,
          u"not a course file, so the program does not use it; the course files are "
-         "lessons/v<volume>-l<lesson>.json (e.g. lessons/v1-l1.json) and bank/bank.txt"_s});
+         "lessons/v<volume>-l<lesson>.json (e.g. lessons/v1-l1.json) and bank/bank.txt, with "
+         "pictures in pictures"_s});
 }
 
 }  // namespace
@@ -249,9 +276,33 @@ CourseCheck checkCourse(const QString& folder) {
             {u"文件名不是 UTF-8 文本，程序找不到这个文件：请给它改名"_s,
              u"the name is not UTF-8 text, so the program cannot find this file; rename it"_s}));
     }
+    // The picture files, by their absolute paths as lessons resolve them: their names and
+    // whether a lesson uses them.
+    struct PictureUse {
+        QString name;
+        bool used = false;
+    };
+    std::map<QString, PictureUse> pictures;
+    for (const QString& name : names) {
+        if (name.startsWith(kPictureFolder) && lessons::isPictureName(name)) {
+            pictures.emplace(listed.filePath(name), PictureUse{name});
+        }
+    }
+    // What reading each picture file found, once a file.
+    std::map<QString, std::optional<platform::PictureProblem>> read;
+    const auto problemOf = [&read](const QString& path) {
+        auto it = read.find(path);
+        if (it == read.end()) {
+            it = read.emplace(path, platform::readFolderPicture(path).problem).first;
+        }
+        return it->second;
+    };
     for (const QString& name : names) {
         const QString path = root.filePath(name);
         ++check.checked;
+        if (pictures.contains(listed.filePath(name))) {
+            continue;
+        }
         const std::optional<course::LessonNumber> lesson = lessonNamed(name);
         if (!lesson && name != kBankFile) {
             check.findings.push_back(notACourseFile(name, path));
@@ -262,19 +313,48 @@ CourseCheck checkCourse(const QString& folder) {
         if (course::hasFaults(file.findings)) {
             found = std::move(file.findings);
         } else if (lesson) {
-            Read<lessons::Lesson> read =
-                readLesson(file.bytes, path, lesson->volume, lesson->lesson);
-            found = std::move(read.findings);
-            // A lesson that loads is played as a student would, to the end.
-            if (read.value) {
-                const course::Findings played =
-                    lessons::playLesson(*read.value, {path, QString::fromUtf8(file.bytes)});
+            Read<lessons::Lesson> lessonRead =
+                readLesson(file.bytes, path, folder, lesson->volume, lesson->lesson);
+            found = std::move(lessonRead.findings);
+            if (lessonRead.value) {
+                const course::SourceText source{path, QString::fromUtf8(file.bytes)};
+                // Its pictures of the folder as the program would show them.
+                for (const lessons::Picture& picture : lessonRead.value->pictures) {
+                    if (!picture.image.fromCourseFolder) {
+                        continue;
+                    }
+                    pictures[picture.image.path].used = true;
+                    if (const auto problem = problemOf(picture.image.path)) {
+                        const QString shown = listed.relativeFilePath(picture.image.path);
+                        found.push_back(course::fault(
+                            problem->code, course::placeIn(source, picture.line, picture.column),
+                            {u"%1：%2"_s.arg(shown, problem->what.zh),
+                             u"%1: %2"_s.arg(shown, problem->what.en)}));
+                    }
+                }
+                // A lesson that loads is played as a student would, to the end.
+                const course::Findings played = lessons::playLesson(*lessonRead.value, source);
                 found.insert(found.end(), played.begin(), played.end());
             }
         } else {
             found = readBank(file.bytes, path).findings;
         }
         check.findings.insert(check.findings.end(), found.begin(), found.end());
+    }
+    // The pictures no lesson uses, with what is wrong with them.
+    for (const auto& [path, use] : pictures) {
+        if (use.used) {
+            continue;
+        }
+        const QString shown = root.filePath(use.name);
+        check.findings.push_back(course::warning(
+            u"G08"_s, course::wholeFile(shown),
+            {u"没有哪一课用这张图片：在课程文件的 \"image\" 里写上它的名字，或者删掉它"_s,
+             u"no lesson uses this picture: name it in a lesson's \"image\", or remove it"_s}));
+        if (const auto problem = problemOf(path)) {
+            check.findings.push_back(
+                course::fault(problem->code, course::wholeFile(shown), problem->what));
+        }
     }
     return check;
 }

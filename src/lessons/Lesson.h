@@ -94,8 +94,11 @@ struct ExtraControl {
 struct Picture {
     ui::PictureName name;
     QRect place;
-    QString image;        // under the assets, e.g. "pictures/v1-l4-question.jpg"
-    QString description;  // what it shows, for screen readers
+    ui::PictureFile image;  // where the file its "image" names is
+    QString description;    // what it shows, for screen readers
+    // Where its "image" stands in the file (line and column from 1), for the check's findings.
+    int line = 0;
+    int column = 0;
 };
 
 struct HintButton {
@@ -182,12 +185,20 @@ struct LessonRead {
     course::Findings findings;
 };
 
+// Where the picture a lesson names (e.g. "pictures/v1-l4-question.jpg") is, or nothing when
+// there is no such picture. The names it is asked for are sound: see isPictureName.
+using PictureResolver = std::function<std::optional<ui::PictureFile>(const QString& name)>;
+// The program's own pictures, the only ones a built-in lesson sees.
+std::optional<ui::PictureFile> builtInPicture(const QString& name);
+// Whether `name` can name a picture: "pictures/" and a file name of its own ending in .jpg,
+// .jpeg or .png, nothing that could lead out of that folder.
+bool isPictureName(const QString& name);
+
 // Reads and checks a lesson file; `shownAs` names it in the findings and in the lesson.
-// `expected`, when given, is the lesson the file's name says it is. `pictureExists` tells
-// whether a named picture exists.
+// `expected`, when given, is the lesson the file's name says it is. `resolve` finds the
+// pictures it names.
 LessonRead readLesson(const QByteArray& bytes, const QString& shownAs,
-                      std::optional<course::LessonNumber> expected,
-                      const std::function<bool(const QString&)>& pictureExists);
+                      std::optional<course::LessonNumber> expected, const PictureResolver& resolve);
 
 // The lesson shipped with the program (":/lessons/v<volume>-l<lesson>.json").
 Lesson loadLesson(int volume, int lesson);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -601,8 +602,8 @@ Question readQuestion(const Entry& entry, const QuestionContext& context) {
 }
 
 // The trios, where they stand, the return button, the further controls and the pictures.
-void readScreen(Lesson& lesson, const Entry& root,
-                const std::function<bool(const QString&)>& pictureExists) {
+void readScreen(Lesson& lesson, const Entry& root, const Reader& reader,
+                const PictureResolver& resolve) {
     const Entry trios = root[u"trios"_s];
     trios.only({"labels", "boxes", "buttons"});
     lesson.labels = trios[u"labels"_s].number(1, 99);
@@ -637,14 +638,30 @@ void readScreen(Lesson& lesson, const Entry& root,
         for (qsizetype i = 0; i < pictures.size(); ++i) {
             const Entry picture = pictures.at(i);
             picture.only({"name", "place", "image", "description"});
-            Picture read{ui::PictureName(picture[u"name"_s].text()), picture[u"place"_s].place(),
-                         picture[u"image"_s].text(), picture[u"description"_s].text()};
-            if (!pictureExists(read.image)) {
-                picture[u"image"_s].fail(
-                    u"L11"_s,
-                    {u"程序中没有图片 %1：请检查图片的名称"_s.arg(quoted(read.image)),
-                     u"the program has no picture %1: check its name"_s.arg(quoted(read.image))});
+            const Entry image = picture[u"image"_s];
+            const QString name = image.text();
+            if (!isPictureName(name)) {
+                image.fail(
+                    u"G01"_s,
+                    {u"图片名 %1 不能用：应是 pictures/ 加上文件名，以 .jpg、.jpeg 或 .png "
+                     "结尾，不含 /、\\、: 和 ..，例如 pictures/v1-l1-new.jpg"_s.arg(quoted(name)),
+                     u"the picture name %1 cannot be used: write pictures/ and a file name "
+                     "ending in .jpg, .jpeg or .png, without /, \\, : or .., e.g. "
+                     "pictures/v1-l1-new.jpg"_s.arg(quoted(name))});
             }
+            const std::optional<ui::PictureFile> file = resolve(name);
+            if (!file) {
+                image.fail(u"L11"_s,
+                           {u"程序中没有图片 %1：请检查图片的名称"_s.arg(quoted(name)),
+                            u"the program has no picture %1: check its name"_s.arg(quoted(name))});
+            }
+            const course::Place place = reader.place(image.at());
+            Picture read{ui::PictureName(picture[u"name"_s].text()),
+                         picture[u"place"_s].place(),
+                         *file,
+                         picture[u"description"_s].text(),
+                         place.line,
+                         place.column};
             lesson.pictures.push_back(read);
         }
     }
@@ -766,7 +783,7 @@ void resolveNamedControls(Lesson& lesson, const Entry& root, const Controls& con
 // are read only against a sound screen, whose controls they name.
 std::optional<Lesson> readLessonFrom(Reader& reader, const Entry& root, const QString& file,
                                      const std::optional<course::LessonNumber>& expected,
-                                     const std::function<bool(const QString&)>& pictureExists) {
+                                     const PictureResolver& resolve) {
     Lesson lesson;
     lesson.file = file;
     if (!reader.attempt([&] {
@@ -778,7 +795,7 @@ std::optional<Lesson> readLessonFrom(Reader& reader, const Entry& root, const QS
     }
     const bool numbered = reader.attempt([&] { readNumber(lesson, root, expected); });
     bool sound = numbered;
-    sound &= reader.attempt([&] { readScreen(lesson, root, pictureExists); });
+    sound &= reader.attempt([&] { readScreen(lesson, root, reader, resolve); });
     sound &= reader.attempt([&] {
         if (root.has(u"hint"_s)) {
             lesson.hint = readHint(root[u"hint"_s]);
@@ -827,15 +844,28 @@ std::optional<Lesson> readLessonFrom(Reader& reader, const Entry& root, const QS
 
 }  // namespace
 
+bool isPictureName(const QString& name) {
+    static const QRegularExpression pattern(u"^pictures/[^/\\\\:]+\\.(jpg|jpeg|png)$"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(name).hasMatch() && !name.contains(u".."_s) &&
+           std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+std::optional<ui::PictureFile> builtInPicture(const QString& name) {
+    const QString path = assets::resource(name);
+    return QFile::exists(path) ? std::optional(ui::PictureFile{path, false}) : std::nullopt;
+}
+
 LessonRead readLesson(const QByteArray& bytes, const QString& shownAs,
                       std::optional<course::LessonNumber> expected,
-                      const std::function<bool(const QString&)>& pictureExists) {
+                      const PictureResolver& resolve) {
     json::Document document = json::read(bytes, shownAs);
     LessonRead read{std::nullopt, std::move(document.findings)};
     if (document.root) {
         Reader reader(document.source, read.findings);
         read.lesson =
-            readLessonFrom(reader, Entry(reader, *document.root), shownAs, expected, pictureExists);
+            readLessonFrom(reader, Entry(reader, *document.root), shownAs, expected, resolve);
     }
     std::stable_sort(read.findings.begin(), read.findings.end(),
                      [](const course::Finding& a, const course::Finding& b) {
@@ -852,8 +882,7 @@ Lesson loadLesson(int volume, int lesson) {
         throw LessonError(u"%1: missing"_s.arg(file).toStdString());
     }
     LessonRead read =
-        readLesson(data.readAll(), file, course::LessonNumber{volume, lesson},
-                   [](const QString& image) { return QFile::exists(assets::resource(image)); });
+        readLesson(data.readAll(), file, course::LessonNumber{volume, lesson}, builtInPicture);
     if (!read.lesson) {
         throw LessonError(describe(read.findings, course::Language::Chinese).toStdString());
     }

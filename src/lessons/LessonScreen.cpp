@@ -1,6 +1,5 @@
 #include "lessons/LessonScreen.h"
 
-#include "assets/Assets.h"
 #include "course/Catalogue.h"
 #include "course/Course.h"
 #include "text/Text.h"
@@ -76,8 +75,8 @@ ui::ScreenLayout Runner::layout() const {
     // Later controls stand above earlier ones: pictures first, then the trios, the extra
     // controls and the buttons.
     for (const Picture& picture : lesson_.pictures) {
-        controls.push_back({picture.name, picture.place, assets::resource(picture.image), 0, false,
-                            picture.description});
+        controls.push_back(
+            {picture.name, picture.place, picture.image, false, picture.description});
     }
     for (int trio = 1; trio <= lesson_.trioCount(); ++trio) {
         if (trio <= lesson_.labels) {

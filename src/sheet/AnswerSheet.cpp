@@ -1,9 +1,9 @@
 #include "sheet/AnswerSheet.h"
 
 #include "Version.h"
-#include "assets/Assets.h"
 #include "bank/BankText.h"
 #include "course/Course.h"
+#include "platform/FolderPicture.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/Pictures.h"
 
@@ -137,8 +137,11 @@ public:
 
     // A picture of the course at the size it has on the screen, made smaller to fit the page,
     // centred.
-    void picture(Block& block, const QString& image) {
-        const QPixmap pixmap = ui::qt::loadPicture(assets::resource(image), 2);
+    void picture(Block& block, const ui::PictureFile& image) {
+        const QPixmap pixmap =
+            image.fromCourseFolder
+                ? QPixmap::fromImage(platform::readFolderPicture(image.path).image)
+                : ui::qt::loadPicture(image.path, 2);
         if (pixmap.isNull()) {
             return;
         }

@@ -34,6 +34,16 @@ inline constexpr Colour kOrange{255, 128, 0};
 
 inline const QString kDefaultMessageTitle = u"信息："_s;
 
+// Where a picture of a screen is: one of the program's own (a resource path, ":/pictures/…"),
+// trusted and sized for its place, or a file of a course folder (an absolute path), which is
+// read with limits and decoded away from the screen's thread.
+struct PictureFile {
+    QString path;
+    bool fromCourseFolder = false;
+
+    bool operator==(const PictureFile&) const = default;
+};
+
 enum class ControlKind { Label, Button, EditBox, Picture, Timer };
 
 enum class ColourRole { Text, Background, Border };
@@ -96,6 +106,11 @@ struct ControlDef {
                int fontPixels = 0, bool visible = true, QString accessibleName = {})
         : ControlDef(control.name(), Kind, place, std::move(caption), fontPixels, visible,
                      std::move(accessibleName)) {}
+    ControlDef(const PictureName& control, QRect place, const PictureFile& file, bool visible,
+               QString accessibleName)
+        : ControlDef(control, place, file.path, 0, visible, std::move(accessibleName)) {
+        fromCourseFolder = file.fromCourseFolder;
+    }
     // For controls whose kind is read from a lesson file.
     ControlDef(QString name, ControlKind kind, QRect place, QString caption, int fontPixels,
                bool visible, QString accessibleName)
@@ -109,8 +124,10 @@ struct ControlDef {
 
     QString name;
     ControlKind kind;
-    QRect place;         // left, top, width, height; unused for timers
-    QString caption;     // label or button caption, edit box text, picture resource path
+    QRect place;      // left, top, width, height; unused for timers
+    QString caption;  // label or button caption, edit box text, picture file path
+    // A picture's caption is a course folder's file (see PictureFile).
+    bool fromCourseFolder = false;
     int fontPixels = 0;  // character height; 0 keeps the toolkit's default font
     bool visible = true;
     // What a screen reader calls the control; without it a button is called by its caption,

@@ -24,7 +24,7 @@ struct ControlState {
     int fontPixels = 0;
     bool visible = true;
     bool disabled = false;
-    QString caption;  // label or button caption, picture resource
+    QString caption;  // label or button caption, picture file path
     QString text;     // edit box text
     int period = 0;   // timer period; 0 stopped
     // -1 until a handler sets a colour

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <QThreadPool>
 
 // The pictures of the screens: backgrounds and question pictures.
 namespace lz::ui::qt {
@@ -17,5 +19,13 @@ void keepPicture(const QString& path, QImage image);
 // "name.jpg") where there is one, with a device pixel ratio of 2, so that it takes the room
 // of the file itself. A kept picture (keepPicture) is taken without reading the file.
 QPixmap loadPicture(const QString& path, qreal ratio);
+
+// Shows a course folder's picture file in `label` once it is decoded, within the limits of
+// platform::readFolderPicture, on a worker thread: the label stays empty until then, and for
+// good when the file cannot be shown, with a warning on standard error.
+void showFolderPicture(QLabel& label, const QString& path);
+// The threads that decode them: a pool of their own, so that a slow picture holds up nothing
+// else (Qt's painting uses the global one).
+QThreadPool& folderPictureThreads();
 
 }  // namespace lz::ui::qt

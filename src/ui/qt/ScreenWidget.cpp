@@ -430,7 +430,11 @@ QWidget* ScreenWidget::build(const ControlDef& def) {
         case ControlKind::Picture: {
             auto* picture = new QLabel(this);
             picture->setScaledContents(true);
-            picture->setPixmap(loadPicture(def.caption, picture->devicePixelRatioF()));
+            if (def.fromCourseFolder) {
+                showFolderPicture(*picture, def.caption);
+            } else {
+                picture->setPixmap(loadPicture(def.caption, picture->devicePixelRatioF()));
+            }
             return picture;
         }
         case ControlKind::Timer:
