@@ -450,6 +450,23 @@ TEST(CourseFolder, aFailedExportLeavesNothingAndSaysWhere) {
 
 // Of several course folders, the first that holds a file gives it, file by file; a faulty
 // copy there leaves the built-in file, not a later folder's copy.
+// An export through a link to a folder fills the folder it leads to, and a program whose
+// course folder is that link uses those files.
+TEST(CourseFolder, anExportThroughALinkFillsTheFolderItLeadsTo) {
+    Folder teacher;
+    ASSERT_TRUE(QDir().mkpath(teacher.path(u"shared/course"_s)));
+    if (!test::symbolicLinksWork() ||
+        !test::symbolicLink(teacher.path(u"shared/course"_s), teacher.path(u"link"_s))) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
+    ASSERT_EQ(app::exportCourse(teacher.path(u"link/"_s)), std::nullopt);
+    EXPECT_TRUE(QFileInfo(teacher.path(u"link"_s)).isSymLink()) << "the link stays a link";
+    EXPECT_TRUE(QFileInfo::exists(teacher.path(u"shared/course/"_s + kLesson)));
+    EXPECT_EQ(shown(app::checkCourse(teacher.path(u"shared/course"_s)).findings), QStringList());
+    EXPECT_EQ(app::CourseFolders({teacher.path(u"link"_s)}).lesson(1, 1).folder,
+              teacher.path(u"link"_s));
+}
+
 TEST(CourseFolder, theFirstFolderThatHoldsAFileGivesIt) {
     Folder own, shared;
     own.put(kLesson, changed(kLesson, u"课本P2"_s, u"自己的"_s));
