@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace lz::lessons;
     namespace course = lz::course;
     const QString file = u"fuzz/v9-l9.json"_s;
-    const LessonRead read = readLesson(lz::fuzz::bytesOf(data, size), file, std::nullopt,
-                                       [](const QString&) { return true; });
+    const LessonRead read = readLesson(
+        lz::fuzz::bytesOf(data, size), file, std::nullopt,
+        [](const QString& name) { return std::optional(lz::ui::PictureFile{u":/"_s + name}); });
     FUZZ_CHECK(read.lesson.has_value() != course::hasFaults(read.findings));
     for (const course::Finding& finding : read.findings) {
         FUZZ_CHECK(finding.place.file == file);
