@@ -4,6 +4,7 @@
 #include "support/QtWindows.h"
 #include "support/Wine.h"
 #include "ui/Toolkit.h"
+#include "ui/qt/Fit.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/Pictures.h"
 #include "ui/qt/QtBackend.h"
@@ -169,7 +170,10 @@ TEST_F(QtScreens, aScreenIsBuiltFromItsLayout) {
     EXPECT_EQ(window->windowTitle(), u"A 标题"_s);
     EXPECT_EQ(window->size(), QSize(400, 300));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    EXPECT_EQ(window->pos(), QPoint(50, 50));
+    // Centred, frame and all, on the screen's room.
+    EXPECT_LE((window->frameGeometry().center() - window->screen()->availableGeometry().center())
+                  .manhattanLength(),
+              1);
 
     auto* label = control<QLabel>("A", "标签1");
     ASSERT_NE(label, nullptr);
@@ -770,6 +774,88 @@ TEST(Pictures, aKeptPictureServesOnlyItsOwnFile) {
     EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(30, 20));
     QPixmapCache::remove(path);
     QPixmapCache::remove(sharpPath);
+}
+
+}  // namespace
+
+namespace {
+
+struct FitCase {
+    const char* what;
+    QSize layout;
+    QRect available;
+    QMargins margins;
+    qreal ratio;
+    qt::Fit expected;
+};
+
+class Fitting : public testing::TestWithParam<FitCase> {};
+
+TEST_P(Fitting, centresTheWindowAndScalesDownOnlyWhereItMust) {
+    const FitCase& c = GetParam();
+    const qt::Fit fit = qt::fitOn(c.layout, c.available, c.margins, c.ratio);
+    EXPECT_NEAR(fit.scale, c.expected.scale, 0.001);
+    EXPECT_EQ(fit.frame, c.expected.frame);
+}
+
+const QMargins kFrame(1, 21, 1, 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Fitting,
+    testing::Values(
+        FitCase{
+            "room to spare", {400, 300}, {0, 0, 1280, 800}, kFrame, 1, {1, {439, 239, 402, 322}}},
+        FitCase{"under a top panel",
+                {400, 300},
+                {0, 28, 1280, 772},
+                kFrame,
+                1,
+                {1, {439, 253, 402, 322}}},
+        FitCase{"on a second screen",
+                {400, 300},
+                {1920, 0, 1280, 800},
+                kFrame,
+                1,
+                {1, {2359, 239, 402, 322}}},
+        FitCase{"too wide: the bank on 1024x768",
+                {1060, 690},
+                {0, 28, 1024, 740},
+                kFrame,
+                1,
+                {1022.0 / 1060, {0, 54, 1024, 687}}},
+        FitCase{"too tall: the bank at 200 % of 1920x1080",
+                {1060, 690},
+                {0, 0, 960, 540},
+                kFrame,
+                2,
+                {518.0 / 690, {81, 0, 798, 540}}},
+        FitCase{
+            "exactly the room", {1022, 718}, {0, 0, 1024, 740}, kFrame, 1, {1, {0, 0, 1024, 740}}},
+        FitCase{"smaller than readable: the least scale, at the room's corner",
+                {1060, 690},
+                {10, 20, 400, 300},
+                kFrame,
+                1,
+                {qt::kLeastScale, {10, 20, 744, 505}}},
+        FitCase{"the least scale counts device pixels",
+                {1060, 690},
+                {0, 0, 400, 300},
+                kFrame,
+                2,
+                {398.0 / 1060, {0, 9, 400, 281}}}),
+    [](const testing::TestParamInfo<FitCase>& info) { return std::to_string(info.index); });
+
+TEST(Fitting, neighbouringPlacesStayNeighboursAtEveryScale) {
+    const std::vector<QRect> row = {
+        {0, 0, 113, 41}, {113, 0, 97, 41}, {210, 0, 1, 41}, {211, 0, 849, 41}};
+    for (const qreal scale : {1.0, 0.95, 0.7246, 0.5, 0.35}) {
+        SCOPED_TRACE(scale);
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            EXPECT_EQ(qt::scaled(row[i - 1], scale).right() + 1, qt::scaled(row[i], scale).left());
+        }
+        EXPECT_EQ(qt::scaled(row.back(), scale).right() + 1, qt::scaled(1060, scale));
+        EXPECT_EQ(qt::scaled(row.front(), scale).height(), qt::scaled(41, scale));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "bank/BankControls.h"
 #include "course/Catalogue.h"
 #include "support/Fakes.h"
+#include "support/ProgramScreens.h"
 #include "support/QtWindows.h"
 #include "support/Warnings.h"
 #include "ui/Toolkit.h"
@@ -40,28 +41,7 @@ void PrintTo(const QString& text, std::ostream* os) {
 
 namespace {
 
-// A window's events, ignored: these tests look at the widgets only.
-
-std::vector<ui::ScreenId> allScreens() {
-    std::vector<ui::ScreenId> ids;
-    for (const course::CatalogueEntry& entry : course::catalogue()) {
-        ids.push_back(entry.id);
-    }
-    return ids;
-}
-
-// The program's screens, built by the Qt backend without their handlers.
-class ProgramScreens : public testing::Test {
-protected:
-    QTemporaryDir data;
-    test::FakeWeb web;
-    test::FakeLauncher launcher;
-    test::QueueRandom random;
-    app::Program program{app::Settings{data.path(), {}, "春风化雨", "愿", "1", "2"}, web, launcher,
-                         random};
-    ui::qt::QtBackend backend;
-    test::NoEvents events;
-};
+using test::ProgramScreens;
 
 class EveryScreen : public ProgramScreens, public testing::WithParamInterface<ui::ScreenId> {};
 
@@ -181,11 +161,8 @@ TEST_F(ProgramScreens, backgroundsShowTheFileForTheRatio) {
     EXPECT_GE(screens, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryScreen, testing::ValuesIn(allScreens()),
-                         [](const testing::TestParamInfo<ui::ScreenId>& info) {
-                             QString name = info.param;
-                             return name.replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryScreen, testing::ValuesIn(test::allScreens()),
+                         test::screenTestName);
 
 // Text that an input method is still composing is not the box's text: no handler sees it.
 TEST(InputMethod, preEditTextReachesNoHandler) {

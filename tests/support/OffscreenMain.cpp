@@ -1,10 +1,25 @@
 // The main of the tests of the Qt backend: real widgets on the offscreen platform.
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen on which every layout fits at every scale the tests set, so that the screens
+    // keep their layout's own pixels; the tests of fitting make their screens small.
+    QTemporaryDir folder;
+    const QString config = folder.filePath(u"screen.json"_s);
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 4096, "height": 3072,
+                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0) {
+        return 1;
+    }
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,7 +4,8 @@
 # of the program it starts.
 #   started+=(PID)                 a process started here; stop_started ends them, last first
 #   first_line FILE WHAT           waits up to 10 s for FILE to hold a line; prints that line
-#   start_display                  Xvfb on a free display, DISPLAY set to it and exported
+#   start_display [WIDTHxHEIGHT]   Xvfb (1280x800 unless told) on a free display, DISPLAY set
+#                                  to it and exported
 #   load_layouts LAYOUT_DUMP FILE  every screen's title and every control's place, into FILE
 #   title SCREEN                   the title of a screen's window
 #   window TITLE                   waits up to 20 s for the program's window of this title
@@ -37,7 +38,7 @@ first_line() {  # FILE WHAT
 start_display() {
     local display
     display="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp 3>"$display" 2>/dev/null &
     started+=($!)
     DISPLAY=":$(first_line "$display" Xvfb)"
     export DISPLAY

@@ -1,5 +1,6 @@
 #include "ui/qt/QtBackend.h"
 
+#include "ui/qt/Fit.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/ScreenWidget.h"
 
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtDebug>
 
 #include <algorithm>
@@ -66,9 +68,45 @@ void QtBackend::screensChanged() {
 
 namespace {
 
+// A box belongs to the window it comes up over: transient for it, so that the desktop keeps the
+// two together, and centred on it, within the room of its screen.
+void placeOver(QWidget& box, const QWidget* over, const QRect& room) {
+    box.winId();
+    const QWindow* window = over ? over->windowHandle() : nullptr;
+    if (window) {
+        box.windowHandle()->setTransientParent(const_cast<QWindow*>(window));
+    }
+    const QMargins frame = programFrame(box.windowHandle());
+    // The window's own frame as the window system has it now (a widget's is told it later).
+    const QPoint corner =
+        centredOn(box.size().grownBy(frame), window ? window->frameGeometry() : room,
+                  room.isValid() ? room : box.screen()->availableGeometry());
+    box.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), box.size()));
+}
+
+// A message box that, once it has its size, stands over `over`.
+class MessageBoxOver final : public QMessageBox {
+public:
+    MessageBoxOver(const QString& title, const QString& text, const QWidget* over, QRect room)
+        : QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok), over_(over), room_(room) {
+        setTextFormat(Qt::PlainText);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        placeOver(*this, over_, room_);
+    }
+
+private:
+    QPointer<const QWidget> over_;
+    QRect room_;
+};
+
 // A message too tall for the screen, in a box whose text scrolls, so that its OK button
 // stays on view.
-void showScrollingMessage(const QString& text, const QString& title, const QRect& room) {
+void showScrollingMessage(const QString& text, const QString& title, const QWidget* over,
+                          const QRect& room) {
     QDialog box;
     box.setWindowTitle(title);
     auto* label = new QLabel(text);
@@ -87,7 +125,7 @@ void showScrollingMessage(const QString& text, const QString& title, const QRect
     layout->addWidget(buttons);
     const int width = std::min(room.width() * 9 / 10, label->sizeHint().width() + 48);
     box.resize(width, room.height() * 3 / 4);
-    box.move(room.center() - box.rect().center());
+    placeOver(box, over, room);
     buttons->button(QDialogButtonBox::Ok)->setFocus();
     box.exec();
 }
@@ -105,10 +143,9 @@ void QtBackend::showMessage(const QString& text, const QString& title) {
         room.isValid() &&
         (shown.count(QLatin1Char('\n')) + 1) * QFontMetrics(QApplication::font()).lineSpacing() >
             room.height() * 9 / 10;
-    QMessageBox box(QMessageBox::NoIcon, title, tooManyLines ? QString() : shown, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
+    MessageBoxOver box(title, tooManyLines ? QString() : shown, active, room);
     if (tooManyLines || (room.isValid() && box.sizeHint().height() > room.height() * 9 / 10)) {
-        showScrollingMessage(shown, title, room);
+        showScrollingMessage(shown, title, active, room);
     } else {
         box.exec();
     }

@@ -1,5 +1,6 @@
 #include "ui/qt/ScreenWidget.h"
 
+#include "ui/qt/Fit.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/Pictures.h"
 
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -30,13 +32,19 @@ int pixelsOf(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
 
+int leastPixelsIn(const QWidget* control) {
+    const auto* screen = qobject_cast<const ScreenWidget*>(control->window());
+    return screen ? std::max(1, scaled(kLeastPixels, screen->scale())) : kLeastPixels;
+}
+
 bool fits(const QFont& font, const QRect& room, int flags, const QString& text) {
     const QRect needed = QFontMetrics(font).boundingRect(room, flags, text);
     return needed.height() <= room.height() && needed.width() <= room.width();
 }
 
-int fittingPixels(QFont font, int pixels, const QRect& room, int flags, const QString& text) {
-    for (; pixels > kLeastPixels; --pixels) {
+int fittingPixels(QFont font, int pixels, int least, const QRect& room, int flags,
+                  const QString& text) {
+    for (; pixels > least; --pixels) {
         font.setPixelSize(pixels);
         if (fits(font, room, flags, text)) {
             break;
@@ -129,10 +137,15 @@ void CaptionButton::fitCaption() {
         fontPixels_ = pixelsOf(font());
     }
     captionFont_ = font();
-    captionFont_.setPixelSize(fittingPixels(font(), fontPixels_, captionRect(),
+    captionFont_.setPixelSize(fittingPixels(font(), fontPixels_, leastPixelsIn(this), captionRect(),
                                             Qt::AlignCenter | Qt::TextWordWrap,
                                             displayText(caption_)));
     fittedFor_ = size();
+}
+
+bool CaptionButton::captionWhole() const {
+    return fits(captionFont_, captionRect(), Qt::AlignCenter | Qt::TextWordWrap,
+                displayText(caption_));
 }
 
 void CaptionButton::resizeEvent(QResizeEvent* event) {
@@ -264,7 +277,7 @@ void ColourLabel::fitText() {
                 break;
             }
         }
-        if (pixels <= kLeastPixels) {
+        if (pixels <= leastPixelsIn(this)) {
             break;
         }
     }
@@ -345,8 +358,26 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
     : events_(&events), hold_(hold) {
     setObjectName(id);
     setWindowTitle(layout.title);
-    setFixedSize(layout.size);
-    move(50, 50);
+    // Centred on the screen the program is on, and drawn smaller where the layout does not
+    // fit there: places, fonts and pictures alike.
+    if (QScreen* screen = programScreen()) {
+        setScreen(screen);
+        winId();  // where the window system tells a window's frame before it is shown
+        frame_ = programFrame(windowHandle());
+        const Fit fit =
+            fitOn(layout.size, screen->availableGeometry(), frame_, screen->devicePixelRatio());
+        scale_ = fit.scale;
+        // Placed without its frame, which means the same on every window system; the frame
+        // goes around it.
+        const QSize size(scaled(layout.size.width(), scale_), scaled(layout.size.height(), scale_));
+        setGeometry(QRect(fit.frame.topLeft() + QPoint(frame_.left(), frame_.top()), size));
+    }
+    setFixedSize(scaled(layout.size.width(), scale_), scaled(layout.size.height(), scale_));
+    if (scale_ < 1) {
+        QFont smaller = font();
+        smaller.setPixelSize(scaled(pixelsOf(smaller), scale_));
+        setFont(smaller);
+    }
     if (!layout.background.isEmpty()) {
         background_ = loadPicture(layout.background, devicePixelRatioF());
     }
@@ -368,10 +399,10 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
         }
         QWidget* control = build(def);
         control->setObjectName(def.name);
-        control->setGeometry(def.place);
+        control->setGeometry(scaled(def.place, scale_));
         if (def.fontPixels > 0) {
             QFont font = control->font();
-            font.setPixelSize(def.fontPixels);
+            font.setPixelSize(scaled(def.fontPixels, scale_));
             control->setFont(font);
         }
         if (auto* label = qobject_cast<ColourLabel*>(control)) {
@@ -521,7 +552,26 @@ void ScreenWidget::closeEvent(QCloseEvent* event) {
     }
 }
 
+void ScreenWidget::centreInItsFrame() {
+    const QMargins frame = programFrame(windowHandle());
+    if (windowHandle()->frameMargins().isNull()) {
+        return;  // not framed yet
+    }
+    framed_ = true;
+    if (frame != frame_) {
+        const QRect room = screen()->availableGeometry();
+        const QPoint corner = centredOn(size().grownBy(frame), room, room);
+        setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+    }
+}
+
 bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
+    // A window that the window system frames only once it is on view (X11) was placed in the
+    // frame most desktops have; at its first paint its own is known, and it is centred in that.
+    if (watched == this && !framed_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Paint)) {
+        centreInItsFrame();
+    }
     // A held Enter confirms once, in an answer box as on a button.
     if (hold_.drops(watched, event) ||
         (isEnter(event) && static_cast<const QKeyEvent*>(event)->isAutoRepeat())) {

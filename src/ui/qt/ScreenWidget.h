@@ -29,6 +29,8 @@ public:
     explicit CaptionButton(QWidget* parent);
     void setCaption(const QString& caption);
     const QString& caption() const { return caption_; }
+    // Whether the caption shows whole in the font it was fitted to.
+    bool captionWhole() const;
     // The name a screen reader uses while the caption is empty.
     void setFallbackName(const QString& name);
     QSize sizeHint() const override;
@@ -107,8 +109,13 @@ QColor toQColor(Colour colour);
 // The least pixel size that stays readable.
 inline constexpr int kLeastPixels = 10;
 
-// The largest pixel size, from `pixels` down to kLeastPixels, at which `text` fits.
-int fittingPixels(QFont font, int pixels, const QRect& room, int flags, const QString& text);
+// The least pixel size of a control's text: kLeastPixels in a screen drawn at its layout's
+// size, less in one drawn smaller to fit.
+int leastPixelsIn(const QWidget* control);
+
+// The largest pixel size, from `pixels` down to `least`, at which `text` fits.
+int fittingPixels(QFont font, int pixels, int least, const QRect& room, int flags,
+                  const QString& text);
 
 // `text` with lines left out before its last line, marked "…", until it fits.
 QString withMiddleLeftOut(const QString& text, const std::function<bool(const QString&)>& fits);
@@ -127,7 +134,8 @@ private:
     QElapsedTimer since_;
 };
 
-// One screen: a fixed-size top-level window at 50,50 holding the controls of its layout.
+// One screen: a fixed-size top-level window holding the controls of its layout, centred on the
+// screen the program is on and drawn smaller where the layout does not fit there.
 class ScreenWidget final : public QWidget {
     Q_OBJECT
 public:
@@ -135,6 +143,8 @@ public:
                  const InputHold& hold);
 
     QWidget* control(const QString& name) const;
+    // The window's pixels for each of the layout's: 1, or less where the layout does not fit.
+    qreal scale() const { return scale_; }
     QTimer* timer(const QString& name) const;
     void setInputBlocked(bool blocked) { inputBlocked_ = blocked; }
     bool inputBlocked() const { return inputBlocked_; }
@@ -152,6 +162,7 @@ protected:
 
 private:
     QWidget* build(const ControlDef& def);
+    void centreInItsFrame();
 
     WindowEvents* events_;
     const InputHold& hold_;
@@ -160,6 +171,9 @@ private:
     std::map<QString, QWidget*> controls_;
     std::map<QString, QTimer*> timers_;
     bool inputBlocked_ = false;
+    qreal scale_ = 1;
+    QMargins frame_;       // the frame the window was placed in
+    bool framed_ = false;  // whether the window system has told its real frame
 };
 
 class QtWindow final : public Window {
