@@ -62,7 +62,7 @@ install(TARGETS lunzhou RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/org.lunzhou.Lunzhou.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${data}/org.lunzhou.Lunzhou.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES assets/src/icon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-        RENAME lunzhou.svg)
+        RENAME org.lunzhou.Lunzhou.svg)
 install(DIRECTORY assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${data}/lunzhou.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES data/copyright ${data}/changelog.Debian.gz ${data}/课程文件说明.md.gz
@@ -97,7 +97,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6 | ibus, xdg-utils")
+# qt6-wayland: the window on a Wayland desktop without XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6 | ibus, xdg-utils, qt6-wayland")
 # The program in the package is stripped as Debian strips its own. (CPack's -dbgsym package
 # of CMake 3.25 lists its files in md5sums by their build paths and has no copyright, which
 # lintian rejects, so the debug information stays in the build folder's program.)

@@ -49,7 +49,7 @@ void nameTheApplication() {
 void setWindowIcons() {
     QStringList icons;
     for (int size : {16, 24, 32, 48, 64, 128}) {
-        icons.push_back(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
+        icons.push_back(u":/icons/hicolor/%1x%1/apps/org.lunzhou.Lunzhou.png"_s.arg(size));
     }
     ui::qt::setWindowIconAfterFirstPaint(icons);
 }
