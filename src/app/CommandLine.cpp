@@ -306,8 +306,9 @@ std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList& 
         const QString name = argument.left(equals);  // the whole argument without "="
         const Option* option = optionNamed(name);
         if (option == nullptr) {
-            return refused({u"未知的选项：%1"_s.arg(name), u"unknown option: %1"_s.arg(name)},
-                           language, true);
+            return refused(
+                {u"未知的选项：%1"_s.arg(argument), u"unknown option: %1"_s.arg(argument)},
+                language, true);
         }
         std::optional<QString> value;
         if (equals >= 0) {

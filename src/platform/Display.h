@@ -10,16 +10,16 @@ namespace lz::platform {
 
 // What says which window system Qt is to use, and what is there to be used.
 struct DisplaySetting {
-    QString platformOption;    // Qt's -platform
-    QString platformVariable;  // QT_QPA_PLATFORM
-    QString waylandDisplay;    // WAYLAND_DISPLAY
-    QString runtimeFolder;     // XDG_RUNTIME_DIR
-    QString displayOption;     // Qt's -display
-    QString displayVariable;   // DISPLAY
+    QString platformOption = {};    // Qt's -platform
+    QString platformVariable = {};  // QT_QPA_PLATFORM
+    QString waylandDisplay = {};    // WAYLAND_DISPLAY
+    QString runtimeFolder = {};     // XDG_RUNTIME_DIR
+    QString displayOption = {};     // Qt's -display
+    QString displayVariable = {};   // DISPLAY
     // Whether a server listens on the local socket at the path.
-    std::function<bool(const QString& path)> socketFound;
+    std::function<bool(const QString& path)> socketFound = {};
     // Whether Qt's platform plugin of the name ("xcb", "wayland") is installed.
-    std::function<bool(const QString& name)> pluginFound;
+    std::function<bool(const QString& name)> pluginFound = {};
 };
 
 struct DisplayChoice {
