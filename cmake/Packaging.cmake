@@ -1,6 +1,6 @@
-# Installation: the program, its launcher, icons, AppStream metadata, manual page, copyright,
-# changelog and the teachers' guide to the course files; and a Debian package of them (cpack -G
-# DEB in the build folder).
+# Installation: the program, its launcher, icons, AppStream metadata, manual pages (English and
+# Chinese), copyright, changelog and the teachers' guide to the course files; and a Debian
+# package of them (cpack -G DEB in the build folder).
 include(GNUInstallDirs)
 
 # Who makes the Debian package: the Maintainer of its control file and of its changelog.
@@ -53,6 +53,7 @@ set(data ${PROJECT_BINARY_DIR}/data)
 configure_file(data/org.lunzhou.Lunzhou.metainfo.xml.in ${data}/org.lunzhou.Lunzhou.metainfo.xml
                @ONLY)
 lz_configure_gzipped(data/lunzhou.1.in ${data}/lunzhou.1 @ONLY)
+lz_configure_gzipped(data/lunzhou.zh_CN.1.in ${data}/zh_CN/lunzhou.1 @ONLY)
 lz_configure_gzipped(data/changelog.Debian.in ${data}/changelog.Debian @ONLY)
 # The guide is far above the 4 kB from which Debian compresses a document; --export-course
 # writes it as it is into the folder a teacher fills.
@@ -62,9 +63,10 @@ install(TARGETS lunzhou RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/org.lunzhou.Lunzhou.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${data}/org.lunzhou.Lunzhou.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES assets/src/icon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-        RENAME lunzhou.svg)
+        RENAME org.lunzhou.Lunzhou.svg)
 install(DIRECTORY assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${data}/lunzhou.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${data}/zh_CN/lunzhou.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
 install(FILES data/copyright ${data}/changelog.Debian.gz ${data}/课程文件说明.md.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES data/lunzhou.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
@@ -97,7 +99,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6 | ibus, xdg-utils")
+# qt6-wayland: the window on a Wayland desktop without XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6 | ibus, xdg-utils, qt6-wayland")
 # The program in the package is stripped as Debian strips its own. (CPack's -dbgsym package
 # of CMake 3.25 lists its files in md5sums by their build paths and has no copyright, which
 # lintian rejects, so the debug information stays in the build folder's program.)

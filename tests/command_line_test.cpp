@@ -1,5 +1,7 @@
-// The program asked for its version or its usage: it prints and exits without a display;
-// other arguments are ignored as before.
+// The program asked on its command line: it answers and exits without a display, refuses what
+// it does not know before it looks for one, and without one says so instead of opening a
+// window; and its choice of the window system, table by table.
+#include "platform/Display.h"
 #include "support/PdfText.h"
 
 #include <QDir>
@@ -70,8 +72,12 @@ TEST(CommandLine, versionAndHelpPrintWithoutADisplay) {
     } cases[] = {
         {{u"--version"_s}, "轮轴书院 3.7\n"},
         {{u"--help"_s}, "用法 Usage: lunzhou [--help | --version | --check-course [FOLDER] | "},
-        {{u"-x"_s, u"--version"_s, u"--help"_s}, "轮轴书院 3.7\n"},
+        {{u"-h"_s}, "用法 Usage:"},
+        {{u"-V"_s}, "轮轴书院 3.7\n"},
+        {{u"-v"_s}, "轮轴书院 3.7\n"},
+        // The first request is answered; Qt's own options are let be.
         {{u"--help"_s, u"--version"_s}, "用法 Usage:"},
+        {{u"-reverse"_s, u"-style"_s, u"fusion"_s, u"-v"_s, u"-platform"_s, u"xcb"_s}, "轮轴书院"},
     };
     for (const auto& with : cases) {
         const Outcome run = runProgram(with.arguments);
@@ -94,13 +100,143 @@ TEST(CommandLine, helpNamesEverySettingButShowsNoCodeWord) {
     EXPECT_FALSE(run.out.contains(u"秘密口令"_s));
 }
 
+// An argument the program does not know is refused with status 2 and a line that names it,
+// in the terminal's language, before the program looks for a display: with one (offscreen
+// here) no window opens, which would keep the program running.
+TEST(CommandLine, whatItDoesNotKnowIsRefusedBeforeAnyWindow) {
+    const struct {
+        QStringList arguments;
+        const char* en;
+        const char* zh;
+        bool usage;  // the usage lines follow
+    } cases[] = {
+        {{u"--helpp"_s}, "unknown option: --helpp", "未知的选项：--helpp", true},
+        {{u"--versio"_s, u"help"_s}, "unknown option: --versio", "未知的选项：--versio", true},
+        {{u"-x"_s, u"--version"_s}, "unknown option: -x", "未知的选项：-x", true},
+        {{u"--bogus=1"_s}, "unknown option: --bogus=1\n", "未知的选项：--bogus=1\n", true},
+        {{u"-platform=xcb"_s}, "unknown option: -platform=xcb", "未知的选项：-platform=xcb", true},
+        {{u"help"_s}, "unexpected argument: help", "多余的参数：help", true},
+        {{u"--version"_s, u"extra"_s}, "unexpected argument: extra", "多余的参数：extra", true},
+        {{u"--check-course"_s, u"a"_s, u"b"_s}, "unexpected argument: b", "多余的参数：b", true},
+        {{u""_s}, "unexpected argument: \"\"", "多余的参数：\"\"", true},
+        {{u"--check-course="_s},
+         "--check-course is given an empty folder",
+         "--check-course 后面的课程文件夹是空的",
+         false},
+        {{u"--export-course"_s},
+         "--export-course needs the folder",
+         "--export-course 需要写入的文件夹",
+         false},
+        {{u"--export-course="_s},
+         "--export-course needs the folder",
+         "--export-course 需要写入的文件夹",
+         false},
+        {{u"--export-course"_s, u"--list-course"_s},
+         "--export-course needs the folder",
+         "--export-course 需要写入的文件夹",
+         false},
+        {{u"--answer-sheet="_s},
+         "--answer-sheet needs the name of the PDF file",
+         "--answer-sheet 后面要写答题纸的文件名",
+         false},
+        {{u"--help=yes"_s},
+         "--help takes no value: write --help alone",
+         "--help 后面不带值",
+         false},
+        {{u"--course"_s, u"/tmp"_s},
+         "--course goes with --answer-sheet",
+         "--course 要和 --answer-sheet 一起用",
+         false},
+        {{u"--answer-sheet"_s, u"a.pdf"_s, u"--course=/tmp"_s, u"--course"_s, u"/"_s},
+         "--course is given twice",
+         "--course 写了两次",
+         false},
+        {{u"-platform"_s}, "-platform needs a value", "-platform 后面要写它的值", false},
+    };
+    for (const auto& with : cases) {
+        const std::string what = with.arguments.join(u' ').toStdString();
+        for (const auto& [locale, said, display] :
+             {std::tuple{u"en_GB.UTF-8"_s, with.en, QString()},
+              std::tuple{u"zh_CN.UTF-8"_s, with.zh, u"offscreen"_s}}) {
+            Environment environment{{}, locale};
+            if (!display.isEmpty()) {
+                environment.more.emplace_back(u"QT_QPA_PLATFORM"_s, display);
+            }
+            const Outcome run = runProgram(with.arguments, environment);
+            EXPECT_EQ(run.status, 2) << what;
+            EXPECT_EQ(run.out, QString()) << what;
+            EXPECT_TRUE(run.err.startsWith(u"lunzhou: "_s + QString::fromUtf8(said)))
+                << what << ": " << run.err.toStdString();
+            EXPECT_EQ(run.err.contains(u"\n用法 Usage: lunzhou ["_s), with.usage)
+                << what << ": " << run.err.toStdString();
+            EXPECT_EQ(run.err.count(u'\n'), with.usage ? 4 : 1) << what;
+        }
+    }
+}
+
+// A value follows its option or its "=", for each option that takes one.
+TEST(CommandLine, aValueFollowsItsOptionOrItsEquals) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"课程"_s);
+    const Outcome exported = runProgram({u"--export-course="_s + folder});
+    EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out, folder + u": the built-in course files are written there\n"_s);
+    const Outcome checked = runProgram({u"--check-course="_s + folder});
+    EXPECT_EQ(checked.out, folder + u": files checked: 15; faults: 0; warnings: 0\n"_s);
+
+    QFile lesson(folder + u"/lessons/v2-l3.json"_s);
+    ASSERT_TRUE(lesson.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lesson.write("[]");
+    lesson.close();
+    const QString file = dir.filePath(u"答题纸.pdf"_s);
+    const Outcome sheet =
+        runProgram({u"--answer-sheet="_s + file, u"--course="_s + folder}, {dir.filePath(u"no"_s)});
+    EXPECT_EQ(sheet.status, 0) << sheet.err.toStdString();
+    EXPECT_TRUE(sheet.out.startsWith(file + u": the answer sheet is written"_s));
+    // The course of --course= is the one read: its faulty lesson is said.
+    EXPECT_TRUE(sheet.err.contains(lesson.fileName() + u":1:1: fault L03"_s))
+        << sheet.err.toStdString();
+}
+
 #ifndef _WIN32  // Windows always has its desktop
-TEST(CommandLine, otherArgumentsAreIgnoredAndTheProgramWantsItsDisplay) {
-    for (const QStringList& arguments : {QStringList{}, QStringList{u"--versio"_s, u"help"_s}}) {
-        const Outcome run = runProgram(arguments);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, QString());
-        EXPECT_TRUE(run.err.contains(u"no graphical display found"_s)) << run.err.toStdString();
+// Without a display the program says so on one line and exits with 1, whatever the variables
+// that name a window system say; Qt never aborts it.
+TEST(CommandLine, withoutADisplayItSaysSoWhateverTheVariablesSay) {
+    QTemporaryDir runtime;
+    // A local X display that no server serves.
+    int free = 4000;
+    while (QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(free))) {
+        ++free;
+    }
+    const QString display = u":%1"_s.arg(free);
+    const struct {
+        std::vector<std::pair<QString, QString>> variables;
+        QStringList arguments;
+        QString why;
+    } cases[] = {
+        {{}, {}, u"(DISPLAY is not set)"_s},
+        {{{u"WAYLAND_DISPLAY"_s, u"wayland-99"_s}},
+         {},
+         u"nothing listens on "_s + runtime.filePath(u"wayland-99"_s)},
+        {{{u"DISPLAY"_s, display}}, {}, u"the X server's socket of display "_s + display},
+        {{{u"DISPLAY"_s, display}}, {u"-display"_s, display}, u"display "_s + display},
+        {{{u"QT_QPA_PLATFORM"_s, u"xcb"_s}}, {}, u"QT_QPA_PLATFORM is xcb: DISPLAY is not set"_s},
+        {{{u"QT_QPA_PLATFORM"_s, u"offscreen"_s}},
+         {u"-platform"_s, u"wayland"_s},
+         u"-platform wayland: WAYLAND_DISPLAY is not set"_s},
+    };
+    for (const auto& with : cases) {
+        std::vector<std::pair<QString, QString>> variables{{u"XDG_RUNTIME_DIR"_s, runtime.path()}};
+        variables.insert(variables.end(), with.variables.begin(), with.variables.end());
+        const Outcome run = runProgram(with.arguments, {{}, u"en_GB.UTF-8"_s, {}, variables});
+        const std::string what = with.why.toStdString();
+        EXPECT_EQ(run.status, 1) << what;
+        EXPECT_EQ(run.out, QString()) << what;
+        EXPECT_TRUE(run.err.startsWith(u"lunzhou: no graphical display found ("_s) &&
+                    run.err.contains(with.why) &&
+                    run.err.endsWith(u"; start it on a desktop, or without one as: xvfb-run -a "
+                                     "lunzhou\n"_s))
+            << what << ": " << run.err.toStdString();
     }
 }
 #endif
@@ -377,6 +513,144 @@ TEST(CommandLine, anAnswerSheetInAFolderThatCannotBeWrittenLeavesTheOldFile) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "the old sheet");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"sheet.pdf"_s});
+}
+
+// The window system chosen for Qt: what the variables and Qt's options name, where sockets
+// are listened on and which of Qt's platform plugins are installed.
+TEST(DisplayChoice, aWindowSystemThatIsThereOrWhyThereIsNone) {
+    using lz::platform::DisplaySetting;
+    const QString x0 = u"/tmp/.X11-unix/X0"_s;
+    const QString wayland0 = u"/run/user/1000/wayland-0"_s;
+    const QStringList both{u"xcb"_s, u"wayland"_s};
+    const struct {
+        DisplaySetting setting;
+        QStringList sockets;
+        QStringList plugins;
+        QString platform;  // set for Qt
+        QString why;       // part of the line saying there is no display; empty: there is one
+    } cases[] = {
+        {{}, {}, both, {}, u"(DISPLAY is not set)"_s},
+        {{.displayVariable = u":0"_s}, {x0}, both, u"xcb"_s, {}},
+        {{.displayVariable = u"unix:0.1"_s}, {x0}, both, u"xcb"_s, {}},
+        {{.displayVariable = u":0"_s},
+         {},
+         both,
+         {},
+         u"(nothing listens on /tmp/.X11-unix/X0, the X server's socket of display :0)"_s},
+        // A display over the network is not tried.
+        {{.displayVariable = u"localhost:10.0"_s}, {}, both, u"xcb"_s, {}},
+        {{.displayVariable = u":0"_s}, {x0}, {u"wayland"_s}, {}, u"libqxcb.so"_s},
+        // Wayland alone, Wayland beside X11 (Qt's own choice), and an absolute socket.
+        {{.waylandDisplay = u"wayland-0"_s, .runtimeFolder = u"/run/user/1000"_s},
+         {wayland0},
+         both,
+         u"wayland"_s,
+         {}},
+        {{.waylandDisplay = u"wayland-0"_s,
+          .runtimeFolder = u"/run/user/1000"_s,
+          .displayVariable = u":0"_s},
+         {wayland0, x0},
+         both,
+         {},
+         {}},
+        {{.waylandDisplay = u"/tmp/w"_s}, {u"/tmp/w"_s}, both, u"wayland"_s, {}},
+        // X11 where Wayland's compositor or Qt's plugin is missing.
+        {{.waylandDisplay = u"wayland-99"_s,
+          .runtimeFolder = u"/run/user/1000"_s,
+          .displayVariable = u":0"_s},
+         {wayland0, x0},
+         both,
+         u"xcb"_s,
+         {}},
+        {{.waylandDisplay = u"wayland-0"_s,
+          .runtimeFolder = u"/run/user/1000"_s,
+          .displayVariable = u":0"_s},
+         {wayland0, x0},
+         {u"xcb"_s},
+         u"xcb"_s,
+         {}},
+        {{.waylandDisplay = u"wayland-0"_s, .runtimeFolder = u"/run/user/1000"_s},
+         {wayland0},
+         {u"xcb"_s},
+         {},
+         u"(DISPLAY is not set; Qt's Wayland plugin is not installed: install the package "
+         "qt6-wayland)"_s},
+        {{.waylandDisplay = u"wayland-99"_s, .runtimeFolder = u"/run/user/1000"_s},
+         {wayland0},
+         both,
+         {},
+         u"(DISPLAY is not set; nothing listens on /run/user/1000/wayland-99, the Wayland socket "
+         "of WAYLAND_DISPLAY wayland-99)"_s},
+        {{.waylandDisplay = u"wayland-0"_s},
+         {wayland0},
+         both,
+         {},
+         u"WAYLAND_DISPLAY is wayland-0, but XDG_RUNTIME_DIR is not set"_s},
+        // A platform named is used when one of its entries is there; one other than Wayland
+        // and X11 needs no display.
+        {{.platformVariable = u"offscreen"_s}, {}, {}, {}, {}},
+        {{.platformVariable = u"vnc:size=800x600"_s}, {}, {}, {}, {}},
+        {{.platformVariable = u"xcb"_s},
+         {},
+         both,
+         {},
+         u"(QT_QPA_PLATFORM is xcb: DISPLAY is not set)"_s},
+        {{.platformVariable = u"XCB:nograb"_s, .displayVariable = u":0"_s}, {x0}, both, {}, {}},
+        {{.platformVariable = u"wayland"_s,
+          .waylandDisplay = u"wayland-99"_s,
+          .runtimeFolder = u"/run/user/1000"_s,
+          .displayVariable = u":0"_s},
+         {x0},
+         both,
+         {},
+         u"(QT_QPA_PLATFORM is wayland: nothing listens on /run/user/1000/wayland-99"_s},
+        {{.platformVariable = u"wayland;xcb"_s,
+          .waylandDisplay = u"wayland-99"_s,
+          .runtimeFolder = u"/run/user/1000"_s,
+          .displayVariable = u":0"_s},
+         {x0},
+         both,
+         {},
+         {}},
+        {{.platformVariable = u"wayland-egl;xcb"_s},
+         {},
+         both,
+         {},
+         u"(QT_QPA_PLATFORM is wayland-egl;xcb: WAYLAND_DISPLAY is not set; DISPLAY is not "
+         "set)"_s},
+        // Qt's options come before the variables.
+        {{.platformOption = u"offscreen"_s, .platformVariable = u"xcb"_s}, {}, both, {}, {}},
+        {{.platformOption = u"xcb"_s, .platformVariable = u"offscreen"_s},
+         {},
+         both,
+         {},
+         u"(-platform xcb: DISPLAY is not set)"_s},
+        {{.displayOption = u":1"_s, .displayVariable = u":0"_s},
+         {x0},
+         both,
+         {},
+         u"/tmp/.X11-unix/X1, the X server's socket of display :1"_s},
+        {{.displayOption = u":0"_s}, {x0}, both, u"xcb"_s, {}},
+    };
+    for (const auto& with : cases) {
+        DisplaySetting setting = with.setting;
+        setting.socketFound = [&with](const QString& path) { return with.sockets.contains(path); };
+        setting.pluginFound = [&with](const QString& name) { return with.plugins.contains(name); };
+        const lz::platform::DisplayChoice choice = lz::platform::chooseDisplay(setting);
+        const std::string what =
+            (with.setting.platformOption + u'|' + with.setting.platformVariable + u'|' +
+             with.setting.waylandDisplay + u'|' + with.setting.displayOption + u'|' +
+             with.setting.displayVariable)
+                .toStdString();
+        EXPECT_EQ(choice.platform, with.platform) << what;
+        if (with.why.isEmpty()) {
+            EXPECT_EQ(choice.noDisplay, QString()) << what;
+        } else {
+            EXPECT_TRUE(choice.noDisplay.startsWith(u"no graphical display found ("_s) &&
+                        choice.noDisplay.contains(with.why))
+                << what << ": " << choice.noDisplay.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs of it: the
-# launcher and the AppStream metadata pass the validators, the icons are in the hicolor
-# theme, the manual page renders without warnings and documents every setting, the teachers'
-# guide is there whole; then builds the Debian package and checks it: lintian finds no error,
-# and it has its dependencies, copyright, changelog, manual page, the teachers' guide and a
-# stripped, hardened program.
+# launcher and the AppStream metadata pass the validators, the icons are in the hicolor theme
+# under the launcher's id, the English and Chinese manual pages render without warnings and
+# document every option and setting, the teachers' guide is there whole; then builds the
+# Debian package and checks it: lintian finds no error, and it has its dependencies and
+# recommendations, copyright, changelog, manual pages, the teachers' guide and a stripped,
+# hardened program.
 #   tests/install_test.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -20,12 +21,18 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/lunzhou"
 
-# The launcher: the desktop names the program's windows by the launcher's id.
+# The launcher: the desktop names the program's windows and its icon by the launcher's id.
 launcher="$prefix/share/applications/org.lunzhou.Lunzhou.desktop"
+app_id="$(basename "$launcher" .desktop)"
 desktop-file-validate "$launcher"
-grep -q '^Icon=lunzhou$' "$launcher"
-grep -qx "StartupWMClass=$(basename "$launcher" .desktop)" "$launcher" ||
+grep -qx "Icon=$app_id" "$launcher" || fail "the launcher's icon is not its id: $(grep Icon "$launcher")"
+grep -qx "StartupWMClass=$app_id" "$launcher" ||
     fail "the launcher's StartupWMClass is not its id: $(grep StartupWMClass "$launcher")"
+# Keywords in English, and in Chinese under their own key.
+keywords="$(sed -n 's/^Keywords=//p' "$launcher")"
+[ -n "$keywords" ] && ! LC_ALL=C grep -q '[^ -~]' <<<"$keywords" ||
+    fail "the launcher's Keywords are not English alone: $keywords"
+grep -q '^Keywords\[zh_CN\]=.*汽车;' "$launcher" || fail "the launcher has no Chinese Keywords[zh_CN]"
 
 # The AppStream metadata, and its screenshots: the README's, under the home page.
 metainfo="$prefix/share/metainfo/org.lunzhou.Lunzhou.metainfo.xml"
@@ -43,10 +50,12 @@ readme_shots="$(grep -o 'docs/screenshots/[^)]*\.png' "$source/README.md" | xarg
     fail "the metadata's screenshots are not the README's: $images"
 [ "$(grep -c '<screenshot type="default">' "$metainfo")" = 1 ] || fail "not one default screenshot"
 
-grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/lunzhou.svg"
+grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
 for size in 16 24 32 48 64 128 256 512; do
-    file "$prefix/share/icons/hicolor/${size}x${size}/apps/lunzhou.png" | grep -q "PNG image data, $size x $size"
+    file "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png" | grep -q "PNG image data, $size x $size"
 done
+others="$(find "$prefix/share/icons" -type f ! -name "$app_id.*")"
+[ -z "$others" ] || fail "icons not named $app_id: $others"
 
 # Compressed as Debian wants: gzip -9n, with neither a name nor a time in the header.
 check_gzip() {
@@ -54,20 +63,33 @@ check_gzip() {
         fail "$1 is not compressed with gzip -9n: $(od -An -tx1 -N10 "$1")"
 }
 
-# The manual page: no groff warning in a UTF-8 terminal (the data files' names are
-# Chinese), and each setting that the program reads is in it.
-manpage="$prefix/share/man/man1/lunzhou.1.gz"
-check_gzip "$manpage"
-LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" >"$prefix/man.txt" 2>"$prefix/man.err"
-[ ! -s "$prefix/man.err" ] || fail "the manual page has warnings: $(cat "$prefix/man.err")"
-for section in NAME SYNOPSIS DESCRIPTION ENVIRONMENT FILES 'SEE ALSO'; do
-    grep -qx "$section" "$prefix/man.txt" || fail "the manual page lacks $section"
-done
+# The manual pages, English and Chinese, with the same sections: no groff warning in a UTF-8
+# terminal, and each option of --help and each setting that the program reads is in them.
 settings="$(grep -o '"LUNZHOU_[A-Z_]*"' "$source/src/app/Settings.cpp" | tr -d '"' | sort -u)"
 [ -n "$settings" ] || fail "no setting found in src/app/Settings.cpp"
-for setting in $settings; do
-    grep -q "^ *$setting\$" "$prefix/man.txt" || fail "the manual page does not describe $setting"
-done
+options="$("$prefix/bin/lunzhou" --help | grep -oE -- '(^| )--?[a-z][a-z-]*' | sort -u)"
+grep -qx ' -h' <<<"$options" && grep -qx ' --answer-sheet' <<<"$options" ||
+    fail "lunzhou --help does not list its options: $options"
+check_manpage() {  # FILE SECTION...
+    local manpage="$1" text="$prefix/man.txt" option setting
+    shift
+    check_gzip "$manpage"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" >"$text" 2>"$prefix/man.err"
+    [ ! -s "$prefix/man.err" ] || fail "$manpage has warnings: $(cat "$prefix/man.err")"
+    [ "$(zcat "$manpage" | grep -c '^\.SH')" = $# ] || fail "$manpage has not $# sections"
+    for section in "$@"; do
+        grep -qx "$section" "$text" || fail "$manpage lacks $section"
+    done
+    for option in $options; do
+        grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" "$text" || fail "$manpage does not describe $option"
+    done
+    for setting in $settings; do
+        grep -q "^ *$setting\$" "$text" || fail "$manpage does not describe $setting"
+    done
+}
+check_manpage "$prefix/share/man/man1/lunzhou.1.gz" NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT \
+    FILES 'EXIT STATUS' 'SEE ALSO'
+check_manpage "$prefix/share/man/zh_CN/man1/lunzhou.1.gz" 名称 概要 描述 选项 环境变量 文件 退出状态 参见
 
 # The teachers' guide to the course files, compressed as Debian keeps its documents.
 guide="课程文件说明.md"
@@ -88,13 +110,16 @@ done
 # The program loads Qt's own Chinese texts from the package it depends on.
 dpkg -S /usr/share/qt6/translations/qtbase_zh_CN.qm | grep -q '^qt6-translations-l10n:' ||
     fail "qtbase_zh_CN.qm does not come from qt6-translations-l10n"
-dpkg-deb -f "$deb" Recommends | grep -q fcitx5-frontend-qt6
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+for wanted in fcitx5-frontend-qt6 qt6-wayland; do
+    grep -q "$wanted" <<<"$recommends" || fail "the package does not recommend $wanted: $recommends"
+done
 dpkg-deb -f "$deb" Description | sed -n '2,$p' | grep -q 'automobile-construction course' ||
     fail "the package has no extended description"
 contents="$(dpkg-deb -c "$deb")"
 for file in ./usr/bin/lunzhou ./usr/share/applications/org.lunzhou.Lunzhou.desktop \
-    ./usr/share/metainfo/org.lunzhou.Lunzhou.metainfo.xml ./usr/share/icons/hicolor/48x48/apps/lunzhou.png \
-    ./usr/share/man/man1/lunzhou.1.gz ./usr/share/doc/lunzhou/copyright \
+    ./usr/share/metainfo/org.lunzhou.Lunzhou.metainfo.xml "./usr/share/icons/hicolor/48x48/apps/$app_id.png" \
+    ./usr/share/man/man1/lunzhou.1.gz ./usr/share/man/zh_CN/man1/lunzhou.1.gz ./usr/share/doc/lunzhou/copyright \
     ./usr/share/doc/lunzhou/changelog.Debian.gz; do
     grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
 done

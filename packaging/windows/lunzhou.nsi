@@ -2,7 +2,7 @@
 ; `cmake --install` puts in a prefix) with a Start menu shortcut and an entry in Apps and
 ; features, and writes an uninstaller that takes away exactly what the setup put there.
 ;
-;   makensis -DVERSION=3.7 -DSTAGE=/path/to/prefix -DICON=assets/icons/lunzhou.ico \
+;   makensis -DVERSION=3.7 -DSTAGE=/path/to/prefix -DICON=assets/icons/org.lunzhou.Lunzhou.ico \
 ;            -DOUTFILE=lunzhou-3.7-setup.exe packaging/windows/lunzhou.nsi
 ;
 ; It installs for the current user, without administrator rights, into

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-
-#include <QFileInfo>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -38,18 +38,24 @@ QString folderList(const QStringList& folders, course::Language language) {
     return list;
 }
 
+// The usage's first lines, which also follow an error on the command line.
+QString usageLines() {
+    return uR"(用法 Usage: lunzhou [--help | --version | --check-course [FOLDER] | --export-course FOLDER |
+                      --list-course | --answer-sheet FILE [--course FOLDER]]
+)"_s;
+}
+
 QString usage() {
     const Settings defaults = Settings::fromEnvironment();
     // The code words are not shown: a student may read this.
-    return uR"(用法 Usage: lunzhou [--help | --version | --check-course [FOLDER] | --export-course FOLDER |
-                      --list-course | --answer-sheet FILE [--course FOLDER]]
-
-轮轴书院：汽车构造课程的刷题程序。不带参数时打开程序窗口，其他参数都被忽略。
+    return usageLines() +
+           uR"(
+轮轴书院：汽车构造课程的刷题程序。不带参数时打开程序窗口。
 Lunzhou Academy, the drill program of the automobile-construction course. Without
-arguments it opens its window; other arguments are ignored.
+arguments it opens its window.
 
-  --help                   显示本说明 / show this help
-  --version                显示版本 / show the version
+  -h, --help               显示本说明 / show this help
+  -V, -v, --version        显示版本 / show the version
   --check-course [FOLDER]  检查课程文件夹中的每个文件（默认：正在使用的课程文件夹）/
                            check every file of a course folder (default: those in use)
   --export-course FOLDER   把程序自带的课程文件和说明写到 FOLDER，作为修改的起点 /
@@ -61,6 +67,10 @@ arguments it opens its window; other arguments are ignored.
                            把正在使用的课程（或 FOLDER 里的课程）连同答案写成可打印的 A4
                            PDF 文件 FILE / write the course in use (or FOLDER's) with its
                            answers as a printable A4 PDF, FILE
+
+选项的值写在选项后面或等号后面 / a value follows its option or its "=": --course=~/course
+Qt 的标准选项交给 Qt / Qt's standard options (-platform X, -style X, -reverse, …) go to Qt;
+其他参数都是错误 / any other argument is an error.
 
 设置（环境变量）/ Settings (environment variables):
   LUNZHOU_DATA_DIR            进度文件的文件夹（代替 D 盘）/ the folder of the progress files
@@ -80,7 +90,7 @@ Course folders: their files replace the built-in files of the same name; a file 
 of them is taken from the first. Without LUNZHOU_COURSE_DIR, the account's own folder comes
 first, then the folders shared by every account of the computer. Now:
 %3)"_s.arg(defaults.dataFolder, defaults.updatePageAddress)
-        .arg(folderList(defaults.courseFolders, course::Language::English));
+               .arg(folderList(defaults.courseFolders, course::Language::English));
 }
 
 CommandLineAnswer checkCourseFolder(const QString& folder, course::Language language) {
@@ -177,36 +187,172 @@ QString said(const course::Words& words, course::Language language) {
     return u"lunzhou: %1\n"_s.arg(words.in(language));
 }
 
-// The value given after `option` in `arguments`: none when the option is not there, an empty
-// text when nothing follows it.
-std::optional<QString> valueOf(const QStringList& arguments, const QString& option) {
-    const qsizetype at = arguments.indexOf(option, 1);
-    if (at < 0) {
-        return std::nullopt;
-    }
-    return at + 1 < arguments.size() && !arguments[at + 1].startsWith(u"--"_s) ? arguments[at + 1]
-                                                                               : QString();
+// What the arguments ask for.
+enum class Request { Window, Help, Version, CheckCourse, ExportCourse, ListCourse, AnswerSheet };
+
+// The program's arguments, read.
+struct CommandLine {
+    Request request = Request::Window;
+    // The folder of --check-course (empty: those in use) and --export-course, the file of
+    // --answer-sheet.
+    QString value = {};
+    std::optional<QString> course = {};  // --course
+    WindowOptions window = {};
+};
+
+// How an option takes a value.
+enum class Takes { Nothing, MaybeValue, Value };
+
+struct Option {
+    QStringList names;
+    std::optional<Request> request;  // none for --course, which goes with --answer-sheet
+    Takes takes;
+    course::Words needs = {};  // said when its value is missing or empty
+};
+
+const Option* optionNamed(const QString& name) {
+    static const std::vector<Option> options{
+        {{u"--help"_s, u"-h"_s}, Request::Help, Takes::Nothing},
+        {{u"--version"_s, u"-V"_s, u"-v"_s}, Request::Version, Takes::Nothing},
+        {{u"--check-course"_s},
+         Request::CheckCourse,
+         Takes::MaybeValue,
+         {u"--check-course 后面的课程文件夹是空的：要检查正在使用的课程文件夹，只写 "
+          "--check-course"_s,
+          u"--check-course is given an empty folder: to check the course folders in use, write "
+          "--check-course alone"_s}},
+        {{u"--export-course"_s},
+         Request::ExportCourse,
+         Takes::Value,
+         {u"--export-course 需要写入的文件夹，例如 lunzhou --export-course ~/course"_s,
+          u"--export-course needs the folder to write into, e.g. lunzhou --export-course "
+          "~/course"_s}},
+        {{u"--list-course"_s}, Request::ListCourse, Takes::Nothing},
+        {{u"--answer-sheet"_s},
+         Request::AnswerSheet,
+         Takes::Value,
+         {u"--answer-sheet 后面要写答题纸的文件名，例如 lunzhou --answer-sheet 答题纸.pdf"_s,
+          u"--answer-sheet needs the name of the PDF file to write, e.g. lunzhou "
+          "--answer-sheet sheet.pdf"_s}},
+        {{u"--course"_s},
+         std::nullopt,
+         Takes::Value,
+         {u"--course 后面要写课程文件夹，例如 --course ~/课程"_s,
+          u"--course needs the course folder, e.g. --course ~/course"_s}},
+    };
+    const auto found = std::ranges::find_if(
+        options, [&name](const Option& option) { return option.names.contains(name); });
+    return found == options.end() ? nullptr : &*found;
 }
 
-CommandLineAnswer answerSheet(const QString& file, const QStringList& arguments,
-                              course::Language language, const AnswerSheetWriter& write) {
-    if (file.isEmpty()) {
-        return {QString(), 2,
-                said({u"--answer-sheet 后面要写答题纸的文件名，例如 lunzhou --answer-sheet "
-                      "答题纸.pdf"_s,
-                      u"--answer-sheet needs the name of the PDF file to write, e.g. lunzhou "
-                      "--answer-sheet sheet.pdf"_s},
-                     language)};
+// Qt's own options, which Qt reads from the arguments as it starts: those that take the next
+// argument as their value, those that stand alone, and those with their value after "=".
+const QStringList kQtOptionsWithValue{
+    u"-platform"_s,        u"-platformpluginpath"_s, u"-platformtheme"_s, u"-plugin"_s,
+    u"-qwindowgeometry"_s, u"-qwindowicon"_s,        u"-qwindowtitle"_s,  u"-session"_s,
+    u"-display"_s,         u"-geometry"_s,           u"-style"_s,         u"-stylesheet"_s};
+const QStringList kQtOptionsAlone{u"-reverse"_s, u"-widgetcount"_s};
+const QStringList kQtOptionsWithEquals{u"-style="_s, u"-stylesheet="_s, u"-qmljsdebugger="_s};
+
+bool isOption(const QString& argument) {
+    return argument.size() > 1 && argument.startsWith(u'-');
+}
+
+// The answer to arguments that ask nothing sound: the line that says why, and with
+// `withUsage` the usage's first lines.
+CommandLineAnswer refused(const course::Words& why, course::Language language,
+                          bool withUsage = false) {
+    QString errors = said(why, language);
+    if (withUsage) {
+        errors += usageLines() + (language == course::Language::Chinese
+                                      ? u"全部说明：lunzhou --help\n"_s
+                                      : u"The whole help: lunzhou --help\n"_s);
     }
-    QStringList folders = Settings::fromEnvironment().courseFolders;
-    if (const std::optional<QString> named = valueOf(arguments, u"--course"_s)) {
-        if (named->isEmpty()) {
-            return {QString(), 2,
-                    said({u"--course 后面要写课程文件夹，例如 --course ~/课程"_s,
-                          u"--course needs the course folder, e.g. --course ~/course"_s},
-                         language)};
+    return {QString(), 2, errors};
+}
+
+std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList& arguments,
+                                                             course::Language language) {
+    CommandLine line;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (kQtOptionsWithValue.contains(argument)) {
+            if (i + 1 == arguments.size()) {
+                return refused({u"%1 后面要写它的值（这是 Qt 的选项）"_s.arg(argument),
+                                u"%1 needs a value (it is an option of Qt's)"_s.arg(argument)},
+                               language);
+            }
+            const QString& value = arguments[++i];
+            if (argument == u"-platform"_s) {
+                line.window.platform = value;
+            } else if (argument == u"-display"_s) {
+                line.window.display = value;
+            }
+            continue;
         }
-        const QString folder = folderAsGiven(*named);
+        if (kQtOptionsAlone.contains(argument) ||
+            std::ranges::any_of(kQtOptionsWithEquals, [&argument](const QString& option) {
+                return argument.startsWith(option);
+            })) {
+            continue;
+        }
+        if (!isOption(argument)) {
+            const QString shown = argument.isEmpty() ? u"\"\""_s : argument;
+            return refused(
+                {u"多余的参数：%1"_s.arg(shown), u"unexpected argument: %1"_s.arg(shown)}, language,
+                true);
+        }
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name = argument.left(equals);  // the whole argument without "="
+        const Option* option = optionNamed(name);
+        if (option == nullptr) {
+            return refused(
+                {u"未知的选项：%1"_s.arg(argument), u"unknown option: %1"_s.arg(argument)},
+                language, true);
+        }
+        std::optional<QString> value;
+        if (equals >= 0) {
+            if (option->takes == Takes::Nothing) {
+                return refused({u"%1 后面不带值：只写 %1"_s.arg(name),
+                                u"%1 takes no value: write %1 alone"_s.arg(name)},
+                               language);
+            }
+            value = argument.mid(equals + 1);
+        } else if (option->takes != Takes::Nothing && i + 1 < arguments.size() &&
+                   !isOption(arguments[i + 1])) {
+            value = arguments[++i];
+        }
+        if (value ? value->isEmpty() : option->takes == Takes::Value) {
+            return refused(option->needs, language);
+        }
+        if (!option->request) {
+            if (line.course) {
+                return refused({u"%1 写了两次：只能写一个课程文件夹"_s.arg(name),
+                                u"%1 is given twice: give one course folder"_s.arg(name)},
+                               language);
+            }
+            line.course = value;
+        } else if (line.request == Request::Window) {
+            // The first request is answered.
+            line.request = *option->request;
+            line.value = value.value_or(QString());
+        }
+    }
+    if (line.course && line.request != Request::AnswerSheet) {
+        return refused({u"--course 要和 --answer-sheet 一起用，例如 lunzhou --answer-sheet "
+                        "答题纸.pdf --course ~/课程"_s,
+                        u"--course goes with --answer-sheet, e.g. lunzhou --answer-sheet "
+                        "sheet.pdf --course ~/course"_s},
+                       language);
+    }
+    return line;
+}
+
+CommandLineAnswer answerSheet(const CommandLine& line, course::Language language,
+                              const AnswerSheetWriter& write) {
+    QStringList folders = Settings::fromEnvironment().courseFolders;
+    if (line.course) {
+        const QString folder = folderAsGiven(*line.course);
         if (!QFileInfo(folder).isDir()) {
             return {QString(), 1,
                     said({u"没有课程文件夹 %1：请检查文件夹的名字"_s.arg(folder),
@@ -229,58 +375,45 @@ CommandLineAnswer answerSheet(const QString& file, const QStringList& arguments,
                        language) +
                   course::describe(course.faults, language);
     }
-    const SheetOutcome outcome = write(course, course.folders.join(u"、"_s), file);
+    const SheetOutcome outcome = write(course, course.folders.join(u"、"_s), line.value);
     if (!outcome.problem.zh.isEmpty()) {
         return {QString(), 1, errors + said(outcome.problem, language)};
     }
     return {
         (language == course::Language::Chinese ? u"%1: 答题纸已写好，共 %2 页\n"_s
                                                : u"%1: the answer sheet is written, %2 pages\n"_s)
-            .arg(file)
+            .arg(line.value)
             .arg(outcome.pages),
         0, errors};
 }
 
 }  // namespace
 
-std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments,
-                                                   course::Language language,
-                                                   const AnswerSheetWriter& writeAnswerSheet) {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        // The folder (or, for the answer sheet, the file) that follows an option, if one does.
-        const QString folder = i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"_s)
-                                   ? arguments[i + 1]
-                                   : QString();
-        if (argument == u"--version"_s) {
-            return CommandLineAnswer{version()};
-        }
-        if (argument == u"--help"_s) {
-            return CommandLineAnswer{usage()};
-        }
-        if (argument == u"--check-course"_s) {
-            return checkCourseFolders(folder, language);
-        }
-        if (argument == u"--list-course"_s) {
-            return listCourse(language);
-        }
-        if (argument == u"--export-course"_s) {
-            if (folder.isEmpty()) {
-                return CommandLineAnswer{
-                    QString(), 2,
-                    language == course::Language::Chinese
-                        ? u"lunzhou: --export-course 需要写入的文件夹，例如 lunzhou "
-                          "--export-course ~/course\n"_s
-                        : u"lunzhou: --export-course needs the folder to write into, e.g. "
-                          "lunzhou --export-course ~/course\n"_s};
-            }
-            return exportCourseFolder(folderAsGiven(folder), language);
-        }
-        if (argument == u"--answer-sheet"_s) {
-            return answerSheet(folder, arguments, language, writeAnswerSheet);
-        }
+std::variant<CommandLineAnswer, WindowOptions> answerCommandLine(
+    const QStringList& arguments, course::Language language,
+    const AnswerSheetWriter& writeAnswerSheet) {
+    const std::variant<CommandLine, CommandLineAnswer> read = readCommandLine(arguments, language);
+    if (const auto* refusal = std::get_if<CommandLineAnswer>(&read)) {
+        return *refusal;
     }
-    return std::nullopt;
+    const CommandLine& line = std::get<CommandLine>(read);
+    switch (line.request) {
+        case Request::Window:
+            return line.window;
+        case Request::Help:
+            return CommandLineAnswer{usage()};
+        case Request::Version:
+            return CommandLineAnswer{version()};
+        case Request::CheckCourse:
+            return checkCourseFolders(line.value, language);
+        case Request::ExportCourse:
+            return exportCourseFolder(folderAsGiven(line.value), language);
+        case Request::ListCourse:
+            return listCourse(language);
+        case Request::AnswerSheet:
+            return answerSheet(line, language, writeAnswerSheet);
+    }
+    return line.window;
 }
 
 }  // namespace lz::app

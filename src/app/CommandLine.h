@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
+#include <variant>
 
 namespace lz::app {
 
@@ -27,12 +27,21 @@ struct SheetOutcome {
 using AnswerSheetWriter =
     std::function<SheetOutcome(const Course& course, const QString& folders, const QString& file)>;
 
-// The answer to the first of --version, --help, --check-course [FOLDER], --export-course
-// FOLDER, --list-course and --answer-sheet FILE [--course FOLDER] among `arguments` (the
-// program's name first), in `language`, the sheet written by `writeAnswerSheet`; none when none
-// is there, for the program then starts and ignores its arguments.
-std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments,
-                                                   course::Language language,
-                                                   const AnswerSheetWriter& writeAnswerSheet);
+// What opening the window takes from the command line: Qt's own options that say where it
+// opens (empty when not given).
+struct WindowOptions {
+    QString platform;  // -platform
+    QString display;   // -display
+};
+
+// The answer to `arguments` (the program's name first), in `language`, the sheet written by
+// `writeAnswerSheet`: the answer to the first of --help (-h), --version (-V, -v),
+// --check-course [FOLDER], --export-course FOLDER, --list-course and --answer-sheet FILE
+// [--course FOLDER]; an error (status 2) for an unknown option, a value missing, empty or
+// not wanted, and a stray argument; else, when they hold no more than Qt's own options, the
+// window to open. An option's value follows it or its "=".
+std::variant<CommandLineAnswer, WindowOptions> answerCommandLine(
+    const QStringList& arguments, course::Language language,
+    const AnswerSheetWriter& writeAnswerSheet);
 
 }  // namespace lz::app

@@ -30,9 +30,11 @@ void warn(const QString& text) {
     std::fprintf(stderr, "lunzhou: %s\n", qUtf8Printable(text));
 }
 
-// Whether there is a window system to open windows on; says so when there is none.
-bool displayFound() {
-    if (const QString reason = platform::noDisplayReason(); !reason.isEmpty()) {
+// Whether there is a window system to open windows on, with Qt's options given; says so when
+// there is none.
+bool displayFound(const WindowOptions& options) {
+    if (const QString reason = platform::prepareDisplay(options.platform, options.display);
+        !reason.isEmpty()) {
         warn(reason);
         return false;
     }
@@ -49,7 +51,7 @@ void nameTheApplication() {
 void setWindowIcons() {
     QStringList icons;
     for (int size : {16, 24, 32, 48, 64, 128}) {
-        icons.push_back(u":/icons/hicolor/%1x%1/apps/lunzhou.png"_s.arg(size));
+        icons.push_back(u":/icons/hicolor/%1x%1/apps/org.lunzhou.Lunzhou.png"_s.arg(size));
     }
     ui::qt::setWindowIconAfterFirstPaint(icons);
 }
@@ -85,17 +87,18 @@ int runProgram(Settings settings, platform::QtWeb& web) {
 }  // namespace
 
 int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
-    if (const std::optional<CommandLineAnswer> answer = answerCommandLine(
-            platform::programArguments(argc, argv), terminalLanguage(),
-            [](const Course& course, const QString& folders, const QString& file) {
-                return sheet::writeAnswerSheet(course, folders, QDate::currentDate(), file);
-            })) {
+    const std::variant<CommandLineAnswer, WindowOptions> asked = answerCommandLine(
+        platform::programArguments(argc, argv), terminalLanguage(),
+        [](const Course& course, const QString& folders, const QString& file) {
+            return sheet::writeAnswerSheet(course, folders, QDate::currentDate(), file);
+        });
+    if (const auto* answer = std::get_if<CommandLineAnswer>(&asked)) {
         platform::answerOnConsole();
         std::fputs(answer->text.toUtf8().constData(), stdout);
         std::fputs(answer->errors.toUtf8().constData(), stderr);
         return answer->status;
     }
-    if (!displayFound()) {
+    if (!displayFound(std::get<WindowOptions>(asked))) {
         return 1;
     }
     // The first screen's background, decoded while Qt starts.

@@ -22,8 +22,11 @@ Command browserCommand(const QUrl& address);
 // first one installed is started.
 QList<Command> networkSettingsCommands();
 
-// Why no window can be opened (no display to open it on), or empty when one can.
-QString noDisplayReason();
+// Chooses the window system that Qt opens its windows on, before Qt starts, from Qt's options
+// -platform and -display (empty when not given) and the environment; where Qt's own choice
+// would fail, it sets QT_QPA_PLATFORM to the one that works. Returns why no window can be
+// opened (no display to open it on), or empty when one can.
+QString prepareDisplay(const QString& platformOption, const QString& displayOption);
 
 // Where the progress files are kept unless LUNZHOU_DATA_DIR says otherwise.
 QString defaultDataFolder();

@@ -51,7 +51,7 @@ QList<Command> networkSettingsCommands() {
     return {{u"control.exe"_s, {u"ncpa.cpl"_s}}};
 }
 
-QString noDisplayReason() {
+QString prepareDisplay(const QString&, const QString&) {
     return {};  // Windows always has its desktop
 }
 
