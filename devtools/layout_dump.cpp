@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     app::Program program(settings, web, launcher, random);
     for (const course::CatalogueEntry& entry : course::catalogue()) {
         const ui::ScreenDefinition screen = app::defineScreen(program, entry.id);
-        print({entry.id, screen.layout.title});
+        print({entry.id, screen.layout.title, QString::number(screen.layout.size.width()),
+               QString::number(screen.layout.size.height())});
         for (const ui::ControlDef& control : screen.layout.controls) {
             if (control.kind == ui::ControlKind::Timer) {
                 continue;

@@ -27,18 +27,11 @@ cat >"$work/rc.xml" <<XML
   <margins><top>$panel</top><bottom>0</bottom><left>0</left><right>0</right></margins>
 </openbox_config>
 XML
-openbox --sm-disable --config-file "$work/rc.xml" --startup "touch $work/openbox-up" \
-    >/dev/null 2>&1 &
-started+=($!)
-for _ in $(seq 100); do
-    [ -f "$work/openbox-up" ] && break
-    sleep 0.1
-done
-[ -f "$work/openbox-up" ] || fail "openbox did not start"
+start_window_manager "$work/rc.xml"
 
 status=0
-for scale in ${SCALES:-1 1.25 1.5 2}; do
+for scale in 1 1.25 1.5 2; do
     echo "== $size, top panel $panel px, scale $scale"
-    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$test_program" --gtest_brief=1 ${GTEST_FILTER:+--gtest_filter="$GTEST_FILTER"} || status=1
+    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$test_program" --gtest_brief=1 || status=1
 done
 exit "$status"

@@ -157,14 +157,7 @@ say "answer sheet printed"
 
 step="play the changed lesson"
 start_display
-# The window manager finds its theme in the computer's own shared folders.
-XDG_DATA_DIRS=/usr/local/share:/usr/share openbox --sm-disable --startup "touch $work/openbox-up" >/dev/null 2>&1 &
-started+=($!)
-for _ in $(seq 100); do
-    [ -f "$work/openbox-up" ] && break
-    sleep 0.1
-done
-[ -f "$work/openbox-up" ] || fail "openbox did not start"
+start_window_manager
 version="$("$lunzhou" --version | awk '{ print $NF }')"
 serve_update_page "$work/web" "<p>最新版本号${version}这里这里111</p>" || fail "no update page"
 started+=("$update_page_server")

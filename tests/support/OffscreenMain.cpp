@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
     // A screen on which every layout fits at every scale the tests set, so that the screens
-    // keep their layout's own pixels; the tests of fitting make their screens small.
+    // keep their layout's own pixels (qt_fit_test tries smaller ones, on a real display).
     QTemporaryDir folder;
     const QString config = folder.filePath(u"screen.json"_s);
     QFile file(config);

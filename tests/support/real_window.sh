@@ -6,6 +6,7 @@
 #   first_line FILE WHAT           waits up to 10 s for FILE to hold a line; prints that line
 #   start_display [WIDTHxHEIGHT]   Xvfb (1280x800 unless told) on a free display, DISPLAY set
 #                                  to it and exported
+#   start_window_manager [CONFIG]  openbox on that display (with that rc.xml), once it is up
 #   load_layouts LAYOUT_DUMP FILE  every screen's title and every control's place, into FILE
 #   title SCREEN                   the title of a screen's window
 #   window TITLE                   waits up to 20 s for the program's window of this title
@@ -45,13 +46,28 @@ start_display() {
     rm -f "$display"
 }
 
+start_window_manager() {  # [CONFIG]
+    local up _
+    up="$(mktemp -u)"
+    # The window manager finds its theme in the computer's own shared folders, whatever the
+    # caller's XDG_DATA_DIRS says.
+    XDG_DATA_DIRS=/usr/local/share:/usr/share openbox --sm-disable ${1:+--config-file "$1"} \
+        --startup "touch $up" >/dev/null 2>&1 &
+    started+=($!)
+    for _ in $(seq 100); do
+        [ -f "$up" ] && { rm -f "$up"; return; }
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
 load_layouts() {  # LAYOUT_DUMP FILE
     window_layouts="$2"
     "$1" >"$window_layouts" || fail "$1 did not list the screens"
 }
 
 title() {  # SCREEN
-    awk -F'\t' -v screen="$1" '$1 == screen && NF == 2 { print $2; exit }' "$window_layouts"
+    awk -F'\t' -v screen="$1" '$1 == screen && NF == 4 { print $2; exit }' "$window_layouts"
 }
 
 window() {  # TITLE
@@ -62,13 +78,19 @@ window() {  # TITLE
 # Once a student would have seen the window: the program drops a click that comes within the
 # double-click interval of a change of screen (it was aimed at the screen before).
 press() {  # SCREEN CONTROL
-    local id x y width height
+    local id x y WIDTH
     id="$(window "$(title "$1")")"
     sleep 0.5
-    read -r x y width height < <(awk -F'\t' -v screen="$1" -v control="$2" \
-        '$1 == screen && $2 == control { print $3, $4, $5, $6; exit }' "$window_layouts")
-    [ -n "${height:-}" ] || fail "$1 has no control $2"
-    xdotool mousemove --window "$id" $((x + width / 2)) $((y + height / 2)) click 1
+    eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^WIDTH=')"
+    # The middle of the control, in the window's pixels: a screen drawn at another scale than
+    # its layout's (a desktop's 200 %, or smaller to fit) has its controls at the same share.
+    read -r x y < <(awk -F'\t' -v screen="$1" -v control="$2" -v shown="$WIDTH" '
+        $1 == screen && NF == 4 { scale = shown / $3 }
+        $1 == screen && $2 == control && NF == 6 {
+            printf "%d %d\n", ($3 + $5 / 2) * scale, ($4 + $6 / 2) * scale; exit
+        }' "$window_layouts")
+    [ -n "${y:-}" ] || fail "$1 has no control $2"
+    xdotool mousemove --window "$id" "$x" "$y" click 1
 }
 
 # The button is at the box's bottom right corner, where Qt puts it. A click, not Enter: a key
@@ -78,7 +100,10 @@ confirm_message() {  # TITLE
     id="$(window "$1")"
     eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(WIDTH|HEIGHT)=')"
     sleep 0.5  # as press
-    xdotool mousemove --window "$id" $((WIDTH - 50)) $((HEIGHT - 24)) click 1
+    # A desktop's scale (QT_SCALE_FACTOR) sets the button's distance from the corner too.
+    xdotool mousemove --window "$id" \
+        $(awk -v w="$WIDTH" -v h="$HEIGHT" -v s="${QT_SCALE_FACTOR:-1}" \
+            'BEGIN { printf "%d %d", w - 50 * s, h - 24 * s }') click 1
     for _ in $(seq 100); do
         xdotool search --onlyvisible --all --pid "$program" --name "^$1\$" >/dev/null 2>&1 || return 0
         sleep 0.1

@@ -34,6 +34,10 @@ int scaled(int pixels, qreal scale) {
     return int(std::floor(pixels * scale + 0.5));
 }
 
+int scaledText(int pixels, qreal scale) {
+    return std::max(1, int(std::floor(pixels * scale + 1e-9)));
+}
+
 QRect scaled(const QRect& place, qreal scale) {
     const int left = scaled(place.x(), scale);
     const int top = scaled(place.y(), scale);

@@ -34,6 +34,9 @@ QPoint centredOn(QSize frame, const QRect& over, const QRect& room);
 // A layout's place at `scale`: neighbours stay neighbours, without gaps or overlaps.
 QRect scaled(const QRect& place, qreal scale);
 int scaled(int pixels, qreal scale);
+// A text's pixel size at `scale`: never more than its share, so that a text does not run on
+// into what the layout puts after it.
+int scaledText(int pixels, qreal scale);
 
 // The screen the program is on: that of its active window, else of any window on view, else
 // the primary screen.

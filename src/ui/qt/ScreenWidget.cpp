@@ -34,7 +34,7 @@ int pixelsOf(const QFont& font) {
 
 int leastPixelsIn(const QWidget* control) {
     const auto* screen = qobject_cast<const ScreenWidget*>(control->window());
-    return screen ? std::max(1, scaled(kLeastPixels, screen->scale())) : kLeastPixels;
+    return screen ? scaledText(kLeastPixels, screen->scale()) : kLeastPixels;
 }
 
 bool fits(const QFont& font, const QRect& room, int flags, const QString& text) {
@@ -375,7 +375,7 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
     setFixedSize(scaled(layout.size.width(), scale_), scaled(layout.size.height(), scale_));
     if (scale_ < 1) {
         QFont smaller = font();
-        smaller.setPixelSize(scaled(pixelsOf(smaller), scale_));
+        smaller.setPixelSize(scaledText(pixelsOf(smaller), scale_));
         setFont(smaller);
     }
     if (!layout.background.isEmpty()) {
@@ -402,7 +402,7 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
         control->setGeometry(scaled(def.place, scale_));
         if (def.fontPixels > 0) {
             QFont font = control->font();
-            font.setPixelSize(scaled(def.fontPixels, scale_));
+            font.setPixelSize(scaledText(def.fontPixels, scale_));
             control->setFont(font);
         }
         if (auto* label = qobject_cast<ColourLabel*>(control)) {
