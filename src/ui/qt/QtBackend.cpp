@@ -132,9 +132,28 @@ void showScrollingMessage(const QString& text, const QString& title, const QWidg
 
 }  // namespace
 
+namespace {
+
+// The window a message comes up over: the active one, or, before the window system has made a
+// new screen active, a screen on view that takes input.
+QWidget* windowInFront() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* screen = qobject_cast<ScreenWidget*>(widget);
+            screen && screen->isVisible() && !screen->inputBlocked()) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void QtBackend::showMessage(const QString& text, const QString& title) {
     // Not a child of the screen: the screen may be closed and deleted while the box is open.
-    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> active = windowInFront();
     const QString shown = displayText(text);
     const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
     const QRect room = screen ? screen->availableGeometry() : QRect();
