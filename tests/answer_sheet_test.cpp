@@ -104,7 +104,7 @@ TEST_F(BuiltInSheet, showsPromptsWithTheirAnswersTipsGridCellsAndPictureCaptions
         // A tip, the description of a lesson's picture, and a question passed with an empty
         // box.
         "提示：小知识：梅花扳手的受力面积较多所以允许的力矩可以较大",
-        "图片：一把呆扳手与一把活扳手交叉放在灰色底上",
+        "图片：两把不同的扳手交叉放在灰色底上",
         "完成本章节考验！ 答案：（不填直接确认）",
     };
     const QString all = squeezed(text_);

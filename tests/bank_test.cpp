@@ -257,6 +257,45 @@ TEST_F(Drill, wrongAnswersAreNeverTakenOrReported) {
     play();
 }
 
+// A wrong answer is not reported on view, but a screen reader tells a student who presses Enter
+// on it; the right answer is told as the banner says it.
+TEST_F(Drill, aScreenReaderHearsTheBlanksAWrongAnswerOnEnterAndTheRightOne) {
+    random.values = {1, 2};
+    const auto told = [this] {
+        QStringList texts;
+        for (const ui::headless::Announcement& announcement : ui.announcements()) {
+            texts << announcement.text;
+        }
+        return texts;
+    };
+    ui.type(kBank, bank::drill::kAnswer, "垂直").pressEnter(kBank, bank::drill::kAnswer).check([&] {
+        EXPECT_EQ(told(), QStringList()) << "no question is on yet";
+    });
+    startRun("1")
+        .check([this] {
+            EXPECT_EQ(ui.window(kBank)->description(bank::drill::kAnswer.name()),
+                      u"使用呆扳手时呆扳手要（空）于螺栓杆身或者（空）于螺母头\r\n"_s);
+            EXPECT_EQ(control(bank::drill::kPrompt).caption,
+                      u"使用呆扳手时呆扳手要       于螺栓杆身或者          于螺母头\r\n"_s);
+        })
+        .type(kBank, bank::drill::kAnswer, "垂直")
+        .pressEnter(kBank, bank::drill::kAnswer)
+        .advance(2000)
+        .check([&] {
+            EXPECT_EQ(told(), QStringList{u"答案不对"_s});
+            EXPECT_TRUE(ui.openMessages().empty());
+        })
+        .type(kBank, bank::drill::kAnswer, "垂直 平行")
+        .pressEnter(kBank, bank::drill::kAnswer)
+        .check([&] { EXPECT_EQ(told(), QStringList{u"答案不对"_s}) << "a right answer on Enter"; })
+        .advance(1000)
+        .check([&] {
+            EXPECT_EQ(told(), (QStringList{u"答案不对"_s, u"下一题"_s}));
+        })
+        .closeWindow(kBank);
+    play();
+}
+
 TEST_F(Drill, theDeveloperCodesShowAndHideTheDeveloperSetDuringAQuestion) {
     random.values = {36};
     startRun("1")

@@ -55,6 +55,52 @@ QByteArray levelFile(const test::AppHarness& app, int volume) {
     return app.bytes(volume == 1 ? u"测试.txt"_s : u"测试1.txt"_s);
 }
 
+// What a screen reader finds at question `number`'s turn: the answer box described by the
+// prompt, its blanks named, and by each picture on view, none of which gives the answer away
+// (but the answer picture that the student asked to see).
+void expectDescribed(const test::AppHarness& app, const test::LessonPlayer& player, int number) {
+    const lessons::Lesson& lesson = player.lesson;
+    const lessons::Question& question = *lesson.question(number);
+    if (number > lesson.boxes) {
+        return;
+    }
+    QStringList expected;
+    if (number <= lesson.labels) {
+        const auto& label = app.ui.control(player.screen, lessons::label(number));
+        if (question.prompt && label.caption == *question.prompt) {
+            EXPECT_EQ(label.spoken, question.shownPrompt()->spoken()) << "question " << number;
+        }
+        if (label.visible) {
+            expected << label.spoken;
+        }
+    }
+    for (const lessons::Picture& picture : lesson.pictures) {
+        if (!app.ui.control(player.screen, picture.name).visible) {
+            continue;
+        }
+        expected << picture.description;
+        if (lesson.countdown && picture.name == lesson.countdown->answerPicture) {
+            continue;
+        }
+        for (const QString& answer : question.answers.value_or(QStringList())) {
+            for (const QString& word : answer.split(u' ', Qt::SkipEmptyParts)) {
+                // The tyre's code is what its picture shows: the question asks what its
+                // numbers mean.
+                if (picture.description.contains(u"185/70 R 13 86 T"_s) &&
+                    (word == u"185"_s || word == u"86"_s)) {
+                    continue;
+                }
+                EXPECT_FALSE(picture.description.contains(word))
+                    << "question " << number << " picture " << picture.description.toStdString()
+                    << " gives away " << word.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(app.ui.window(player.screen)->description(lessons::box(number).name()),
+              expected.join(u'\n'))
+        << "question " << number;
+}
+
 class Lessons : public testing::TestWithParam<LessonCase> {};
 
 TEST_P(Lessons, arePlayedThroughAndUnlockTheNextLessonOnce) {
@@ -76,7 +122,10 @@ TEST_P(Lessons, arePlayedThroughAndUnlockTheNextLessonOnce) {
         EXPECT_TRUE(app.ui.control(screen, lessons::label(1)).visible);
         EXPECT_EQ(app.ui.window(screen)->focus(), lessons::box(1).name());
     });
-    player.answerRightlyUpTo(c.completionQuestion);
+    for (int number = 1; number <= c.completionQuestion; ++number) {
+        app.ui.check([&app, &player, number] { expectDescribed(app, player, number); });
+        player.answerRightly(number);
+    }
     app.ui
         .check([&] {
             EXPECT_EQ(app.ui.control(screen, ui::LabelName(QString::fromUtf8(c.endLabel))).visible,
@@ -86,6 +135,13 @@ TEST_P(Lessons, arePlayedThroughAndUnlockTheNextLessonOnce) {
         .expectMessage(completion.message.text, kCompletedTitle)
         .check([&] {
             EXPECT_EQ(levelFile(app, c.volume), c.levelText);
+            // The student goes on from the end view by the button back to the main menu.
+            EXPECT_EQ(app.ui.window(screen)->focus(), player.lesson.returnButton.name());
+            // Each right answer was told to a screen reader.
+            EXPECT_EQ(app.ui.announcements().size(), std::size_t(c.completionQuestion));
+            for (const ui::headless::Announcement& told : app.ui.announcements()) {
+                EXPECT_EQ(told.text, u"回答正确"_s);
+            }
             EXPECT_TRUE(
                 app.ui.control(screen, ui::LabelName(QString::fromUtf8(c.endLabel))).visible);
             EXPECT_EQ(app.ui.control(screen, ui::LabelName(QString::fromUtf8(c.endLabel))).caption,

@@ -255,6 +255,37 @@ TEST_F(QtScreens, aDescribedControlReadsItsLabelsCaptionAsItChanges) {
     EXPECT_EQ(description(answer.name()), u"第二题\n（课本第3页）"_s);
 }
 
+TEST_F(QtScreens, aScreenReaderFindsTheControlsOnViewAndHearsWhatTheScreenSays) {
+    const EditBoxName hidden(u"编辑框1"_s);
+    const ButtonName say(u"按钮1"_s);
+    screen("A", {{LabelName(u"标签1"_s), {0, 0, 100, 30}, "看得见"},
+                 {hidden, {0, 40, 100, 30}, "", 0, false, u"隐藏框"_s},
+                 {say, {0, 80, 100, 30}, "说"}})
+        .onClicked(say, [&](Screen& self) {
+            self.announce("下一题");
+            self.setVisible(hidden, true);
+        });
+    toolkit.open("A", Wait::No);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(screenWindow("A"));
+    ASSERT_NE(window, nullptr);
+    const auto children = [window] {
+        QStringList found;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* child = window->child(i);
+            EXPECT_EQ(window->indexOfChild(child), i);
+            found << (child->role() == QAccessible::AlertMessage ? u"alert "_s : QString()) +
+                         child->text(QAccessible::Name);
+        }
+        return found;
+    };
+    EXPECT_EQ(children(), (QStringList{u"看得见"_s, u"说"_s}));
+    EXPECT_EQ(window->indexOfChild(
+                  QAccessible::queryAccessibleInterface(control<QWidget>("A", hidden.name()))),
+              -1);
+    mouseClick(control<QAbstractButton>("A", say.name()));
+    EXPECT_EQ(children(), (QStringList{u"看得见"_s, u"隐藏框"_s, u"说"_s, u"alert 下一题"_s}));
+}
+
 TEST_F(QtScreens, aMessageBoxHasOneOkButtonAndTheDefaultTitle) {
     QString title, text;
     int buttons = 0;

@@ -5,6 +5,7 @@
 #include "lessons/LessonScreen.h"
 #include "support/QtWindows.h"
 #include "ui/Toolkit.h"
+#include "ui/qt/FocusFrame.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/ScreenWidget.h"
@@ -121,7 +122,7 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
         ASSERT_TRUE(focusIn(lessons::box(number).name())) << focused().toStdString();
         ASSERT_TRUE(lesson.question(number)->prompt);
         EXPECT_EQ(accessible(box(number), QAccessible::Description),
-                  ui::qt::displayText(*lesson.question(number)->prompt))
+                  ui::qt::displayText(lesson.question(number)->shownPrompt()->spoken()))
             << "question " << number;
         EXPECT_EQ(accessible(box(number), QAccessible::Name), u"答案输入框"_s);
         typeKeys(lesson.question(number)->answers->front());
@@ -151,7 +152,72 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
     pressEnter();
     EXPECT_TRUE(closer.said.contains(u"完成本部分全部内容！"_s));
     EXPECT_EQ(store.read(progress::ProgressFile::Volume1Level), u"4"_s);
+    // The end view leaves the focus on the way back to the main menu.
+    EXPECT_TRUE(focusIn(lesson.returnButton.name())) << focused().toStdString();
     window->close();
+}
+
+// The control with the focus has a white ring around it and a dark one outside that, plain on a
+// dark background as on a light one, within the window at its edge; the others have none.
+TEST(QtKeyboard, theFocusedControlHasAFrameSeenOnEveryBackground) {
+    using ui::qt::FocusFrame;
+    const ui::LabelName dark(u"标签1"_s);
+    const ui::ButtonName button(u"按钮1"_s);
+    const ui::EditBoxName box(u"编辑框1"_s);
+    const ui::ButtonName edge(u"按钮2"_s);
+    ui::ScreenDefinition definition(ui::ScreenLayout{u"框"_s,
+                                                     {400, 300},
+                                                     QString(),
+                                                     {{dark, {0, 0, 400, 150}, QString()},
+                                                      {button, {40, 40, 100, 40}, u"确认"_s},
+                                                      {box, {40, 200, 200, 40}},
+                                                      {edge, {0, 250, 100, 40}, u"返回"_s}}});
+    definition.onCreated([&](ui::Screen& self) {
+        self.setColour(dark, ui::ColourRole::Background, {0, 0, 0});
+        self.setFocus(button);
+    });
+    ui::qt::QtBackend backend;
+    ui::Toolkit toolkit(backend, [&](const ui::ScreenId&) { return definition; });
+    toolkit.open(u"A"_s, ui::Wait::No);
+    QWidget* window = test::screenWindow(u"A"_s);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto colourAt = [window](QPoint point) {
+        return window->grab().toImage().pixelColor(point);
+    };
+    // Left of the button, on the dark background: white, dark, dark, then the background.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colourAt({39, 60}) == FocusFrame::kLight; }, 5000));
+    EXPECT_EQ(colourAt({38, 60}), FocusFrame::kDark);
+    EXPECT_EQ(colourAt({37, 60}), FocusFrame::kDark);
+    EXPECT_EQ(colourAt({36, 60}), QColor(0, 0, 0));
+    EXPECT_EQ(colourAt({90, 37}), FocusFrame::kDark) << "above it";
+    EXPECT_NE(colourAt({39, 220}), FocusFrame::kLight) << "a frame around the box without focus";
+
+    window->findChild<QWidget*>(box.name())->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colourAt({39, 220}) == FocusFrame::kLight; }, 5000));
+    EXPECT_EQ(colourAt({37, 220}), FocusFrame::kDark);
+    EXPECT_EQ(colourAt({36, 60}), QColor(0, 0, 0));
+    EXPECT_NE(colourAt({37, 60}), FocusFrame::kDark) << "the button keeps its frame";
+
+    // At the window's edge the frame stands inside the control.
+    window->findChild<QWidget*>(edge.name())->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colourAt({0, 270}) == FocusFrame::kDark; }, 5000));
+    EXPECT_EQ(colourAt({1, 270}), FocusFrame::kDark);
+    EXPECT_EQ(colourAt({2, 270}), FocusFrame::kLight);
+    window->close();
+
+    // Whole device pixels, two of the dark ring and one of the white at the least, at any
+    // scale, a window made smaller to fit included.
+    for (const qreal ratio : {0.5, 0.75, 1.0, 1.25, 1.5, 2.0}) {
+        const qreal darkPixels = FocusFrame::darkWidth(ratio) * ratio;
+        const qreal lightPixels = FocusFrame::lightWidth(ratio) * ratio;
+        EXPECT_GE(darkPixels, 2) << ratio;
+        EXPECT_GE(lightPixels, 1) << ratio;
+        EXPECT_DOUBLE_EQ(darkPixels, std::round(darkPixels)) << ratio;
+        EXPECT_DOUBLE_EQ(lightPixels, std::round(lightPixels)) << ratio;
+        EXPECT_GE(FocusFrame::darkWidth(ratio), 2) << ratio << ": thinner than at scale 1";
+    }
 }
 
 }  // namespace

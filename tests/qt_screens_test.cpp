@@ -102,7 +102,7 @@ TEST_F(ProgramScreens, theShopBalanceStaysOnOneLine) {
     ASSERT_NE(label, nullptr);
     for (const QString& coins : {u"15"_s, u"999"_s, u"1234567890"_s}) {
         const QString balance = u"剩余金币数："_s + coins + u" $"_s;
-        window->setCaption(bank::shop::kCoinsLine.name(), balance);
+        window->setCaption(bank::shop::kCoinsLine.name(), balance, balance);
         const QSizeF needed = label->shownSize();
         EXPECT_LE(needed.width(), label->contentsRect().width()) << coins.toStdString();
         EXPECT_LT(needed.height(), 1.5 * QFontMetricsF(label->font()).lineSpacing())

@@ -1,5 +1,6 @@
 // The screen flow on the headless backend, with small screens of the tests' own.
 #include "ui/Toolkit.h"
+#include "ui/Prompt.h"
 #include "ui/headless/HeadlessBackend.h"
 
 #include <QStringList>
@@ -492,8 +493,10 @@ TEST_F(Flow, aControlThatDoesNotFitThePropertyIsAFault) {
     EXPECT_THROW(toolkit.open("B", Wait::No), ScriptError);
 }
 
-TEST_F(Flow, aControlDescribedByWhatIsNoLabelOnItsScreenIsAFault) {
-    screen("A", {label("l"), box("b").describedBy(LabelName(u"l"_s))});
+TEST_F(Flow, aControlDescribedByWhatIsNoLabelOrPictureOnItsScreenIsAFault) {
+    screen("A", {label("l"),
+                 {PictureName(u"p"_s), {}, PictureFile{}, true, u"图"_s},
+                 box("b").describedBy(LabelName(u"l"_s)).describedBy(PictureName(u"p"_s))});
     EXPECT_NO_THROW(toolkit.open("A", Wait::No));
     for (const auto& [id, describer] : {std::pair{"B", u"missing"_s}, std::pair{"C", u"b2"_s}}) {
         screen(id, {label("l"), box("b2"), box("b").describedBy(LabelName(describer))});
@@ -603,3 +606,80 @@ TEST_F(Flow, enterPressesTheFocusedButton) {
     toolkit.run();
     EXPECT_TRUE(ui.scriptDone());
 }
+
+namespace {
+
+struct BlankCase {
+    const char* name;
+    QString text;
+    std::vector<TextRun> blanks;
+    QString spoken;
+};
+
+TEST(Prompt, namesTheBlanksOfAFillInPromptAndNothingElse) {
+    const QString u3000(QChar(0x3000));
+    const std::vector<BlankCase> cases{
+        {"blanks between words, a page reference after the padding",
+         u"要       于螺栓或者          于螺母头      课本P2:呆扳手 1）"_s,
+         {{1, 7}, {13, 10}},
+         u"要（空）于螺栓或者（空）于螺母头      课本P2:呆扳手 1）"_s},
+        {"a blank that starts the prompt", u"   的作用是"_s, {{0, 3}}, u"（空）的作用是"_s},
+        {"two spaces are no blank", u"填入空格内  点火顺序"_s, {}, u"填入空格内  点火顺序"_s},
+        {"blanks that end the text or a line pad it",
+         u"汽油。   \r\n二   "_s,
+         {},
+         u"汽油。   \r\n二   "_s},
+        {"a blank on a later line",
+         u"第一行\r\n之间   。"_s,
+         {{7, 3}},
+         u"第一行\r\n之间（空）。"_s},
+        {"underscores, two or more", u"阻力有______。P_1"_s, {{3, 6}}, u"阻力有（空）。P_1"_s},
+        {"full-width spaces count twice",
+         u"一"_s + u3000 + u"二"_s + u3000 + u3000 + u"三"_s,
+         {{3, 2}},
+         u"一"_s + u3000 + u"二（空）三"_s},
+        {"a mixed run", u"是 _ 的"_s, {{1, 3}}, u"是（空）的"_s},
+        {"each book's page reference, with P or without",
+         u"组成。    绿本P25 x   课本173 y   概论P75"_s,
+         {},
+         u"组成。    绿本P25 x   课本173 y   概论P75"_s},
+        {"a book named without a page is no reference",
+         u"是   课本内容"_s,
+         {{1, 3}},
+         u"是（空）课本内容"_s},
+    };
+    for (const BlankCase& c : cases) {
+        const Prompt prompt = promptOf(c.text);
+        EXPECT_EQ(prompt.blanks, c.blanks) << c.name;
+        EXPECT_EQ(prompt.spoken(), c.spoken) << c.name;
+        EXPECT_EQ(prompt.text, c.text) << c.name << ": the shown text stays as it is";
+    }
+}
+
+TEST_F(Flow, aDescriptionIsWhatItsDescribersSayWhileTheyAreOnView) {
+    const LabelName prompt(u"l"_s);
+    const PictureName picture(u"p"_s);
+    screen("A", {label("l"),
+                 {picture, {0, 0, 10, 10}, PictureFile{u":/p.png"_s}, false, u"两把扳手"_s},
+                 box("b").describedBy(prompt).describedBy(picture)})
+        .onCreated([&](Screen& self) { self.setCaption(prompt, promptOf(u"要   于螺母"_s)); });
+    ui.check([&] {
+          EXPECT_EQ(caption("A", u"l"_s), u"要   于螺母"_s);
+          EXPECT_EQ(ui.window("A")->description(u"b"_s), u"要（空）于螺母"_s);
+      }).closeWindow("A");
+    toolkit.open("A", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+    screen("B", {label("l"),
+                 {picture, {0, 0, 10, 10}, PictureFile{u":/p.png"_s}, true, u"两把扳手"_s},
+                 box("b").describedBy(prompt).describedBy(picture)})
+        .onCreated([&](Screen& self) { self.setCaption(prompt, u"看图"_s); });
+    ui.check([&] {
+          EXPECT_EQ(ui.window("B")->description(u"b"_s), u"看图\n两把扳手"_s);
+      }).closeWindow("B");
+    toolkit.open("B", Wait::No);
+    toolkit.run();
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+}  // namespace

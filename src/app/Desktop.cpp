@@ -7,6 +7,7 @@
 #include "course/Catalogue.h"
 #include "platform/Session.h"
 #include "sheet/AnswerSheet.h"
+#include "ui/qt/Accessibility.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/Pictures.h"
 #include "ui/qt/QtBackend.h"
@@ -42,10 +43,12 @@ bool displayFound(const WindowOptions& options) {
 }
 
 // The window's class and the Wayland app id name the launcher, so that a desktop shows the
-// program's icon and groups its windows with a pinned launcher.
+// program's icon and groups its windows with a pinned launcher; a screen reader calls the
+// program by its own name.
 void nameTheApplication() {
     QCoreApplication::setApplicationName(u"org.lunzhou.Lunzhou"_s);
     QGuiApplication::setDesktopFileName(u"org.lunzhou.Lunzhou"_s);
+    ui::qt::nameForScreenReaders(u"轮轴书院"_s);
 }
 
 void setWindowIcons() {

@@ -40,6 +40,9 @@ QString coinsLine(const QString& coinText) {
     return u"剩余金币数："_s + coinText + u" $"_s;
 }
 
+// What the banner says between a right answer and the next question.
+const QString kNextQuestion = u"下一题"_s;
+
 const QString kSavedNow = u"lunzhou: the coins and help cards that were kept are saved now"_s;
 const QString kBusy = u"数据文件夹正被另一个程序使用，请稍后再试。"_s;
 
@@ -106,6 +109,7 @@ public:
             .tick(kStatisticsRefresh, &Drill::refreshStatistics)
             .tick(kCoinsRefresh, &Drill::refreshCoins)
             .textChanged(kAnswer, &Drill::developerCodes)
+            .submitted(kAnswer, &Drill::answerEntered)
             .clicked(kUseCard, &Drill::useHelpCard)
             .clicked(kWriteCompleted, &Drill::writeCompleted)
             .submitted(kCompleted, &Drill::writeCompleted)
@@ -145,11 +149,13 @@ private:
         state_.started = true;
     }
 
-    void check(Screen& self) const {
+    void check(Screen& self) {
         if (!state_.pool.contains(self.text(kAnswer))) {
             return;
         }
-        self.setCaption(kPrompt, u"下一题"_s);
+        asking_ = false;
+        self.setCaption(kPrompt, kNextQuestion);
+        self.announce(kNextQuestion);
         self.setText(kAnswer, QString());
         self.setPeriod(kCheck, 0);  // until the next question starts it again
         self.setPeriod(kNext, 100);
@@ -174,6 +180,14 @@ private:
         self.setVisible(kStart, false);
         self.setPeriod(kNext, 0);
         self.setCaption(kRemaining, QString::number(state_.remaining));
+    }
+
+    // The check takes a right answer at its next tick and reports no wrong one on view; a
+    // screen reader tells a student who presses Enter on a wrong answer that it is wrong.
+    void answerEntered(Screen& self) const {
+        if (asking_ && !state_.pool.contains(self.text(kAnswer))) {
+            self.announce(u"答案不对"_s);
+        }
     }
 
     void developerCodes(Screen& self) const {
@@ -249,7 +263,8 @@ private:
         state_.pool = answerPool(state_.bank.text, state_.current);
         self.setCaption(kNumber, QString::number(state_.current));
         self.setCaption(kPool, poolPanelText(state_.pool));
-        self.setCaption(kPrompt, promptOf(state_.bank.text, state_.current));
+        self.setCaption(kPrompt, drillPrompt(state_.bank.text, state_.current));
+        asking_ = true;
     }
 
     // One coin and one completed question for a rewarded answer, each added to what the
@@ -293,6 +308,7 @@ private:
     const progress::ProgressStore& store_;
     platform::Random& random_;
     const BankSettings settings_;
+    bool asking_ = false;  // whether a question is on, waiting for its answer
 };
 
 // Sells help cards; opened over the random bank, which waits for it.

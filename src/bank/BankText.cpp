@@ -30,6 +30,10 @@ QString promptOf(const QString& bankText, int number) {
     return text::textBetween(bankText, n + kMark, kMark + n);
 }
 
+ui::Prompt drillPrompt(const QString& bankText, int number) {
+    return ui::promptOf(promptOf(bankText, number));
+}
+
 QString slotOf(const QString& bankText, int number, int slot) {
     const QString n = QString::number(number);
     const QString marks = kMark.repeated(slot);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "course/Findings.h"
+#include "ui/Prompt.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,6 +42,8 @@ BankRead readBank(const QByteArray& bytes, const QString& shownAs);
 
 // Question n's prompt as the bank stores it, with the line end that follows it.
 QString promptOf(const QString& bankText, int number);
+// Question n's prompt as the drill shows it, with its blanks.
+ui::Prompt drillPrompt(const QString& bankText, int number);
 // Answer slot k (1 to 7) of question n.
 QString slotOf(const QString& bankText, int number, int slot);
 // The seven slots of question n, in slot order: every text the answer check accepts.

@@ -3,6 +3,7 @@
 #include "course/Course.h"
 #include "course/Findings.h"
 #include "ui/Layout.h"
+#include "ui/Prompt.h"
 
 #include <QRect>
 #include <QString>
@@ -69,6 +70,7 @@ using Step = std::variant<steps::Next, steps::SetVisible, steps::Prompt, steps::
 
 struct Question {
     std::optional<QString> prompt;       // none: the label keeps its empty caption
+    std::vector<ui::TextRun> blanks;     // the prompt's blanks, where the answer goes
     std::optional<QStringList> answers;  // none: the confirm button does nothing
     QString wrong;
     std::optional<Message> tip;
@@ -81,6 +83,10 @@ struct Question {
     int column = 0;
 
     bool checks() const { return answers.has_value() || !cells.empty(); }
+    // The prompt with its blanks; none where no prompt is set.
+    std::optional<ui::Prompt> shownPrompt() const {
+        return prompt ? std::optional(ui::Prompt{*prompt, blanks}) : std::nullopt;
+    }
 };
 
 struct ExtraControl {

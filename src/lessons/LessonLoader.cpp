@@ -548,6 +548,9 @@ Question readQuestion(const Entry& entry, const QuestionContext& context) {
     entry.only({"prompt", "answers", "wrong", "tip", "typoHint", "cells", "then"});
     Question question;
     question.prompt = entry[u"prompt"_s].textOrNull();
+    if (question.prompt) {
+        question.blanks = ui::blanksOf(*question.prompt);
+    }
     question.wrong = entry[u"wrong"_s].text();
     if (entry.has(u"cells"_s)) {
         const Entry cells = entry[u"cells"_s];

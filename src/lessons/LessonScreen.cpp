@@ -44,7 +44,8 @@ private:
     void startCountdown(Screen& self) const;
     void countdownTick(Screen& self) const;
     void cycleTick(Screen& self);
-    // The keyboard focus to the answer box on view, after every action of the student's.
+    // The keyboard focus, after every action of the student's, to the answer box on view, or
+    // once the lesson is complete to the button back to the main menu.
     void focusAnswerBox(Screen& self) const;
 
     QRect place(const QString& name, QRect usual) const {
@@ -64,7 +65,8 @@ private:
     const Lesson lesson_;
     const progress::Levels& levels_;
     const progress::ProgressStore& store_;
-    int cycleCounter_ = 0;  // the caption cycle's count on this visit
+    int cycleCounter_ = 0;    // the caption cycle's count on this visit
+    bool completed_ = false;  // whether the lesson was completed on this visit
 };
 
 ui::ScreenLayout Runner::layout() const {
@@ -88,6 +90,10 @@ ui::ScreenLayout Runner::layout() const {
                                 kBoxPixels, trio == 1, u"答案输入框"_s});
             if (trio <= lesson_.labels) {
                 controls.back().describedBy(label(trio));
+            }
+            // A picture is on view with the question that asks about it.
+            for (const Picture& picture : lesson_.pictures) {
+                controls.back().describedBy(picture.name);
             }
         }
     }
@@ -125,8 +131,9 @@ void Runner::created(Screen& self) const {
 
 void Runner::setPrompt(Screen& self, int number) const {
     const Question* question = lesson_.question(number);
-    if (question && question->prompt && number <= lesson_.labels) {
-        self.setCaption(label(number), *question->prompt);
+    if (const auto prompt = question ? question->shownPrompt() : std::nullopt;
+        prompt && number <= lesson_.labels) {
+        self.setCaption(label(number), *prompt);
     }
 }
 
@@ -239,6 +246,7 @@ void Runner::confirm(Screen& self, int number) {
         }
         return;
     }
+    self.announce(u"回答正确"_s);
     if (question->tip) {
         message(self, *question->tip);
     }
@@ -254,7 +262,10 @@ void Runner::confirm(Screen& self, int number) {
                        [&](const steps::Caption& caption) {
                            self.setCaption(caption.control, caption.text);
                        },
-                       [&](const steps::Complete&) { complete(self); },
+                       [&](const steps::Complete&) {
+                           complete(self);
+                           completed_ = true;
+                       },
                        [&](const steps::StartCycle&) {
                            self.setPeriod(lesson_.captionCycle->timer,
                                           lesson_.captionCycle->period);
@@ -280,6 +291,10 @@ void Runner::enter(Screen& self) {
 }
 
 void Runner::focusAnswerBox(Screen& self) const {
+    if (completed_) {
+        self.setFocus(lesson_.returnButton);
+        return;
+    }
     for (int trio = 1; trio <= lesson_.boxes; ++trio) {
         if (self.isVisible(box(trio))) {
             self.setFocus(box(trio));

@@ -51,12 +51,17 @@ public:
     // Whether the control has the window's keyboard focus (also while a message box is up).
     virtual bool hasFocus(const QString& control) const = 0;
     virtual void setDisabled(const QString& control, bool disabled) = 0;
-    virtual void setCaption(const QString& control, const QString& caption) = 0;
+    // `spoken` is what a screen reader says for the caption (of a label; a button's is its
+    // caption).
+    virtual void setCaption(const QString& control, const QString& caption,
+                            const QString& spoken) = 0;
     virtual void setText(const QString& control, const QString& text) = 0;
     virtual QString text(const QString& control) const = 0;
     virtual void setColour(const QString& control, ColourRole role, Colour colour) = 0;
     // A period above 0 (re)starts the timer with that period; 0 stops it.
     virtual void setTimer(const QString& timer, int periodMs) = 0;
+    // Has a screen reader say `text` now, whatever has the focus; nothing changes on view.
+    virtual void announce(const QString& text) = 0;
 };
 
 enum class Loop { Main, Nested };

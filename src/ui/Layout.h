@@ -99,6 +99,9 @@ using Showable =
     AnyOf<ControlKind::Label, ControlKind::Button, ControlKind::EditBox, ControlKind::Picture>;
 using Focusable = AnyOf<ControlKind::Button, ControlKind::EditBox>;
 using Captioned = AnyOf<ControlKind::Label, ControlKind::Button>;
+// What describes a control to a screen reader while it is on view: a label by its text, a
+// picture by what it shows.
+using Describing = AnyOf<ControlKind::Label, ControlKind::Picture>;
 
 struct ControlDef {
     template <ControlKind Kind>
@@ -133,14 +136,15 @@ struct ControlDef {
     // What a screen reader calls the control; without it a button is called by its caption,
     // an edit box "输入框" and a picture "图片".
     QString accessibleName;
-    // A label whose text a screen reader reads as this control's description (say, the
-    // prompt of the question an answer box answers); it follows the label's caption.
-    QString describer;
+    // The labels and pictures whose texts a screen reader reads, in this order, as this
+    // control's description while they are on view (say, the prompt of the question an answer
+    // box answers and the picture it asks about); it follows their captions and visibility.
+    std::vector<QString> describers;
     // A label whose text stays on one line, in a smaller font where it must.
     bool oneLine = false;
 
-    ControlDef& describedBy(const LabelName& label) {
-        describer = label.name();
+    ControlDef& describedBy(const Describing& control) {
+        describers.push_back(control.name());
         return *this;
     }
     ControlDef& onOneLine() {

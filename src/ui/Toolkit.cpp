@@ -141,7 +141,13 @@ void Screen::setDisabled(const Focusable& control, bool disabled) {
 
 void Screen::setCaption(const Captioned& control, const QString& caption) {
     if (has(control.name(), control.kind())) {
-        screen_.window->setCaption(control.name(), caption);
+        screen_.window->setCaption(control.name(), caption, caption);
+    }
+}
+
+void Screen::setCaption(const LabelName& label, const Prompt& prompt) {
+    if (has(label.name(), ControlKind::Label)) {
+        screen_.window->setCaption(label.name(), prompt.text, prompt.spoken());
     }
 }
 
@@ -171,6 +177,10 @@ void Screen::setPeriod(const TimerName& timer, int periodMs) {
         current = wanted;
         screen_.window->setTimer(timer.name(), wanted);
     }
+}
+
+void Screen::announce(const QString& text) {
+    screen_.window->announce(text);
 }
 
 void Screen::close() {
@@ -246,12 +256,13 @@ void Toolkit::open(const ScreenId& id, Wait wait) {
             if (control.kind == ControlKind::Timer) {
                 screen->periods[control.name] = 0;
             }
-            if (!control.describer.isEmpty()) {
-                const ControlDef* describer = layout.find(control.describer);
-                if (!describer || describer->kind != ControlKind::Label) {
+            for (const QString& name : control.describers) {
+                const ControlDef* describer = layout.find(name);
+                if (!describer || (describer->kind != ControlKind::Label &&
+                                   describer->kind != ControlKind::Picture)) {
                     backend_.contractViolation(
-                        u"%1: %2 is described by %3, which is no label"_s.arg(id, control.name,
-                                                                              control.describer));
+                        u"%1: %2 is described by %3, which is no label or picture"_s.arg(
+                            id, control.name, name));
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include "ui/Backend.h"
 #include "ui/Layout.h"
+#include "ui/Prompt.h"
 
 #include <functional>
 #include <memory>
@@ -27,11 +28,17 @@ public:
     bool hasFocus(const Focusable& control) const;
     void setDisabled(const Focusable& control, bool disabled);
     void setCaption(const Captioned& control, const QString& caption);
+    // A prompt on a label: shown as it stands, said with its blanks named.
+    void setCaption(const LabelName& label, const Prompt& prompt);
     void setText(const EditBoxName& box, const QString& text);
     QString text(const EditBoxName& box) const;
     void setColour(const LabelName& label, ColourRole role, Colour colour);
     // 0 or less stops the timer; the period it already runs with changes nothing.
     void setPeriod(const TimerName& timer, int periodMs);
+
+    // Has a screen reader say what the screen just told the student (a right or a wrong
+    // answer), without a change on view.
+    void announce(const QString& text);
 
     // Closes this screen the next time events are delivered.
     void close();

@@ -10,7 +10,9 @@ using namespace Qt::StringLiterals;
 int main(int argc, char* argv[]) {
     // A screen on which every layout fits at every scale the tests set, so that the screens
     // keep their layout's own pixels (qt_fit_test tries smaller ones, on a real display).
-    QTemporaryDir folder;
+    // Named from the working folder: Qt splits its platform's arguments at ':', so the path
+    // cannot start with a Windows drive.
+    QTemporaryDir folder(u"offscreen-XXXXXX"_s);
     const QString config = folder.filePath(u"screen.json"_s);
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly) ||

@@ -1,5 +1,7 @@
 #include "ui/headless/HeadlessBackend.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <memory>
 
@@ -36,7 +38,10 @@ HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, ScreenId id, const Scre
             state.text = def.caption;
         } else {
             state.caption = def.caption;
+            state.spoken = def.caption;
         }
+        state.accessibleName = def.accessibleName;
+        state.describers = def.describers;
         controls_.emplace(def.name, std::move(state));
         order_.push_back(def.name);
     }
@@ -113,8 +118,27 @@ void HeadlessWindow::setDisabled(const QString& control, bool disabled) {
     }
 }
 
-void HeadlessWindow::setCaption(const QString& control, const QString& caption) {
-    state(control).caption = caption;
+void HeadlessWindow::setCaption(const QString& control, const QString& caption,
+                                const QString& spoken) {
+    ControlState& captioned = state(control);
+    captioned.caption = caption;
+    captioned.spoken = spoken;
+}
+
+QString HeadlessWindow::description(const QString& control) const {
+    QStringList parts;
+    for (const QString& name : controls_.at(control).describers) {
+        const ControlState& describer = controls_.at(name);
+        if (describer.visible) {
+            parts << (describer.kind == ControlKind::Picture ? describer.accessibleName
+                                                             : describer.spoken);
+        }
+    }
+    return parts.join(u'\n');
+}
+
+void HeadlessWindow::announce(const QString& text) {
+    backend_.announcements_.push_back({id_, text, backend_.now_});
 }
 
 void HeadlessWindow::setText(const QString& control, const QString& text) {

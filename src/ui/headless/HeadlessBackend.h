@@ -25,8 +25,11 @@ struct ControlState {
     bool visible = true;
     bool disabled = false;
     QString caption;  // label or button caption, picture file path
-    QString text;     // edit box text
-    int period = 0;   // timer period; 0 stopped
+    QString spoken;   // what a screen reader says for a label's caption
+    QString accessibleName;
+    std::vector<QString> describers;  // see ControlDef
+    QString text;                     // edit box text
+    int period = 0;                   // timer period; 0 stopped
     // -1 until a handler sets a colour
     std::optional<Colour> textColour;
     std::optional<Colour> backgroundColour;
@@ -37,6 +40,13 @@ struct Message {
     QString title;
     QString text;
     qint64 shownAt = 0;
+};
+
+// What a screen had a screen reader say.
+struct Announcement {
+    ScreenId screen;
+    QString text;
+    qint64 at = 0;
 };
 
 class HeadlessBackend;
@@ -59,6 +69,9 @@ public:
     int alerts() const { return alerts_; }
     const QString& focus() const { return focus_; }
     const std::map<QString, ControlState>& controls() const { return controls_; }
+    // What a screen reader reads as the control's description: the spoken captions of its
+    // describing labels and the names of its describing pictures, of those on view, a line each.
+    QString description(const QString& control) const;
 
     void show() override;
     void raise() override;
@@ -71,11 +84,12 @@ public:
     void setFocus(const QString& control) override;
     bool hasFocus(const QString& control) const override { return focus_ == control; }
     void setDisabled(const QString& control, bool disabled) override;
-    void setCaption(const QString& control, const QString& caption) override;
+    void setCaption(const QString& control, const QString& caption, const QString& spoken) override;
     void setText(const QString& control, const QString& text) override;
     QString text(const QString& control) const override;
     void setColour(const QString& control, ColourRole role, Colour colour) override;
     void setTimer(const QString& timer, int periodMs) override;
+    void announce(const QString& text) override;
 
 private:
     friend class HeadlessBackend;
@@ -179,6 +193,8 @@ public:
     // The message boxes on view, innermost last.
     std::vector<Message> openMessages() const;
     const std::vector<int>& pauses() const { return pauses_; }
+    // Everything a screen had a screen reader say, in order.
+    const std::vector<Announcement>& announcements() const { return announcements_; }
 
     std::unique_ptr<Window> createWindow(const ScreenId& id, const ScreenLayout& layout,
                                          WindowEvents& events) override;
@@ -238,6 +254,7 @@ private:
     std::vector<Message> messages_;
     std::vector<std::pair<size_t, bool>> dialogs_;  // message index, dismissed
     std::vector<int> pauses_;
+    std::vector<Announcement> announcements_;
     qint64 now_ = 0;
     bool busy_ = false;
 };

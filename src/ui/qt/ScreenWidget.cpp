@@ -1,10 +1,11 @@
 #include "ui/qt/ScreenWidget.h"
 
+#include "ui/qt/Accessibility.h"
 #include "ui/qt/Fit.h"
+#include "ui/qt/FocusFrame.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/Pictures.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -185,15 +186,8 @@ void CaptionButton::paintEvent(QPaintEvent* /*event*/) {
     option.initFrom(this);
     option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    // The window's focus frame shows which button Space and Enter press.
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    if (hasFocus()) {
-        // Plain to see, so that a student knows what Space and Enter will press.
-        constexpr int kFocusWidth = 2;
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), kFocusWidth));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-    }
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(contents, Qt::AlignCenter | Qt::TextWordWrap, displayText(caption_));
@@ -208,22 +202,18 @@ void ColourLabel::setOneLine(bool oneLine) {
     fitText();
 }
 
-void ColourLabel::setCaption(const QString& caption) {
+void ColourLabel::setCaption(const QString& caption, const QString& spoken) {
     // No label has room for more; a longer text (say, from a hostile update page) would only
     // cost time to lay out.
     constexpr qsizetype kMostShown = 2000;
-    caption_ = displayText(caption.size() > kMostShown ? caption.left(kMostShown) + QChar(0x2026)
-                                                       : caption);
+    const auto bounded = [](const QString& text) {
+        return displayText(text.size() > kMostShown ? text.left(kMostShown) + QChar(0x2026) : text);
+    };
+    caption_ = bounded(caption);
+    // The whole text, also where the label shows a part of it.
+    setAccessibleName(bounded(spoken));
     setText(caption_);
     fitText();
-    for (QWidget* control : described_) {
-        control->setAccessibleDescription(caption_);
-    }
-}
-
-void ColourLabel::describe(QWidget* control) {
-    described_.push_back(control);
-    control->setAccessibleDescription(caption_);
 }
 
 void ColourLabel::resizeEvent(QResizeEvent* event) {
@@ -408,7 +398,7 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
         if (auto* label = qobject_cast<ColourLabel*>(control)) {
             label->setPanelled(layout.panelledLabels);
             label->setOneLine(def.oneLine);
-            label->setCaption(def.caption);  // once its font and size are known
+            label->setCaption(def.caption, def.caption);  // once its font and size are known
         } else if (auto* button = qobject_cast<CaptionButton*>(control)) {
             button->setFallbackName(def.accessibleName);
             button->setCaption(def.caption);
@@ -422,10 +412,31 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
         controls_[def.name] = control;
     }
     for (const ControlDef& def : layout.controls) {
-        if (auto* describer = qobject_cast<ColourLabel*>(control(def.describer))) {
-            describer->describe(control(def.name));
+        for (const QString& name : def.describers) {
+            if (QWidget* described = control(def.name); described && control(name)) {
+                describers_[described].push_back(control(name));
+            }
         }
     }
+    describeAgain();
+    new FocusFrame(this);
+    announcer_ = new Announcer(this);
+}
+
+void ScreenWidget::describeAgain() {
+    for (const auto& [described, describers] : describers_) {
+        QStringList parts;
+        for (const QWidget* describer : describers) {
+            if (!describer->isHidden()) {
+                parts << describer->accessibleName();
+            }
+        }
+        described->setAccessibleDescription(parts.join(u'\n'));
+    }
+}
+
+void ScreenWidget::announce(const QString& text) {
+    announcer_->say(displayText(text));
 }
 
 QWidget* ScreenWidget::build(const ControlDef& def) {
@@ -602,21 +613,9 @@ bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-namespace {
-
-// A screen is a window to a screen reader, called by its title; Qt would make a plain
-// top-level widget a filler.
-QAccessibleInterface* screenAccessible(const QString& /*className*/, QObject* object) {
-    auto* screen = qobject_cast<ScreenWidget*>(object);
-    return screen ? new QAccessibleWidget(screen, QAccessible::Window) : nullptr;
-}
-
-}  // namespace
-
 QtWindow::QtWindow(const ScreenId& id, const ScreenLayout& layout, WindowEvents& events,
                    const InputHold& hold) {
-    [[maybe_unused]] static const bool screensAreWindows =
-        (QAccessible::installFactory(screenAccessible), true);
+    [[maybe_unused]] static const bool screensAreWindows = (showScreenReadersWhatIsOnView(), true);
     widget_ = new ScreenWidget(id, layout, events, hold);
 }
 
@@ -681,6 +680,7 @@ void QtWindow::setVisible(const QString& name, bool visible) {
             widget_->giveUpFocus(name);
         }
         shown->setVisible(visible);
+        widget_->describeAgain();
     }
 }
 
@@ -709,11 +709,12 @@ void QtWindow::setDisabled(const QString& name, bool disabled) {
     }
 }
 
-void QtWindow::setCaption(const QString& name, const QString& caption) {
+void QtWindow::setCaption(const QString& name, const QString& caption, const QString& spoken) {
     if (auto* button = qobject_cast<CaptionButton*>(widget_->control(name))) {
         button->setCaption(caption);
     } else if (auto* label = control<ColourLabel>(name)) {
-        label->setCaption(caption);
+        label->setCaption(caption, spoken);
+        widget_->describeAgain();
     }
 }
 
@@ -732,6 +733,10 @@ void QtWindow::setColour(const QString& name, ColourRole role, Colour colour) {
     if (auto* label = control<ColourLabel>(name)) {
         label->setColour(role, colour);
     }
+}
+
+void QtWindow::announce(const QString& text) {
+    widget_->announce(text);
 }
 
 void QtWindow::setTimer(const QString& name, int periodMs) {

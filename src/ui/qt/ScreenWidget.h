@@ -21,6 +21,8 @@ class QTimer;
 
 namespace lz::ui::qt {
 
+class Announcer;
+
 // A push button whose caption wraps onto several lines, as the screens' long lesson
 // captions need, and shows "&" as it is.
 class CaptionButton final : public QAbstractButton {
@@ -76,12 +78,11 @@ class ColourLabel final : public QLabel {
 public:
     explicit ColourLabel(QWidget* parent);
     void setColour(ColourRole role, Colour colour);
-    void setCaption(const QString& caption);
+    // `spoken` is what a screen reader says for it (its accessible name).
+    void setCaption(const QString& caption, const QString& spoken);
     void setPanelled(bool panelled) { panelled_ = panelled; }
     // The text stays on one line, in a smaller font where it must.
     void setOneLine(bool oneLine);
-    // A screen reader reads this label's text as the description of `control`, from now on.
-    void describe(QWidget* control);
     // The room that the text on view takes.
     QSizeF shownSize() const { return laidOut_.size; }
 
@@ -93,8 +94,7 @@ private:
     void restyle();
     void fitText();
     TextSetting setting() const { return {font(), wraps_, lineHeight_}; }
-    QString caption_;                  // the whole text, of which the label may show a part
-    std::vector<QWidget*> described_;  // controls of the same screen, gone with it
+    QString caption_;  // the whole text, of which the label may show a part
     std::optional<Colour> text_, background_, border_;
     int fontPixels_ = 0;  // the size the layout asks for; 0 until first fitted
     QSize fittedFor_;     // the contents size the text was last fitted to
@@ -154,6 +154,11 @@ public:
     void detach();
     // Flashes a frame around the window, twice.
     void flash();
+    // Gives each control described by others the description they make now: see
+    // ControlDef::describers. A screen reader reads a label by its accessible name.
+    void describeAgain();
+    // Has a screen reader say `text`.
+    void announce(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -170,6 +175,8 @@ private:
     QPixmap background_;
     std::map<QString, QWidget*> controls_;
     std::map<QString, QTimer*> timers_;
+    std::map<QWidget*, std::vector<QWidget*>> describers_;  // the described and their describers
+    Announcer* announcer_ = nullptr;
     bool inputBlocked_ = false;
     qreal scale_ = 1;
     QMargins frame_;       // the frame the window was placed in
@@ -193,11 +200,12 @@ public:
     void setFocus(const QString& control) override;
     bool hasFocus(const QString& control) const override;
     void setDisabled(const QString& control, bool disabled) override;
-    void setCaption(const QString& control, const QString& caption) override;
+    void setCaption(const QString& control, const QString& caption, const QString& spoken) override;
     void setText(const QString& control, const QString& text) override;
     QString text(const QString& control) const override;
     void setColour(const QString& control, ColourRole role, Colour colour) override;
     void setTimer(const QString& timer, int periodMs) override;
+    void announce(const QString& text) override;
 
 private:
     // The control of that name and kind; a contract fault is logged when there is none.
