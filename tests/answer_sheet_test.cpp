@@ -188,7 +188,7 @@ TEST(AnswerSheet, aQuestionStaysOnOnePageWhenItFitsAndAnOverlongOneGoesOnWhole) 
     }
 }
 
-TEST(AnswerSheet, blanksAreRunsOfSpacesKeptAsLongAndMarked) {
+TEST(AnswerSheet, blanksAreKeptAsLongAndMarkedAndPaddingIsNot) {
     const QChar nb(0x00a0);
     const struct {
         QString text;
@@ -198,13 +198,17 @@ TEST(AnswerSheet, blanksAreRunsOfSpacesKeptAsLongAndMarked) {
         {u"要   于"_s, u"要"_s + QString(3, nb) + u"于"_s, {{1, 3}}},
         {u"分为    、 a"_s, u"分为"_s + QString(4, nb) + u"、 a"_s, {{2, 4}}},
         {u"A B"_s, u"A B"_s, {}},  // one space parts words
-        {u"  开头"_s, QString(2, nb) + u"开头"_s, {{0, 2}}},
-        // Spaces at the end only pad the screen's label.
+        {u"   开头"_s, QString(3, nb) + u"开头"_s, {{0, 3}}},
+        {u"和__、"_s, u"和__、"_s, {{1, 2}}},
+        // Spaces at the end only pad the screen's label, as do those before a page reference.
         {u"结尾。     "_s, u"结尾。"_s, {}},
         {u"     "_s, QString(), {}},
-        {u"一行  \r\n二行"_s,
-         u"一行"_s + QString(2, nb) + QChar::LineSeparator + u"二行"_s,
-         {{2, 2}}},
+        {u"要   于螺母头      课本P2"_s,
+         u"要"_s + QString(3, nb) + u"于螺母头      课本P2"_s,
+         {{1, 3}}},
+        {u"一行   \r\n二行   三"_s,
+         u"一行   "_s + QChar::LineSeparator + u"二行"_s + QString(3, nb) + u"三"_s,
+         {{8, 3}}},
     };
     for (const auto& with : cases) {
         const sheet::MarkedText marked = sheet::markBlanks(with.text);

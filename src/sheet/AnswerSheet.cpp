@@ -4,6 +4,7 @@
 #include "bank/BankText.h"
 #include "course/Course.h"
 #include "platform/FolderPicture.h"
+#include "ui/Prompt.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/Pictures.h"
 
@@ -383,23 +384,28 @@ app::SheetOutcome writeAnswerSheet(const app::Course& course, const QString& fol
 }
 
 MarkedText markBlanks(const QString& text) {
-    MarkedText marked = plain(text);
+    MarkedText marked;
     QString& shown = marked.text;
-    qsizetype end = shown.size();
-    while (end > 0 && shown[end - 1] == u' ') {
-        --end;
+    const std::vector<ui::TextRun> blanks = ui::blanksOf(text);
+    auto blank = blanks.begin();
+    for (qsizetype at = 0; at < text.size();) {
+        if (blank != blanks.end() && blank->at == at) {
+            marked.blanks.emplace_back(shown.size(), blank->length);
+            for (const QChar c : QStringView(text).mid(at, blank->length)) {
+                shown += c == u' ' ? kBlankSpace : c;
+            }
+            at += blank->length;
+            ++blank;
+        } else if (text[at] == u'\r' && text.mid(at, 2) == u"\r\n"_s) {
+            shown += QChar::LineSeparator;
+            at += 2;
+        } else {
+            shown += text[at] == u'\n' ? QChar(QChar::LineSeparator) : text[at];
+            ++at;
+        }
     }
-    shown.truncate(end);
-    for (qsizetype at = 0; at < shown.size();) {
-        qsizetype run = 0;
-        while (at + run < shown.size() && shown[at + run] == u' ') {
-            ++run;
-        }
-        if (run >= 2) {
-            shown.replace(at, run, QString(run, kBlankSpace));
-            marked.blanks.emplace_back(at, run);
-        }
-        at += run > 0 ? run : 1;
+    while (shown.endsWith(u' ')) {
+        shown.chop(1);
     }
     return marked;
 }

@@ -20,10 +20,10 @@ namespace lz::sheet {
 app::SheetOutcome writeAnswerSheet(const app::Course& course, const QString& folder, QDate date,
                                    const QString& file);
 
-// A text as the sheet prints it. A run of two or more spaces is a blank to fill in: it stays
-// as long, in spaces that do not break, and is underlined (`blanks`: where each starts, its
-// length). Spaces that end the text only pad the screen's label and are left out; CR LF
-// breaks the line.
+// A text as the sheet prints it. A blank to fill in, as a screen reader names it (ui::blanksOf),
+// stays as long, in spaces that do not break, and is underlined (`blanks`: where each starts,
+// its length); the padding before a page reference is no blank. Spaces that end the text only
+// pad the screen's label and are left out; CR LF breaks the line.
 struct MarkedText {
     QString text;
     std::vector<std::pair<qsizetype, qsizetype>> blanks;
