@@ -1,5 +1,6 @@
 // The main of the tests of the Qt backend: real widgets on the offscreen platform.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -10,10 +11,10 @@ using namespace Qt::StringLiterals;
 int main(int argc, char* argv[]) {
     // A screen on which every layout fits at every scale the tests set, so that the screens
     // keep their layout's own pixels (qt_fit_test tries smaller ones, on a real display).
-    // Named from the working folder: Qt splits its platform's arguments at ':', so the path
-    // cannot start with a Windows drive.
+    // Made in the working folder and named from it: Qt splits its platform's arguments at ':',
+    // so the path cannot start with a Windows drive.
     QTemporaryDir folder(u"offscreen-XXXXXX"_s);
-    const QString config = folder.filePath(u"screen.json"_s);
+    const QString config = QDir::current().relativeFilePath(folder.filePath(u"screen.json"_s));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 4096, "height": 3072,
