@@ -3,6 +3,7 @@
 // window; and its choice of the window system, table by table.
 #include "platform/Display.h"
 #include "support/PdfText.h"
+#include "support/Wine.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,9 @@ Outcome runProgram(const QStringList& arguments, const Environment& with = {}) {
     program.setWorkingDirectory(with.workingFolder);
     program.start(QString::fromUtf8(LUNZHOU_PROGRAM), arguments);
     Outcome run;
-    if (program.waitForFinished(10000) && program.exitStatus() == QProcess::NormalExit) {
+    // Wine starts a program slowly while its server is busy with others.
+    const int waitMs = lz::test::underWine() ? 60000 : 10000;
+    if (program.waitForFinished(waitMs) && program.exitStatus() == QProcess::NormalExit) {
         run.status = program.exitCode();
     } else {
         program.kill();
