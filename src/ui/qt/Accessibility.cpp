@@ -114,7 +114,16 @@ void nameForScreenReaders(const QString& name) {
 void showScreenReadersWhatIsOnView() {
     QAccessible::installFactory(screenAccessible);
     QAccessible::installFactory(announcerAccessible);
-    QAccessible::installUpdateHandler(passOnWhatIsOnView);
+    // The filter is in place while a screen reader listens: before that, Qt tells nobody, and
+    // the filter would only slow the start.
+    struct FilterWhileActive final : QAccessible::ActivationObserver {
+        void accessibilityActiveChanged(bool active) override {
+            QAccessible::installUpdateHandler(active ? passOnWhatIsOnView : nullptr);
+        }
+    };
+    static FilterWhileActive observer;
+    QAccessible::installActivationObserver(&observer);
+    observer.accessibilityActiveChanged(QAccessible::isActive());
 }
 
 Announcer::Announcer(QWidget* window) : QWidget(window) {

@@ -352,8 +352,7 @@ ScreenWidget::ScreenWidget(const ScreenId& id, const ScreenLayout& layout, Windo
     // fit there: places, fonts and pictures alike.
     if (QScreen* screen = programScreen()) {
         setScreen(screen);
-        winId();  // where the window system tells a window's frame before it is shown
-        frame_ = programFrame(windowHandle());
+        frame_ = programFrame();
         const Fit fit =
             fitOn(layout.size, screen->availableGeometry(), frame_, screen->devicePixelRatio());
         scale_ = fit.scale;
