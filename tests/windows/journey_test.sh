@@ -130,6 +130,11 @@ for line in "${answers[@]}"; do
 done
 say "answered $count questions"
 confirm_message 恭喜完成本轮复习
-level=$(iconv -f GB18030 -t UTF-8 "$work/drive-d/测试.txt")
-[ "$level" = 1 ] || fail "D:\\测试.txt holds '$level' after lesson 1, not 1"
+# The lesson writes the level once the box has closed, which Wine may take a moment to report.
+for _ in $(seq 100); do
+    level=$(iconv -f GB18030 -t UTF-8 "$work/drive-d/测试.txt")
+    [ "$level" = 1 ] && break
+    sleep 0.1
+done
+[ "$level" = 1 ] || fail "D:\\测试.txt holds '$level' 10 s after lesson 1, not 1"
 say "PASS: gate, first use, main menu and lesson 1 by keys; D:\\测试.txt holds 1"
