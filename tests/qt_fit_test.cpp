@@ -63,7 +63,8 @@ TEST_P(EveryScreen, opensCentredAndWholeOnTheRoomScaledDownOnlyAsFarAsItMust) {
     const QRect room = screen->screen()->availableGeometry();
     // The window manager places a window a little after it frames it.
     [[maybe_unused]] const bool settled = QTest::qWaitFor(
-        [&] { return offCentre(screen->windowHandle()->frameGeometry(), room) <= kCentred; }, 2000);
+        [&] { return offCentre(screen->windowHandle()->frameGeometry(), room) <= kCentred; },
+        kWindowSystemMs);
     const QRect frame = screen->windowHandle()->frameGeometry();
     const QMargins margins = screen->windowHandle()->frameMargins();
     const qreal scale = screen->scale();
