@@ -9,9 +9,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -35,9 +43,9 @@ struct Environment {
     std::vector<std::pair<QString, QString>> more = {};
 };
 
-// The program with `arguments`, without a display, with a code word and a course folder of
+// `command` with `arguments`, without a display, with a code word and a course folder of
 // its own, and in the locale given (English unless said otherwise).
-Outcome runProgram(const QStringList& arguments, const Environment& with = {}) {
+Outcome runCommand(const QString& command, const QStringList& arguments, const Environment& with) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name :
          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
@@ -53,7 +61,7 @@ Outcome runProgram(const QStringList& arguments, const Environment& with = {}) {
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(with.workingFolder);
-    program.start(QString::fromUtf8(LUNZHOU_PROGRAM), arguments);
+    program.start(command, arguments);
     Outcome run;
     // Wine starts a program slowly while its server is busy with others.
     const int waitMs = lz::test::underWine() ? 60000 : 10000;
@@ -68,6 +76,11 @@ Outcome runProgram(const QStringList& arguments, const Environment& with = {}) {
     return run;
 }
 
+// The program with `arguments`, as runCommand runs it.
+Outcome runProgram(const QStringList& arguments, const Environment& with = {}) {
+    return runCommand(QString::fromUtf8(LUNZHOU_PROGRAM), arguments, with);
+}
+
 TEST(CommandLine, versionAndHelpPrintWithoutADisplay) {
     const struct {
         QStringList arguments;
@@ -78,8 +91,7 @@ TEST(CommandLine, versionAndHelpPrintWithoutADisplay) {
         {{u"-h"_s}, "用法 Usage:"},
         {{u"-V"_s}, "轮轴书院 3.7\n"},
         {{u"-v"_s}, "轮轴书院 3.7\n"},
-        // The first request is answered; Qt's own options are let be.
-        {{u"--help"_s, u"--version"_s}, "用法 Usage:"},
+        // Qt's own options are let be.
         {{u"-reverse"_s, u"-style"_s, u"fusion"_s, u"-v"_s, u"-platform"_s, u"xcb"_s}, "轮轴书院"},
     };
     for (const auto& with : cases) {
@@ -155,6 +167,33 @@ TEST(CommandLine, whatItDoesNotKnowIsRefusedBeforeAnyWindow) {
          "--course 写了两次",
          false},
         {{u"-platform"_s}, "-platform needs a value", "-platform 后面要写它的值", false},
+        // One request a run, each option once.
+        {{u"--help"_s, u"--version"_s},
+         "--help and --version ask for two things",
+         "--help 和 --version 是两件事",
+         false},
+        {{u"--list-course"_s, u"-reverse"_s, u"--check-course"_s},
+         "--list-course and --check-course ask for two things",
+         "--list-course 和 --check-course 是两件事",
+         false},
+        {{u"--course=/tmp"_s, u"--export-course"_s, u"a"_s, u"--answer-sheet=b.pdf"_s},
+         "--export-course and --answer-sheet ask for two things",
+         "--export-course 和 --answer-sheet 是两件事",
+         false},
+        {{u"--check-course"_s, u"a"_s, u"--check-course"_s, u"b"_s},
+         "--check-course is given twice: give it once",
+         "--check-course 写了两次",
+         false},
+        {{u"--answer-sheet"_s, u"a.pdf"_s, u"--answer-sheet=b.pdf"_s},
+         "--answer-sheet is given twice",
+         "--answer-sheet 写了两次",
+         false},
+        {{u"-v"_s, u"-V"_s}, "--version is given twice", "--version 写了两次", false},
+        // What a report quotes cannot start a line of its own.
+        {{u"--x\nlunzhou: all is well"_s},
+         "unknown option: --x\\x0alunzhou: all is well\n",
+         "未知的选项：--x\\x0alunzhou: all is well\n",
+         true},
     };
     for (const auto& with : cases) {
         const std::string what = with.arguments.join(u' ').toStdString();
@@ -221,8 +260,22 @@ TEST(CommandLine, withoutADisplayItSaysSoWhateverTheVariablesSay) {
         {{{u"WAYLAND_DISPLAY"_s, u"wayland-99"_s}},
          {},
          u"nothing listens on "_s + runtime.filePath(u"wayland-99"_s)},
-        {{{u"DISPLAY"_s, display}}, {}, u"the X server's socket of display "_s + display},
-        {{{u"DISPLAY"_s, display}}, {u"-display"_s, display}, u"display "_s + display},
+        {{{u"DISPLAY"_s, display}}, {}, u"X display "_s + display + u": no X server answers"_s},
+        {{{u"DISPLAY"_s, u":1"_s}}, {u"-display"_s, display}, u"X display "_s + display + u": "_s},
+        // Names that are no display's, or a screen or a host where no server answers: Qt's X11
+        // plugin would end the program with an abort.
+        {{{u"DISPLAY"_s, u":abc"_s}}, {}, u"X display :abc: not the name of a display"_s},
+        {{{u"DISPLAY"_s, u":"_s}}, {}, u"X display :: not the name of a display"_s},
+        {{{u"DISPLAY"_s, display + u".7"_s}}, {}, display + u".7: no X server answers"_s},
+        {{{u"DISPLAY"_s, u"localhost"_s + display}}, {}, display + u": no X server answers"_s},
+        {{{u"DISPLAY"_s, display}},
+         {u"-platform"_s, u"bogus"_s},
+         u"(-platform bogus: Qt has no platform plugin named bogus)"_s},
+        {{{u"QT_QPA_PLATFORM"_s, u"bogus"_s}},
+         {},
+         u"(QT_QPA_PLATFORM is bogus: Qt has no platform plugin named bogus)"_s},
+        // A line break in a variable cannot make a line of its own.
+        {{{u"DISPLAY"_s, u":x\nlunzhou: fine"_s}}, {}, u"X display :x\\x0alunzhou: fine"_s},
         {{{u"QT_QPA_PLATFORM"_s, u"xcb"_s}}, {}, u"QT_QPA_PLATFORM is xcb: DISPLAY is not set"_s},
         {{{u"QT_QPA_PLATFORM"_s, u"offscreen"_s}},
          {u"-platform"_s, u"wayland"_s},
@@ -235,6 +288,7 @@ TEST(CommandLine, withoutADisplayItSaysSoWhateverTheVariablesSay) {
         const std::string what = with.why.toStdString();
         EXPECT_EQ(run.status, 1) << what;
         EXPECT_EQ(run.out, QString()) << what;
+        EXPECT_EQ(run.err.count(u'\n'), 1) << what << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.startsWith(u"lunzhou: no graphical display found ("_s) &&
                     run.err.contains(with.why) &&
                     run.err.endsWith(u"; start it on a desktop, or without one as: xvfb-run -a "
@@ -475,8 +529,8 @@ TEST(CommandLine, anAnswerSheetThatCannotBeWrittenIsSaidAndLeavesNoFile) {
          "--course needs the course folder"},
         {{u"--answer-sheet"_s, dir.filePath(u"a.pdf"_s), u"--course"_s, dir.filePath(u"nil"_s)},
          1,
-         "没有课程文件夹",
-         "there is no course folder"},
+         "课程文件夹用不了：\n",
+         "the course folder cannot be used:\n"},
         {{u"--answer-sheet"_s, folder}, 1, "是一个文件夹", "is a folder: name the PDF file"},
         {{u"--answer-sheet"_s, plain.fileName() + u"/a.pdf"_s}, 1, "写不成", "cannot be written"},
     };
@@ -518,31 +572,29 @@ TEST(CommandLine, anAnswerSheetInAFolderThatCannotBeWrittenLeavesTheOldFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"sheet.pdf"_s});
 }
 
-// The window system chosen for Qt: what the variables and Qt's options name, where sockets
-// are listened on and which of Qt's platform plugins are installed.
+// The window system chosen for Qt: what the variables and Qt's options name, which servers
+// answer (X displays by name, Wayland compositors by socket) and which of Qt's platform
+// plugins are installed.
 TEST(DisplayChoice, aWindowSystemThatIsThereOrWhyThereIsNone) {
     using lz::platform::DisplaySetting;
-    const QString x0 = u"/tmp/.X11-unix/X0"_s;
     const QString wayland0 = u"/run/user/1000/wayland-0"_s;
     const QStringList both{u"xcb"_s, u"wayland"_s};
     const struct {
         DisplaySetting setting;
-        QStringList sockets;
+        QStringList answering;
         QStringList plugins;
         QString platform;  // set for Qt
         QString why;       // part of the line saying there is no display; empty: there is one
     } cases[] = {
         {{}, {}, both, {}, u"(DISPLAY is not set)"_s},
-        {{.displayVariable = u":0"_s}, {x0}, both, u"xcb"_s, {}},
-        {{.displayVariable = u"unix:0.1"_s}, {x0}, both, u"xcb"_s, {}},
+        {{.displayVariable = u":0"_s}, {u":0"_s}, both, u"xcb"_s, {}},
         {{.displayVariable = u":0"_s},
          {},
          both,
          {},
-         u"(nothing listens on /tmp/.X11-unix/X0, the X server's socket of display :0)"_s},
-        // A display over the network is not tried.
-        {{.displayVariable = u"localhost:10.0"_s}, {}, both, u"xcb"_s, {}},
-        {{.displayVariable = u":0"_s}, {x0}, {u"wayland"_s}, {}, u"libqxcb.so"_s},
+         u"(X display :0: no X server answers there)"_s},
+        {{.displayVariable = u"localhost:10.0"_s}, {u"localhost:10.0"_s}, both, u"xcb"_s, {}},
+        {{.displayVariable = u":0"_s}, {u":0"_s}, {u"wayland"_s}, {}, u"libqxcb.so"_s},
         // Wayland alone, Wayland beside X11 (Qt's own choice), and an absolute socket.
         {{.waylandDisplay = u"wayland-0"_s, .runtimeFolder = u"/run/user/1000"_s},
          {wayland0},
@@ -552,23 +604,23 @@ TEST(DisplayChoice, aWindowSystemThatIsThereOrWhyThereIsNone) {
         {{.waylandDisplay = u"wayland-0"_s,
           .runtimeFolder = u"/run/user/1000"_s,
           .displayVariable = u":0"_s},
-         {wayland0, x0},
+         {wayland0, u":0"_s},
          both,
          {},
          {}},
         {{.waylandDisplay = u"/tmp/w"_s}, {u"/tmp/w"_s}, both, u"wayland"_s, {}},
-        // X11 where Wayland's compositor or Qt's plugin is missing.
+        // X11 where Wayland's compositor does not answer or Qt's plugin is missing.
         {{.waylandDisplay = u"wayland-99"_s,
           .runtimeFolder = u"/run/user/1000"_s,
           .displayVariable = u":0"_s},
-         {wayland0, x0},
+         {wayland0, u":0"_s},
          both,
          u"xcb"_s,
          {}},
         {{.waylandDisplay = u"wayland-0"_s,
           .runtimeFolder = u"/run/user/1000"_s,
           .displayVariable = u":0"_s},
-         {wayland0, x0},
+         {wayland0, u":0"_s},
          {u"xcb"_s},
          u"xcb"_s,
          {}},
@@ -582,36 +634,46 @@ TEST(DisplayChoice, aWindowSystemThatIsThereOrWhyThereIsNone) {
          {wayland0},
          both,
          {},
-         u"(DISPLAY is not set; nothing listens on /run/user/1000/wayland-99, the Wayland socket "
-         "of WAYLAND_DISPLAY wayland-99)"_s},
+         u"(DISPLAY is not set; no compositor answers on /run/user/1000/wayland-99, the Wayland "
+         "socket of WAYLAND_DISPLAY wayland-99)"_s},
         {{.waylandDisplay = u"wayland-0"_s},
          {wayland0},
          both,
          {},
          u"WAYLAND_DISPLAY is wayland-0, but XDG_RUNTIME_DIR is not set"_s},
         // A platform named is used when one of its entries is there; one other than Wayland
-        // and X11 needs no display.
-        {{.platformVariable = u"offscreen"_s}, {}, {}, {}, {}},
-        {{.platformVariable = u"vnc:size=800x600"_s}, {}, {}, {}, {}},
+        // and X11 needs no display, only Qt's plugin of its name.
+        {{.platformVariable = u"offscreen"_s}, {}, {u"offscreen"_s}, {}, {}},
+        {{.platformVariable = u"vnc:size=800x600"_s}, {}, {u"vnc"_s}, {}, {}},
+        {{.platformOption = u"bogus"_s},
+         {u":0"_s},
+         both,
+         {},
+         u"(-platform bogus: Qt has no platform plugin named bogus)"_s},
+        {{.platformVariable = u"bogus;xcb"_s, .displayVariable = u":0"_s}, {u":0"_s}, both, {}, {}},
         {{.platformVariable = u"xcb"_s},
          {},
          both,
          {},
          u"(QT_QPA_PLATFORM is xcb: DISPLAY is not set)"_s},
-        {{.platformVariable = u"XCB:nograb"_s, .displayVariable = u":0"_s}, {x0}, both, {}, {}},
+        {{.platformVariable = u"XCB:nograb"_s, .displayVariable = u":0"_s},
+         {u":0"_s},
+         both,
+         {},
+         {}},
         {{.platformVariable = u"wayland"_s,
           .waylandDisplay = u"wayland-99"_s,
           .runtimeFolder = u"/run/user/1000"_s,
           .displayVariable = u":0"_s},
-         {x0},
+         {u":0"_s},
          both,
          {},
-         u"(QT_QPA_PLATFORM is wayland: nothing listens on /run/user/1000/wayland-99"_s},
+         u"(QT_QPA_PLATFORM is wayland: no compositor answers on /run/user/1000/wayland-99"_s},
         {{.platformVariable = u"wayland;xcb"_s,
           .waylandDisplay = u"wayland-99"_s,
           .runtimeFolder = u"/run/user/1000"_s,
           .displayVariable = u":0"_s},
-         {x0},
+         {u":0"_s},
          both,
          {},
          {}},
@@ -622,22 +684,32 @@ TEST(DisplayChoice, aWindowSystemThatIsThereOrWhyThereIsNone) {
          u"(QT_QPA_PLATFORM is wayland-egl;xcb: WAYLAND_DISPLAY is not set; DISPLAY is not "
          "set)"_s},
         // Qt's options come before the variables.
-        {{.platformOption = u"offscreen"_s, .platformVariable = u"xcb"_s}, {}, both, {}, {}},
+        {{.platformOption = u"offscreen"_s, .platformVariable = u"xcb"_s},
+         {},
+         {u"offscreen"_s},
+         {},
+         {}},
         {{.platformOption = u"xcb"_s, .platformVariable = u"offscreen"_s},
          {},
          both,
          {},
          u"(-platform xcb: DISPLAY is not set)"_s},
         {{.displayOption = u":1"_s, .displayVariable = u":0"_s},
-         {x0},
+         {u":0"_s},
          both,
          {},
-         u"/tmp/.X11-unix/X1, the X server's socket of display :1"_s},
-        {{.displayOption = u":0"_s}, {x0}, both, u"xcb"_s, {}},
+         u"X display :1: no X server answers there"_s},
+        {{.displayOption = u":0"_s}, {u":0"_s}, both, u"xcb"_s, {}},
     };
     for (const auto& with : cases) {
         DisplaySetting setting = with.setting;
-        setting.socketFound = [&with](const QString& path) { return with.sockets.contains(path); };
+        setting.x11Refusal = [&with](const QString& display) {
+            return with.answering.contains(display) ? QString() : u"no X server answers there"_s;
+        };
+        setting.waylandRefusal = [&with](const QString& path) {
+            return with.answering.contains(path) ? QString()
+                                                 : u"no compositor answers on "_s + path;
+        };
         setting.pluginFound = [&with](const QString& name) { return with.plugins.contains(name); };
         const lz::platform::DisplayChoice choice = lz::platform::chooseDisplay(setting);
         const std::string what =
@@ -655,5 +727,188 @@ TEST(DisplayChoice, aWindowSystemThatIsThereOrWhyThereIsNone) {
         }
     }
 }
+
+#ifndef _WIN32
+// The program run by the shell with `arguments`, bytes that need not be text, as Linux hands
+// them over (QProcess passes only text).
+Outcome runWithBytes(const QList<QByteArray>& arguments, const Environment& with = {}) {
+    QString script = u"exec \"$0\""_s;
+    for (const QByteArray& argument : arguments) {
+        QString octal;
+        for (const char byte : argument) {
+            octal += u"\\%1"_s.arg(uint(static_cast<unsigned char>(byte)), 3, 8, QChar(u'0'));
+        }
+        script += u" \"$(printf '%1')\""_s.arg(octal);
+    }
+    return runCommand(u"/bin/sh"_s, {u"-c"_s, script, QString::fromUtf8(LUNZHOU_PROGRAM)}, with);
+}
+
+// An argument that is not UTF-8 (a name in another encoding) is used byte for byte where the
+// program only reads it, and refused where it would write or show it as a name of its own;
+// it is never turned into other characters.
+TEST(CommandLine, aNameThatIsNotTextIsUsedByteForByteOrRefused) {
+    QTemporaryDir dir;
+    const QString made = dir.filePath(u"课程"_s);
+    ASSERT_EQ(runProgram({u"--export-course"_s, made}).status, 0);
+    QFile lesson(made + u"/lessons/v2-l3.json"_s);
+    ASSERT_TRUE(lesson.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lesson.write("[]");
+    lesson.close();
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray folder = base + "/\xe8\xaf\xbe\xc0";  // 课 and a stray byte
+    ASSERT_EQ(::rename(QFile::encodeName(made).constData(), folder.constData()), 0);
+    const QString shown = dir.path() + u"/课\\xc0"_s;
+    const struct {
+        QList<QByteArray> arguments;
+        int status;
+        QString out;  // what standard output holds
+        QString err;  // what standard error starts with
+    } cases[] = {
+        {{"--check-course", folder}, 1, shown + u"/lessons/v2-l3.json:1:1: fault L03: "_s, {}},
+        {{"--check-course=" + folder},
+         1,
+         shown + u": files checked: 15; faults: 1; warnings: 0\n"_s,
+         {}},
+        {{"--check-course", base + "/\xc1"}, 1, dir.path() + u"/\\xc1: fault F01: "_s, {}},
+        {{"--export-course", base + "/\xc2"},
+         2,
+         {},
+         u"lunzhou: --export-course is given "_s + dir.path() +
+             u"/\\xc2, a name that is not UTF-8 text"_s},
+        {{"--answer-sheet", base + "/\xff.pdf"},
+         2,
+         {},
+         u"lunzhou: --answer-sheet is given "_s + dir.path() + u"/\\xff.pdf, a name"_s},
+        {{"--answer-sheet", base + "/a.pdf", "--course", folder},
+         2,
+         {},
+         u"lunzhou: --course is given "_s + shown + u", a name that is not UTF-8 text"_s},
+        {{"--bogus\xff"}, 2, {}, u"lunzhou: unknown option: --bogus\\xff\n"_s},
+        {{"stray\xff"}, 2, {}, u"lunzhou: unexpected argument: stray\\xff\n"_s},
+    };
+    for (const auto& with : cases) {
+        const Outcome run = runWithBytes(with.arguments);
+        const std::string what = run.err.toStdString() + run.out.toStdString();
+        EXPECT_EQ(run.status, with.status) << what;
+        EXPECT_TRUE(with.out.isEmpty() ? run.out.isEmpty() : run.out.contains(with.out)) << what;
+        EXPECT_TRUE(run.err.startsWith(with.err)) << what;
+        EXPECT_FALSE((run.out + run.err).contains(QChar::ReplacementCharacter)) << what;
+    }
+    // Nothing was written under a name that is not text.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    ASSERT_EQ(::rename(folder.constData(), QFile::encodeName(made).constData()), 0);
+}
+
+// What stands in a course folder's place is said in the same words by --list-course and
+// --check-course, and the folder's files are not read when it cannot be used; a folder that
+// every account may write into is used, with a warning.
+TEST(CommandLine, whatStandsInACourseFoldersPlaceIsSaidAlike) {
+    const struct {
+        const char* what;
+        int make;      // 0 a plain file, 1 a FIFO, 2 a link to nothing, 3 a folder that may not be
+                       // read, 4 a course every account may write into
+        QString note;  // what follows the folder's name in the list
+        int checkStatus;
+        QString source;  // where lesson 1 comes from, in --list-course
+    } cases[] = {
+        {"a plain file", 0, u" (F08: this is not a folder (but a file, a pipe or a device)"_s, 1,
+         u"built-in (the copy in "_s},
+        {"a FIFO", 1, u" (F08: this is not a folder (but a file, a pipe or a device)"_s, 1,
+         u"built-in (the copy in "_s},
+        {"a link to nothing", 2, u" (F08: this is a link to nothing"_s, 1,
+         u"built-in (the copy in "_s},
+        {"a folder that may not be read", 3, u" (F08: the folder cannot be read ("_s, 1,
+         u"built-in (the copy in "_s},
+        {"a course anyone may change", 4, u" (F10: every account of this computer may write"_s, 0,
+         u"replaced, from "_s},
+    };
+    for (const auto& with : cases) {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"own/lunzhou/course"_s);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+        const QByteArray path = QFile::encodeName(folder);
+        switch (with.make) {
+            case 0:
+                ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
+                break;
+            case 1:
+                ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
+                break;
+            case 2:
+                ASSERT_TRUE(QFile::link(dir.filePath(u"gone"_s), folder));
+                break;
+            case 3:
+                ASSERT_EQ(runProgram({u"--export-course"_s, folder}).status, 0);
+                ASSERT_EQ(::chmod(path.constData(), 0), 0);
+                if (::access(path.constData(), R_OK) == 0) {
+                    ::chmod(path.constData(), 0755);
+                    continue;  // this user reads every folder
+                }
+                break;
+            default:
+                ASSERT_EQ(runProgram({u"--export-course"_s, folder}).status, 0);
+                ASSERT_EQ(::chmod(path.constData(), 0777), 0);
+        }
+        const Environment environment{{},
+                                      u"en_GB.UTF-8"_s,
+                                      {},
+                                      {{u"XDG_DATA_HOME"_s, dir.filePath(u"own"_s)},
+                                       {u"XDG_DATA_DIRS"_s, dir.filePath(u"none"_s)}}};
+        const Outcome listed = runProgram({u"--list-course"_s}, environment);
+        const QStringList lines = listed.out.split(u'\n');
+        const QString lessonLine =
+            lines.filter(QRegularExpression(u"^lessons/v1-l1.json "_s)).value(0);
+        EXPECT_TRUE(lines.value(1).startsWith(u"  1. "_s + folder + with.note))
+            << with.what << ": " << listed.out.toStdString();
+        EXPECT_TRUE(
+            lessonLine.endsWith(with.source + folder +
+                                (with.make == 4 ? u""_s : u" has faults: see --check-course)"_s)))
+            << with.what << ": " << lessonLine.toStdString();
+        // The check says it of the folder in the same words.
+        const Outcome checked = runProgram({u"--check-course"_s}, environment);
+        const QString words = with.note.mid(2).section(u": "_s, 1);
+        const QString code = with.note.mid(2, 3);
+        EXPECT_EQ(checked.status, with.checkStatus) << with.what;
+        EXPECT_TRUE(checked.out.startsWith(folder + u": "_s +
+                                           (with.make == 4 ? u"warning "_s : u"fault "_s) + code +
+                                           u": "_s + words))
+            << with.what << ": " << checked.out.toStdString();
+        EXPECT_TRUE(checked.out.endsWith(with.make == 4
+                                             ? u"files checked: 15; faults: 0; warnings: 1\n"_s
+                                             : u"files checked: 0; faults: 1; warnings: 0\n"_s))
+            << with.what << ": " << checked.out.toStdString();
+        ::chmod(path.constData(), 0755);
+    }
+}
+
+// A folder far larger than a course is refused before anything in it is read: the whole
+// computer ends at once.
+TEST(CommandLine, theCheckOfTheWholeComputerEndsAtOnce) {
+    const Outcome run = runProgram({u"--check-course"_s, u"/"_s});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.startsWith(u"/: fault F09: the folder holds far more than a course"_s))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith(u"\n/: files checked: 0; faults: 1; warnings: 0\n"_s));
+}
+
+// A line break in a folder of XDG_DATA_DIRS is shown escaped: it cannot add a folder of its
+// own to the list.
+TEST(CommandLine, aLineBreakInTheSearchCannotForgeAFolder) {
+    QTemporaryDir dir;
+    const Environment with{{},
+                           u"en_GB.UTF-8"_s,
+                           {},
+                           {{u"XDG_DATA_HOME"_s, dir.filePath(u"own"_s)},
+                            {u"XDG_DATA_DIRS"_s, dir.filePath(u"a\n  3. /forged"_s)}}};
+    for (const QStringList& arguments : {QStringList{u"--list-course"_s}, QStringList{u"--help"_s},
+                                         QStringList{u"--check-course"_s}}) {
+        const Outcome run = runProgram(arguments, with);
+        EXPECT_TRUE(run.out.contains(u"  2. "_s + dir.filePath(u"a\\x0a  3. /forged"_s) +
+                                     u"/lunzhou/course (missing)\n"_s))
+            << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains(u"\n  3. /forged"_s)) << run.out.toStdString();
+    }
+}
+#endif
 
 }  // namespace

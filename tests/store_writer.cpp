@@ -18,7 +18,10 @@
 #endif
 
 int main(int argc, char* argv[]) {
-    const QStringList arguments = lz::platform::programArguments(argc, argv);
+    QStringList arguments;
+    for (const lz::platform::Argument& argument : lz::platform::programArguments(argc, argv)) {
+        arguments << argument.shown;
+    }
     const lz::platform::DriveFolder drive(arguments.value(1));
     const lz::progress::ProgressStore store(drive);
     if (argc == 6 && std::strcmp(argv[2], "loop") == 0) {

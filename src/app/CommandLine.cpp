@@ -5,10 +5,9 @@
 #include "app/Settings.h"
 #include "course/Course.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -21,7 +20,8 @@ QString version() {
     return u"轮轴书院 %1\n"_s.arg(QLatin1String(kVersionText));
 }
 
-// The course folders in use, numbered in the order they are searched.
+// The course folders in use, numbered in the order they are searched, each with what stands
+// in its place when that is not a plain folder.
 QString folderList(const QStringList& folders, course::Language language) {
     const bool chinese = language == course::Language::Chinese;
     if (folders.isEmpty()) {
@@ -30,10 +30,17 @@ QString folderList(const QStringList& folders, course::Language language) {
     }
     QString list;
     for (qsizetype i = 0; i < folders.size(); ++i) {
-        const bool exists = QFileInfo(folders[i]).isDir();
-        list += u"  %1. %2%3\n"_s.arg(i + 1).arg(folders[i], exists    ? QString()
-                                                             : chinese ? u"（不存在）"_s
-                                                                       : u" (missing)"_s);
+        const CourseFolderState state = courseFolderState(folders[i]);
+        QString notes;
+        if (state.missing) {
+            notes = chinese ? u"（不存在）"_s : u" (missing)"_s;
+        } else {
+            for (const course::Finding& finding : state.findings) {
+                notes += (chinese ? u"（%1 %2）"_s : u" (%1: %2)"_s)
+                             .arg(finding.code, finding.what.in(language));
+            }
+        }
+        list += u"  %1. %2%3\n"_s.arg(i + 1).arg(course::escaped(folders[i]), notes);
     }
     return list;
 }
@@ -93,30 +100,47 @@ first, then the folders shared by every account of the computer. Now:
                .arg(folderList(defaults.courseFolders, course::Language::English));
 }
 
-CommandLineAnswer checkCourseFolder(const QString& folder, course::Language language) {
-    const CourseCheck check = checkCourse(folder);
+// A folder named on the command line: the path that reaches it, and its name as the user
+// gave it, which the answer shows (the same, but for a name that is not text).
+struct NamedFolder {
+    QString path;
+    QString shown;
+};
+
+// The check of `folder`, its findings under the name it is shown by.
+CommandLineAnswer checkCourseFolder(const NamedFolder& folder, course::Language language) {
+    CourseCheck check = checkCourse(folder.path);
+    if (folder.shown != folder.path) {
+        for (course::Finding& finding : check.findings) {
+            if (finding.place.file.startsWith(folder.path)) {
+                finding.place.file.replace(0, folder.path.size(), folder.shown);
+            }
+        }
+    }
     const int faults = course::countOf(check.findings, course::Severity::Fault);
     const int warnings = course::countOf(check.findings, course::Severity::Warning);
     const QString summary = language == course::Language::Chinese
                                 ? u"%1: 检查了 %2 个文件：错误 %3 个，警告 %4 个\n"_s
                                 : u"%1: files checked: %2; faults: %3; warnings: %4\n"_s;
-    return {course::describe(check.findings, language) +
-                summary.arg(folder).arg(check.checked).arg(faults).arg(warnings),
-            faults == 0 ? 0 : 1};
+    return {
+        course::describe(check.findings, language) +
+            summary.arg(course::escaped(folder.shown)).arg(check.checked).arg(faults).arg(warnings),
+        faults == 0 ? 0 : 1};
 }
 
-// Checks the folder given, or else each course folder in use that exists.
-CommandLineAnswer checkCourseFolders(const QString& given, course::Language language) {
-    if (!given.isEmpty()) {
-        return checkCourseFolder(folderAsGiven(given), language);
+// Checks the folder given, or else each course folder in use where something stands.
+CommandLineAnswer checkCourseFolders(const std::optional<NamedFolder>& given,
+                                     course::Language language) {
+    if (given) {
+        return checkCourseFolder(*given, language);
     }
     const QStringList folders = Settings::fromEnvironment().courseFolders;
     const bool chosen = !qEnvironmentVariableIsEmpty("LUNZHOU_COURSE_DIR");
     CommandLineAnswer answer;
     for (const QString& folder : folders) {
         // A folder of the usual search that is not there is no fault; the one chosen is.
-        if (chosen || QFileInfo(folder).isDir()) {
-            const CommandLineAnswer checked = checkCourseFolder(folder, language);
+        if (chosen || !courseFolderState(folder).missing) {
+            const CommandLineAnswer checked = checkCourseFolder({folder, folder}, language);
             answer.text += checked.text;
             answer.status = std::max(answer.status, checked.status);
         }
@@ -135,9 +159,10 @@ CommandLineAnswer exportCourseFolder(const QString& folder, course::Language lan
     if (const std::optional<course::Words> problem = exportCourse(folder)) {
         return {QString(), 1, u"lunzhou: "_s + problem->in(language) + u'\n'};
     }
+    const QString shown = course::escaped(folder);
     return {language == course::Language::Chinese
-                ? u"%1: 程序自带的课程文件已写入这个文件夹\n"_s.arg(folder)
-                : u"%1: the built-in course files are written there\n"_s.arg(folder)};
+                ? u"%1: 程序自带的课程文件已写入这个文件夹\n"_s.arg(shown)
+                : u"%1: the built-in course files are written there\n"_s.arg(shown)};
 }
 
 // What the program uses of the course file `name`, from `choice`.
@@ -146,16 +171,15 @@ QString sourceLine(const QString& name, const QString& what, const CourseChoice<
                    course::Language language) {
     const bool chinese = language == course::Language::Chinese;
     QString source;
+    const QString folder = course::escaped(choice.folder);
     if (choice.folder.isEmpty()) {
         source = chinese ? u"程序自带"_s : u"built-in"_s;
     } else if (course::hasFaults(choice.findings)) {
-        source =
-            chinese
-                ? u"程序自带（%1 里的文件有错误，见 --check-course）"_s.arg(choice.folder)
-                : u"built-in (the copy in %1 has faults: see --check-course)"_s.arg(choice.folder);
+        source = chinese
+                     ? u"程序自带（%1 里的文件有错误，见 --check-course）"_s.arg(folder)
+                     : u"built-in (the copy in %1 has faults: see --check-course)"_s.arg(folder);
     } else {
-        source = chinese ? u"已替换，来自 %1"_s.arg(choice.folder)
-                         : u"replaced, from %1"_s.arg(choice.folder);
+        source = chinese ? u"已替换，来自 %1"_s.arg(folder) : u"replaced, from %1"_s.arg(folder);
         const int warnings = course::countOf(choice.findings, course::Severity::Warning);
         if (warnings > 0) {
             source +=
@@ -187,55 +211,64 @@ QString said(const course::Words& words, course::Language language) {
     return u"lunzhou: %1\n"_s.arg(words.in(language));
 }
 
-// What the arguments ask for.
-enum class Request { Window, Help, Version, CheckCourse, ExportCourse, ListCourse, AnswerSheet };
-
-// The program's arguments, read.
-struct CommandLine {
-    Request request = Request::Window;
-    // The folder of --check-course (empty: those in use) and --export-course, the file of
-    // --answer-sheet.
-    QString value = {};
-    std::optional<QString> course = {};  // --course
-    WindowOptions window = {};
+// What the arguments ask for: one request, with its values read.
+namespace ask {
+struct Help {};
+struct Version {};
+struct CheckCourse {
+    std::optional<NamedFolder> folder;  // none: the course folders in use
 };
+struct ExportCourse {
+    QString folder;
+};
+struct ListCourse {};
+struct AnswerSheet {
+    QString file;
+    std::optional<QString> course;  // --course
+};
+}  // namespace ask
+using Request = std::variant<WindowOptions, ask::Help, ask::Version, ask::CheckCourse,
+                             ask::ExportCourse, ask::ListCourse, ask::AnswerSheet>;
 
 // How an option takes a value.
 enum class Takes { Nothing, MaybeValue, Value };
 
+// The program's own options, by what they ask.
+enum class Asks { Help, Version, CheckCourse, ExportCourse, ListCourse, AnswerSheet, Course };
+
 struct Option {
     QStringList names;
-    std::optional<Request> request;  // none for --course, which goes with --answer-sheet
+    Asks asks;
     Takes takes;
     course::Words needs = {};  // said when its value is missing or empty
 };
 
 const Option* optionNamed(const QString& name) {
     static const std::vector<Option> options{
-        {{u"--help"_s, u"-h"_s}, Request::Help, Takes::Nothing},
-        {{u"--version"_s, u"-V"_s, u"-v"_s}, Request::Version, Takes::Nothing},
+        {{u"--help"_s, u"-h"_s}, Asks::Help, Takes::Nothing},
+        {{u"--version"_s, u"-V"_s, u"-v"_s}, Asks::Version, Takes::Nothing},
         {{u"--check-course"_s},
-         Request::CheckCourse,
+         Asks::CheckCourse,
          Takes::MaybeValue,
          {u"--check-course 后面的课程文件夹是空的：要检查正在使用的课程文件夹，只写 "
           "--check-course"_s,
           u"--check-course is given an empty folder: to check the course folders in use, write "
           "--check-course alone"_s}},
         {{u"--export-course"_s},
-         Request::ExportCourse,
+         Asks::ExportCourse,
          Takes::Value,
          {u"--export-course 需要写入的文件夹，例如 lunzhou --export-course ~/course"_s,
           u"--export-course needs the folder to write into, e.g. lunzhou --export-course "
           "~/course"_s}},
-        {{u"--list-course"_s}, Request::ListCourse, Takes::Nothing},
+        {{u"--list-course"_s}, Asks::ListCourse, Takes::Nothing},
         {{u"--answer-sheet"_s},
-         Request::AnswerSheet,
+         Asks::AnswerSheet,
          Takes::Value,
          {u"--answer-sheet 后面要写答题纸的文件名，例如 lunzhou --answer-sheet 答题纸.pdf"_s,
           u"--answer-sheet needs the name of the PDF file to write, e.g. lunzhou "
           "--answer-sheet sheet.pdf"_s}},
         {{u"--course"_s},
-         std::nullopt,
+         Asks::Course,
          Takes::Value,
          {u"--course 后面要写课程文件夹，例如 --course ~/课程"_s,
           u"--course needs the course folder, e.g. --course ~/course"_s}},
@@ -271,22 +304,105 @@ CommandLineAnswer refused(const course::Words& why, course::Language language,
     return {QString(), 2, errors};
 }
 
-std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList& arguments,
-                                                             course::Language language) {
-    CommandLine line;
+// The refusal of a name that is not text where the program must use it as text: to write a
+// file or a folder of that name, or to name a course in the answer sheet.
+CommandLineAnswer notText(const QString& option, const platform::Argument& value,
+                          course::Language language) {
+    const QString shown = course::escaped(value.shown);
+    return refused(
+        {u"%1 的名字 %2 不是 UTF-8 文本，程序不能用它：请换一个名字"_s.arg(option, shown),
+         u"%1 is given %2, a name that is not UTF-8 text, which the program cannot use: "
+         "choose another name"_s.arg(option, shown)},
+        language);
+}
+
+// The options given, each with its value (empty for none), in the order given.
+struct Given {
+    const Option* option;
+    std::optional<platform::Argument> value;
+};
+
+// The request of the options `given` (at most one of each), or why there is none.
+std::variant<Request, CommandLineAnswer> requestOf(const std::vector<Given>& given,
+                                                   const WindowOptions& window,
+                                                   course::Language language) {
+    const auto valueOf = [&given](Asks asks) -> const std::optional<platform::Argument>* {
+        const auto found = std::ranges::find_if(
+            given, [asks](const Given& each) { return each.option->asks == asks; });
+        return found == given.end() ? nullptr : &found->value;
+    };
+    const std::optional<platform::Argument>* course = valueOf(Asks::Course);
+    const auto request = std::ranges::find_if(
+        given, [](const Given& each) { return each.option->asks != Asks::Course; });
+    if (course && (request == given.end() || request->option->asks != Asks::AnswerSheet)) {
+        return refused({u"--course 要和 --answer-sheet 一起用，例如 lunzhou --answer-sheet "
+                        "答题纸.pdf --course ~/课程"_s,
+                        u"--course goes with --answer-sheet, e.g. lunzhou --answer-sheet "
+                        "sheet.pdf --course ~/course"_s},
+                       language);
+    }
+    if (request == given.end()) {
+        return Request{window};
+    }
+    const std::optional<platform::Argument>& value = request->value;
+    const QString& name = request->option->names.front();
+    switch (request->option->asks) {
+        case Asks::Help:
+            return Request{ask::Help{}};
+        case Asks::Version:
+            return Request{ask::Version{}};
+        case Asks::ListCourse:
+            return Request{ask::ListCourse{}};
+        case Asks::CheckCourse:
+            if (!value) {
+                return Request{ask::CheckCourse{}};
+            }
+            if (!value->text) {
+                // Reached by its bytes; when nothing is there, the check says so of its name.
+                const QString path = platform::folderByBytes(value->bytes);
+                return Request{ask::CheckCourse{
+                    NamedFolder{path.isEmpty() ? value->shown : path, value->shown}}};
+            }
+            return Request{ask::CheckCourse{
+                NamedFolder{folderAsGiven(value->shown), folderAsGiven(value->shown)}}};
+        case Asks::ExportCourse:
+            if (!value->text) {
+                return notText(name, *value, language);
+            }
+            return Request{ask::ExportCourse{folderAsGiven(value->shown)}};
+        case Asks::AnswerSheet:
+            if (!value->text) {
+                return notText(name, *value, language);
+            }
+            if (course && !(*course)->text) {
+                return notText(u"--course"_s, **course, language);
+            }
+            return Request{ask::AnswerSheet{
+                value->shown, course ? std::optional((*course)->shown) : std::nullopt}};
+        case Asks::Course:
+            break;
+    }
+    return Request{window};
+}
+
+std::variant<Request, CommandLineAnswer> readCommandLine(const QList<platform::Argument>& arguments,
+                                                         course::Language language) {
+    WindowOptions window;
+    std::vector<Given> given;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
+        const QString& argument = arguments[i].shown;
+        const QString shown = course::escaped(argument);
         if (kQtOptionsWithValue.contains(argument)) {
             if (i + 1 == arguments.size()) {
                 return refused({u"%1 后面要写它的值（这是 Qt 的选项）"_s.arg(argument),
                                 u"%1 needs a value (it is an option of Qt's)"_s.arg(argument)},
                                language);
             }
-            const QString& value = arguments[++i];
+            const QString& value = arguments[++i].shown;
             if (argument == u"-platform"_s) {
-                line.window.platform = value;
+                window.platform = value;
             } else if (argument == u"-display"_s) {
-                line.window.display = value;
+                window.display = value;
             }
             continue;
         }
@@ -297,67 +413,67 @@ std::variant<CommandLine, CommandLineAnswer> readCommandLine(const QStringList& 
             continue;
         }
         if (!isOption(argument)) {
-            const QString shown = argument.isEmpty() ? u"\"\""_s : argument;
+            const QString stray = argument.isEmpty() ? u"\"\""_s : shown;
             return refused(
-                {u"多余的参数：%1"_s.arg(shown), u"unexpected argument: %1"_s.arg(shown)}, language,
+                {u"多余的参数：%1"_s.arg(stray), u"unexpected argument: %1"_s.arg(stray)}, language,
                 true);
         }
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = argument.left(equals);  // the whole argument without "="
         const Option* option = optionNamed(name);
         if (option == nullptr) {
-            return refused(
-                {u"未知的选项：%1"_s.arg(argument), u"unknown option: %1"_s.arg(argument)},
-                language, true);
+            return refused({u"未知的选项：%1"_s.arg(shown), u"unknown option: %1"_s.arg(shown)},
+                           language, true);
         }
-        std::optional<QString> value;
+        std::optional<platform::Argument> value;
         if (equals >= 0) {
             if (option->takes == Takes::Nothing) {
                 return refused({u"%1 后面不带值：只写 %1"_s.arg(name),
                                 u"%1 takes no value: write %1 alone"_s.arg(name)},
                                language);
             }
-            value = argument.mid(equals + 1);
+            const platform::Argument& whole = arguments[i];
+            // The bytes after "=", which is one byte, as the name before it is text.
+            value = platform::Argument{argument.mid(equals + 1), whole.text,
+                                       whole.bytes.mid(whole.bytes.indexOf('=') + 1)};
         } else if (option->takes != Takes::Nothing && i + 1 < arguments.size() &&
-                   !isOption(arguments[i + 1])) {
+                   !isOption(arguments[i + 1].shown)) {
             value = arguments[++i];
         }
-        if (value ? value->isEmpty() : option->takes == Takes::Value) {
+        if (value ? value->shown.isEmpty() : option->takes == Takes::Value) {
             return refused(option->needs, language);
         }
-        if (!option->request) {
-            if (line.course) {
-                return refused({u"%1 写了两次：只能写一个课程文件夹"_s.arg(name),
-                                u"%1 is given twice: give one course folder"_s.arg(name)},
+        for (const Given& before : given) {
+            if (before.option == option) {
+                return refused({u"%1 写了两次：只能写一次"_s.arg(option->names.front()),
+                                u"%1 is given twice: give it once"_s.arg(option->names.front())},
                                language);
             }
-            line.course = value;
-        } else if (line.request == Request::Window) {
-            // The first request is answered.
-            line.request = *option->request;
-            line.value = value.value_or(QString());
+            if (before.option->asks != Asks::Course && option->asks != Asks::Course) {
+                const QString first = before.option->names.front();
+                const QString second = option->names.front();
+                return refused(
+                    {u"%1 和 %2 是两件事：一次只能做一件"_s.arg(first, second),
+                     u"%1 and %2 ask for two things: ask for one at a time"_s.arg(first, second)},
+                    language);
+            }
         }
+        given.push_back({option, std::move(value)});
     }
-    if (line.course && line.request != Request::AnswerSheet) {
-        return refused({u"--course 要和 --answer-sheet 一起用，例如 lunzhou --answer-sheet "
-                        "答题纸.pdf --course ~/课程"_s,
-                        u"--course goes with --answer-sheet, e.g. lunzhou --answer-sheet "
-                        "sheet.pdf --course ~/course"_s},
-                       language);
-    }
-    return line;
+    return requestOf(given, window, language);
 }
 
-CommandLineAnswer answerSheet(const CommandLine& line, course::Language language,
+CommandLineAnswer answerSheet(const ask::AnswerSheet& asked, course::Language language,
                               const AnswerSheetWriter& write) {
     QStringList folders = Settings::fromEnvironment().courseFolders;
-    if (line.course) {
-        const QString folder = folderAsGiven(*line.course);
-        if (!QFileInfo(folder).isDir()) {
-            return {QString(), 1,
-                    said({u"没有课程文件夹 %1：请检查文件夹的名字"_s.arg(folder),
-                          u"there is no course folder %1: check the folder's name"_s.arg(folder)},
-                         language)};
+    if (asked.course) {
+        const QString folder = folderAsGiven(*asked.course);
+        const CourseFolderState state = courseFolderState(folder);
+        if (!state.usable()) {
+            return {
+                QString(), 1,
+                said({u"课程文件夹用不了："_s, u"the course folder cannot be used:"_s}, language) +
+                    course::describe(state.findings, language)};
         }
         folders = QStringList{folder};
     }
@@ -375,14 +491,14 @@ CommandLineAnswer answerSheet(const CommandLine& line, course::Language language
                        language) +
                   course::describe(course.faults, language);
     }
-    const SheetOutcome outcome = write(course, course.folders.join(u"、"_s), line.value);
+    const SheetOutcome outcome = write(course, course.folders.join(u"、"_s), asked.file);
     if (!outcome.problem.zh.isEmpty()) {
         return {QString(), 1, errors + said(outcome.problem, language)};
     }
     return {
         (language == course::Language::Chinese ? u"%1: 答题纸已写好，共 %2 页\n"_s
                                                : u"%1: the answer sheet is written, %2 pages\n"_s)
-            .arg(line.value)
+            .arg(course::escaped(asked.file))
             .arg(outcome.pages),
         0, errors};
 }
@@ -390,30 +506,32 @@ CommandLineAnswer answerSheet(const CommandLine& line, course::Language language
 }  // namespace
 
 std::variant<CommandLineAnswer, WindowOptions> answerCommandLine(
-    const QStringList& arguments, course::Language language,
+    const QList<platform::Argument>& arguments, course::Language language,
     const AnswerSheetWriter& writeAnswerSheet) {
-    const std::variant<CommandLine, CommandLineAnswer> read = readCommandLine(arguments, language);
+    const std::variant<Request, CommandLineAnswer> read = readCommandLine(arguments, language);
     if (const auto* refusal = std::get_if<CommandLineAnswer>(&read)) {
         return *refusal;
     }
-    const CommandLine& line = std::get<CommandLine>(read);
-    switch (line.request) {
-        case Request::Window:
-            return line.window;
-        case Request::Help:
-            return CommandLineAnswer{usage()};
-        case Request::Version:
-            return CommandLineAnswer{version()};
-        case Request::CheckCourse:
-            return checkCourseFolders(line.value, language);
-        case Request::ExportCourse:
-            return exportCourseFolder(folderAsGiven(line.value), language);
-        case Request::ListCourse:
-            return listCourse(language);
-        case Request::AnswerSheet:
-            return answerSheet(line, language, writeAnswerSheet);
-    }
-    return line.window;
+    return std::visit(
+        [&](const auto& request) -> std::variant<CommandLineAnswer, WindowOptions> {
+            using Asked = std::decay_t<decltype(request)>;
+            if constexpr (std::is_same_v<Asked, WindowOptions>) {
+                return request;
+            } else if constexpr (std::is_same_v<Asked, ask::Help>) {
+                return CommandLineAnswer{usage()};
+            } else if constexpr (std::is_same_v<Asked, ask::Version>) {
+                return CommandLineAnswer{version()};
+            } else if constexpr (std::is_same_v<Asked, ask::CheckCourse>) {
+                return checkCourseFolders(request.folder, language);
+            } else if constexpr (std::is_same_v<Asked, ask::ExportCourse>) {
+                return exportCourseFolder(request.folder, language);
+            } else if constexpr (std::is_same_v<Asked, ask::ListCourse>) {
+                return listCourse(language);
+            } else {
+                return answerSheet(request, language, writeAnswerSheet);
+            }
+        },
+        std::get<Request>(read));
 }
 
 }  // namespace lz::app

@@ -2,6 +2,7 @@
 
 #include "app/CourseFolder.h"
 #include "course/Findings.h"
+#include "platform/Session.h"
 
 #include <QStringList>
 
@@ -35,13 +36,14 @@ struct WindowOptions {
 };
 
 // The answer to `arguments` (the program's name first), in `language`, the sheet written by
-// `writeAnswerSheet`: the answer to the first of --help (-h), --version (-V, -v),
+// `writeAnswerSheet`: the answer to the one request among --help (-h), --version (-V, -v),
 // --check-course [FOLDER], --export-course FOLDER, --list-course and --answer-sheet FILE
 // [--course FOLDER]; an error (status 2) for an unknown option, a value missing, empty or
-// not wanted, and a stray argument; else, when they hold no more than Qt's own options, the
-// window to open. An option's value follows it or its "=".
+// not wanted, an option given twice, two requests, a stray argument, and a name that is not
+// text where the program would have to write it or show it as text; else, when they hold no
+// more than Qt's own options, the window to open. An option's value follows it or its "=".
 std::variant<CommandLineAnswer, WindowOptions> answerCommandLine(
-    const QStringList& arguments, course::Language language,
+    const QList<platform::Argument>& arguments, course::Language language,
     const AnswerSheetWriter& writeAnswerSheet);
 
 }  // namespace lz::app

@@ -8,7 +8,6 @@
 #include "platform/FolderPicture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -125,6 +124,59 @@ QByteArray builtInCourseFile(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+CourseFolderState courseFolderState(const QString& folder) {
+    const platform::FolderState state = platform::folderState(folder);
+    const course::Place where = course::wholeFile(folder);
+    switch (state.kind) {
+        case platform::FolderKind::Missing:
+            return {
+                true,
+                {course::fault(u"F01"_s, where,
+                               {u"没有这个文件夹：请检查名字，或者先用 --export-course 建立它"_s,
+                                u"no such folder: check its name, or make it first with "
+                                "--export-course"_s})}};
+        case platform::FolderKind::NotAFolder:
+            return {false,
+                    {course::fault(
+                        u"F08"_s, where,
+                        {u"这里不是文件夹（而是文件、管道或设备），程序不会用它：把它移走，或者用 "
+                         "--export-course 建立课程文件夹"_s,
+                         u"this is not a folder (but a file, a pipe or a device), so the program "
+                         "does not use it: move it away, or make a course folder with "
+                         "--export-course"_s})}};
+        case platform::FolderKind::LinkToNothing:
+            return {
+                false,
+                {course::fault(
+                    u"F08"_s, where,
+                    {u"这是一个链接，但它指向的地方什么也没有，程序不会用它：改正或删除这个链接"_s,
+                     u"this is a link to nothing (what it leads to is not there), "
+                     "so the program does not use it: mend or remove the link"_s})}};
+        case platform::FolderKind::Unreadable:
+            return {
+                false,
+                {course::fault(
+                    u"F08"_s, where,
+                    {u"无法读取这个文件夹（%1），程序不会用它：请检查它的权限"_s.arg(state.problem),
+                     u"the folder cannot be read (%1), so the program does not use it: check "
+                     "its permissions"_s.arg(state.problem)})}};
+        case platform::FolderKind::Folder:
+            break;
+    }
+    if (!state.othersWrite) {
+        return {};
+    }
+    return {false,
+            {course::warning(
+                u"F10"_s, where,
+                {u"这台电脑的每个账户都能改写这个文件夹，也就能改动学生看到的课程（程序照常使用它）"
+                 u"：如果不是有意"
+                 "这样共用，请用 chmod o-w 去掉这个权限"_s,
+                 u"every account of this computer may write into this folder, and so change the "
+                 "course the students see (the program uses it all the same): unless it is "
+                 "shared so on purpose, take that right away with chmod o-w"_s})}};
+}
+
 namespace {
 
 // What the program uses of the course file `name`: the copy of the first folder that holds
@@ -133,6 +185,13 @@ template <typename T, typename ReadFile, typename BuiltIn>
 CourseChoice<T> choose(const QStringList& folders, const QString& name, const ReadFile& read,
                        const BuiltIn& builtIn) {
     for (const QString& folder : folders) {
+        CourseFolderState state = courseFolderState(folder);
+        if (state.missing) {
+            continue;
+        }
+        if (!state.usable()) {
+            return {builtIn(), folder, std::move(state.findings)};
+        }
         const QString path = QDir(folder).filePath(name);
         FolderFile file = readFolderFile(path, path);
         if (file.missing) {
@@ -236,39 +295,45 @@ Course CourseFolders::course() const {
 }
 
 CourseCheck checkCourse(const QString& folder) {
-    CourseCheck check;
-    if (!QFileInfo(folder).isDir()) {
-        check.findings.push_back(
-            course::fault(u"F01"_s, course::wholeFile(folder),
-                          {u"没有这个文件夹：请检查名字，或者先用 --export-course 建立它"_s,
-                           u"no such folder: check its name, or make it first with "
-                           "--export-course"_s}));
+    CourseCheck check{courseFolderState(folder).findings};
+    if (course::hasFaults(check.findings)) {
         return check;
     }
     const QDir root(folder);
     // Listed from its absolute path: a relative folder's own relativeFilePath() does not
     // give the names below it.
     const QDir listed(root.absolutePath());
-    // Folders too: a folder in a course file's place is a fault, as the program finds it.
-    QDirIterator files(listed.path(),
-                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
+    const platform::FolderListing listing =
+        platform::listFolder(listed.path(), CourseCheck::kCheckEntries, CourseCheck::kCheckDepth);
+    if (listing.tooLarge) {
+        check.findings.push_back(course::fault(
+            u"F09"_s, course::wholeFile(folder),
+            {u"这个文件夹里的东西远多于一个课程（超过 %1 项，或者在 %2 "
+             u"层以下还有文件夹），不像课程文件夹，"
+             "没有检查：请检查文件夹的名字"_s.arg(CourseCheck::kCheckEntries)
+                 .arg(CourseCheck::kCheckDepth),
+             u"the folder holds far more than a course (over %1 entries, or folders below %2 "
+             "levels), so it is no course folder and is not checked: check its name"_s
+                 .arg(CourseCheck::kCheckEntries)
+                 .arg(CourseCheck::kCheckDepth)}));
+        return check;
+    }
     QStringList names;
-    while (files.hasNext()) {
-        const QString name = listed.relativeFilePath(files.next());
+    QStringList undecodable;
+    for (const platform::FolderEntry& entry : listing.entries) {
         // The guide that --export-course writes is no course file, and no fault either.
-        if (name == kGuideFile) {
-            continue;
-        }
-        if (!files.fileInfo().isDir() || files.fileInfo().isSymLink() || lessonNamed(name) ||
-            name == kBankFile) {
-            names << name;
+        if (!entry.text) {
+            undecodable << entry.name;
+        } else if (entry.name != kGuideFile &&
+                   (!entry.folder || lessonNamed(entry.name) || entry.name == kBankFile)) {
+            // Folders too where a course file belongs: the program finds them there.
+            names << entry.name;
         }
     }
     names.sort();
-    // Names that are not UTF-8, which the listing above cannot give and the program cannot
-    // open by its names.
-    for (const QString& name : platform::undecodableNames(folder)) {
+    undecodable.sort();
+    // Names that are not UTF-8, which the program cannot open by its names.
+    for (const QString& name : undecodable) {
         ++check.checked;
         check.findings.push_back(course::fault(
             u"F02"_s, course::wholeFile(root.filePath(name)),

@@ -45,10 +45,25 @@ struct Course {
     course::Findings faults;
 };
 
+// What stands in a course folder's place, as every report words it: nothing (missing, with
+// the fault F01 for where a folder is asked for), something other than a folder that can be
+// read (the fault F08: a file, a pipe, a link to nothing, a folder that may not be read), or
+// a folder, with a warning (F10) when every account of the computer may write into it, which
+// a school's shared folder may do on purpose.
+struct CourseFolderState {
+    bool missing = false;
+    course::Findings findings;
+
+    // Whether its files can be read.
+    bool usable() const { return !missing && !course::hasFaults(findings); }
+};
+CourseFolderState courseFolderState(const QString& folder);
+
 // The course folders in use, the first that holds a file first: a course file there, under
 // its own name, replaces the built-in one; a file that is in none of them leaves the
-// built-in one, and so does a faulty one, whose findings are handed on. Only regular files
-// of at most kFileLimit bytes are read.
+// built-in one, and so does a faulty one, whose findings are handed on; a folder that is
+// missing gives nothing, and one that cannot be used (see courseFolderState) gives its fault
+// for every file. Only regular files of at most kFileLimit bytes are read.
 class CourseFolders {
 public:
     static constexpr qsizetype kFileLimit = 1024 * 1024;
@@ -67,9 +82,15 @@ private:
     QStringList folders_;
 };
 
-// The check of one course folder: what it finds in its files, and how many it checked. A
-// file whose name is not a course file's is a fault too.
+// The check of one course folder: what stands in its place, what it finds in its files, and
+// how many it checked. A file whose name is not a course file's is a fault too. A folder of
+// more than kCheckEntries entries, or with entries more than kCheckDepth folders down, is no
+// course folder (a course has some twenty files, two folders down): it is refused (F09)
+// before anything in it is read, so that a wrong name ("/") is answered at once.
 struct CourseCheck {
+    static constexpr int kCheckEntries = 2000;
+    static constexpr int kCheckDepth = 4;
+
     course::Findings findings;
     int checked = 0;
 };

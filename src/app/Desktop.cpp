@@ -36,7 +36,7 @@ void warn(const QString& text) {
 bool displayFound(const WindowOptions& options) {
     if (const QString reason = platform::prepareDisplay(options.platform, options.display);
         !reason.isEmpty()) {
-        warn(reason);
+        warn(course::escaped(reason));
         return false;
     }
     return true;
@@ -110,6 +110,14 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     nameTheApplication();
     QApplication application(argc, argv);
     Settings settings = Settings::fromEnvironment();
+    // A course folder that anyone may change is used, and said once for its administrator.
+    for (const QString& folder : settings.courseFolders) {
+        for (const course::Finding& finding : courseFolderState(folder).findings) {
+            if (finding.severity == course::Severity::Warning) {
+                warn(course::describe(finding, terminalLanguage()).chopped(1));
+            }
+        }
+    }
     const QString problem = settings.problem(CourseFolders(settings.courseFolders).bank().value);
     platform::QtWeb web;
     if (problem.isEmpty()) {

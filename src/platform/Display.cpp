@@ -1,6 +1,5 @@
 #include "platform/Display.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -20,9 +19,8 @@ QString waylandProblem(const DisplaySetting& setting) {
         return u"WAYLAND_DISPLAY is %1, but XDG_RUNTIME_DIR is not set"_s.arg(display);
     }
     const QString socket = absolute ? display : setting.runtimeFolder + u'/' + display;
-    if (!setting.socketFound(socket)) {
-        return u"nothing listens on %1, the Wayland socket of WAYLAND_DISPLAY %2"_s.arg(socket,
-                                                                                        display);
+    if (const QString refusal = setting.waylandRefusal(socket); !refusal.isEmpty()) {
+        return u"%1, the Wayland socket of WAYLAND_DISPLAY %2"_s.arg(refusal, display);
     }
     if (!setting.pluginFound(u"wayland"_s)) {
         return u"Qt's Wayland plugin is not installed: install the package qt6-wayland"_s;
@@ -37,15 +35,8 @@ QString x11Problem(const DisplaySetting& setting) {
     if (display.isEmpty()) {
         return u"DISPLAY is not set"_s;
     }
-    // A display of this computer, ":N" or "unix:N" with maybe a screen ".S", is served on the
-    // socket /tmp/.X11-unix/XN; another one over the network, which is not tried here.
-    static const QRegularExpression local(u"^(?:unix)?:(\\d+)(?:\\.\\d+)?$"_s);
-    if (const QRegularExpressionMatch match = local.match(display); match.hasMatch()) {
-        const QString socket = u"/tmp/.X11-unix/X"_s + match.captured(1);
-        if (!setting.socketFound(socket)) {
-            return u"nothing listens on %1, the X server's socket of display %2"_s.arg(socket,
-                                                                                       display);
-        }
+    if (const QString refusal = setting.x11Refusal(display); !refusal.isEmpty()) {
+        return u"X display %1: %2"_s.arg(display, refusal);
     }
     if (!setting.pluginFound(u"xcb"_s)) {
         return u"Qt's X11 plugin (libqxcb.so) is not installed"_s;
@@ -72,7 +63,9 @@ DisplayChoice chooseDisplay(const DisplaySetting& setting) {
             const QString name = entry.section(u':', 0, 0).toLower();
             const QString problem = name.startsWith(u"wayland"_s) ? waylandProblem(setting)
                                     : name == u"xcb"_s            ? x11Problem(setting)
-                                                                  : QString();
+                                    : setting.pluginFound(name)
+                                        ? QString()
+                                        : u"Qt has no platform plugin named %1"_s.arg(name);
             if (problem.isEmpty()) {
                 return {};
             }

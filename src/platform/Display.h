@@ -16,8 +16,13 @@ struct DisplaySetting {
     QString runtimeFolder = {};     // XDG_RUNTIME_DIR
     QString displayOption = {};     // Qt's -display
     QString displayVariable = {};   // DISPLAY
-    // Whether a server listens on the local socket at the path.
-    std::function<bool(const QString& path)> socketFound = {};
+    // Why the X display of that name cannot be opened (a malformed name, no X server that
+    // answers, no such screen), or empty when it can: Qt's X11 plugin ends the program on
+    // any of these.
+    std::function<QString(const QString& display)> x11Refusal = {};
+    // Why the local socket at the path is no Wayland compositor's (nothing listens there, or
+    // what listens does not answer as one), or empty when it is.
+    std::function<QString(const QString& path)> waylandRefusal = {};
     // Whether Qt's platform plugin of the name ("xcb", "wayland") is installed.
     std::function<bool(const QString& name)> pluginFound = {};
 };
@@ -30,10 +35,10 @@ struct DisplayChoice {
 };
 
 // The choice on `setting`: a platform named (by -platform, else QT_QPA_PLATFORM, a list
-// separated by ";") is used when one of its entries is usable: Wayland with its compositor's
-// socket and Qt's plugin, X11 with its server's socket (for a local display) and Qt's plugin,
-// any other (offscreen, vnc, …) as it is. With none named, Wayland or else X11, whichever is
-// usable.
+// separated by ";") is used when one of its entries is usable: Wayland with a compositor that
+// answers on its socket and Qt's plugin, X11 with a server that answers on its display and
+// Qt's plugin, any other (offscreen, vnc, …) with Qt's plugin of its name. With none named,
+// Wayland or else X11, whichever is usable.
 DisplayChoice chooseDisplay(const DisplaySetting& setting);
 
 }  // namespace lz::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -25,10 +26,39 @@ struct FileRead {
 // anything but a regular file is a problem, and is not read.
 FileRead readRegularFile(const QString& path, qsizetype limit);
 
-// The entries under a folder, at any depth, whose names the system cannot give as text
-// (names that are not UTF-8): Qt's listings leave them out. Each is a path relative to the
-// folder, its undecodable bytes and control characters shown as "\xNN".
-QStringList undecodableNames(const QString& folder);
+// What stands at a folder's path, links followed.
+enum class FolderKind {
+    Missing,
+    Folder,
+    NotAFolder,     // a file, a FIFO, a device or a socket
+    LinkToNothing,  // a symbolic link whose target is not there
+    Unreadable,     // a folder whose entries may not be listed or opened
+};
+struct FolderState {
+    FolderKind kind = FolderKind::Missing;
+    QString problem = {};      // the system's reason, for Unreadable
+    bool othersWrite = false;  // a folder that every account of the computer may write into
+};
+FolderState folderState(const QString& path);
+
+// An entry under a folder: its path relative to the folder ("lessons/v1-l1.json"), whether
+// that is text (on Linux a name that is not UTF-8 is not, and Qt cannot open it; its stray
+// bytes and control characters are then shown as "\xNN"), and whether it is a folder.
+struct FolderEntry {
+    QString name;
+    bool text = true;
+    bool folder = false;
+};
+// The entries under a folder at any depth, links followed as opening a file under it
+// follows them, each folder's own entries in a row, at most `maxEntries` of them and none
+// more than `maxDepth` folders down; a folder beyond either is `tooLarge` and is listed no
+// further, so that a wrong folder ("/") ends at once. A folder whose name is not text is not
+// entered.
+struct FolderListing {
+    QList<FolderEntry> entries;
+    bool tooLarge = false;
+};
+FolderListing listFolder(const QString& folder, int maxEntries, int maxDepth);
 
 // The data folder's lock, held until destroyed; a folder that cannot be locked at all gives
 // one that holds nothing.

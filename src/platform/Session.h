@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,9 +37,21 @@ QString defaultDataFolder();
 // the computer (a computer room's shared course).
 QStringList defaultCourseFolders();
 
-// The program's arguments as the user gave them (on Windows from the wide command line: the
-// narrow one holds only the characters of the system's code page).
-QStringList programArguments(int argc, char* argv[]);
+// One of the program's arguments as the user gave it. On Linux an argument is bytes, most
+// often UTF-8 text: one that is not (a file name in another encoding) is not `text`, shows
+// its stray bytes as "\xNN", and keeps the system's own bytes in `bytes`. On Windows every
+// argument is text, from the wide command line (the narrow one holds only the characters of
+// the system's code page).
+struct Argument {
+    QString shown;
+    bool text = true;
+    QByteArray bytes = {};
+};
+QList<Argument> programArguments(int argc, char* argv[]);
+
+// A path that Qt can open, for as long as the program runs, for the folder whose name is the
+// system's bytes `name` (an argument that is not text); empty when no folder is there.
+QString folderByBytes(const QByteArray& name);
 
 // Makes standard output and error lead to the console the program was started from, for an
 // answer on the command line (a window program on Windows has none of its own), and writes

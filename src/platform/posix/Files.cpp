@@ -1,5 +1,6 @@
 #include "platform/DriveFolder.h"
 #include "platform/SystemFiles.h"
+#include "platform/posix/Text.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -66,11 +68,7 @@ FileRead readRegularFile(const QString& path, qsizetype limit) {
     return file;
 }
 
-namespace {
-
-// The name with each byte that is not part of a UTF-8 character, and each control character,
-// shown as "\xNN".
-QString shownName(const QByteArray& name) {
+QString shownBytes(const QByteArray& name) {
     QString shown;
     for (qsizetype at = 0; at < name.size();) {
         const auto lead = static_cast<unsigned char>(name[at]);
@@ -94,9 +92,47 @@ QString shownName(const QByteArray& name) {
     return shown;
 }
 
-void collectUndecodable(const QByteArray& folder, const QString& shownFolder, int depth,
-                        QStringList& names) {
-    DIR* directory = ::opendir(folder.constData());
+std::optional<QString> utf8Text(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    return decoder.hasError() ? std::nullopt : std::optional(std::move(text));
+}
+
+FolderState folderState(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(name.constData(), &link) == 0) {
+            return {FolderKind::LinkToNothing};
+        }
+        // A file where a folder above it should be leaves no place for this one either.
+        if (error == ENOENT || error == ENOTDIR) {
+            return {FolderKind::Missing};
+        }
+        return {FolderKind::Unreadable, systemError(error)};
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return {FolderKind::NotAFolder};
+    }
+    if (::access(name.constData(), R_OK | X_OK) != 0) {
+        return {FolderKind::Unreadable, systemError(errno)};
+    }
+    return {FolderKind::Folder, {}, (status.st_mode & S_IWOTH) != 0};
+}
+
+namespace {
+
+struct Walk {
+    int maxEntries;
+    int maxDepth;
+    FolderListing listing = {};
+};
+
+// Lists the folder `path`, shown as `shown`, which is `depth` folders down.
+void listInto(const QByteArray& path, const QString& shown, int depth, Walk& walk) {
+    DIR* directory = ::opendir(path.constData());
     if (directory == nullptr) {
         return;
     }
@@ -105,17 +141,21 @@ void collectUndecodable(const QByteArray& folder, const QString& shownFolder, in
         if (name == "." || name == "..") {
             continue;
         }
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = decoder(name);
-        const QString shown = shownFolder + (decoder.hasError() ? shownName(name) : decoded);
-        if (decoder.hasError()) {
-            names << shown;
+        if (depth > walk.maxDepth || walk.listing.entries.size() >= walk.maxEntries) {
+            walk.listing.tooLarge = true;
+            break;
         }
-        const QByteArray path = folder + '/' + name;
+        const std::optional<QString> text = utf8Text(name);
+        const QByteArray child = path + '/' + name;
         struct stat status {};
-        // Never into a link: the listing stays inside the folder, and ends.
-        if (depth < 16 && ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            collectUndecodable(path, shown + u'/', depth + 1, names);
+        const bool folder = ::stat(child.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        const QString shownChild = shown + text.value_or(shownBytes(name));
+        walk.listing.entries.push_back({shownChild, text.has_value(), folder});
+        if (folder && text) {
+            listInto(child, shownChild + u'/', depth + 1, walk);
+            if (walk.listing.tooLarge) {
+                break;
+            }
         }
     }
     ::closedir(directory);
@@ -123,11 +163,10 @@ void collectUndecodable(const QByteArray& folder, const QString& shownFolder, in
 
 }  // namespace
 
-QStringList undecodableNames(const QString& folder) {
-    QStringList names;
-    collectUndecodable(QFile::encodeName(folder), QString(), 0, names);
-    names.sort();
-    return names;
+FolderListing listFolder(const QString& folder, int maxEntries, int maxDepth) {
+    Walk walk{maxEntries, maxDepth};
+    listInto(QFile::encodeName(folder), QString(), 1, walk);
+    return std::move(walk.listing);
 }
 
 namespace system {

@@ -2,6 +2,7 @@
 #include "platform/SystemFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QThread>
 
@@ -81,9 +82,53 @@ FileRead readRegularFile(const QString& path, qsizetype limit) {
     return file;
 }
 
-QStringList undecodableNames(const QString&) {
-    // Every name on Windows is UTF-16 text, which Qt's listings give whole.
-    return {};
+FolderState folderState(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return {info.isSymLink() ? FolderKind::LinkToNothing : FolderKind::Missing};
+    }
+    if (!info.isDir()) {
+        return {FolderKind::NotAFolder};
+    }
+    if (!QDir(path).isReadable()) {
+        return {FolderKind::Unreadable, u"access denied"_s};
+    }
+    // Who may write is a matter of the folder's access list, which the computer room's
+    // administrator sets.
+    return {FolderKind::Folder};
+}
+
+namespace {
+
+// Lists the folder `path`, shown as `shown`, which is `depth` folders down. Every name on
+// Windows is UTF-16 text, which Qt's listings give whole.
+void listInto(const QString& path, const QString& shown, int depth, int maxEntries, int maxDepth,
+              FolderListing& listing) {
+    QDirIterator entries(path,
+                         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (depth > maxDepth || listing.entries.size() >= maxEntries) {
+            listing.tooLarge = true;
+            return;
+        }
+        const QString name = shown + entry.fileName();
+        listing.entries.push_back({name, true, entry.isDir()});
+        if (entry.isDir()) {
+            listInto(entry.filePath(), name + u'/', depth + 1, maxEntries, maxDepth, listing);
+            if (listing.tooLarge) {
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+FolderListing listFolder(const QString& folder, int maxEntries, int maxDepth) {
+    FolderListing listing;
+    listInto(folder, QString(), 1, maxEntries, maxDepth, listing);
+    return listing;
 }
 
 namespace system {

@@ -72,16 +72,20 @@ QStringList defaultCourseFolders() {
     return folders;
 }
 
-QStringList programArguments(int, char*[]) {
-    QStringList arguments;
+QList<Argument> programArguments(int, char*[]) {
+    QList<Argument> arguments;
     int count = 0;
     if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
         for (int i = 0; i < count; ++i) {
-            arguments << QString::fromWCharArray(wide[i]);
+            arguments.push_back({QString::fromWCharArray(wide[i])});
         }
         LocalFree(wide);
     }
     return arguments;
+}
+
+QString folderByBytes(const QByteArray&) {
+    return {};  // every argument on Windows is text
 }
 
 void answerOnConsole() {
