@@ -701,4 +701,113 @@ TEST(CourseFolder, aFoldersLessonShowsTheFoldersPicture) {
     EXPECT_TRUE(app.ui.scriptDone());
 }
 
+#ifndef _WIN32
+// What stands in a course folder's place is one finding, the same for the check and for the
+// lessons the program reads: a folder it cannot use gives the built-in lesson, and one that
+// every account may write into is used, with a warning of the check's.
+TEST(CourseFolder, whatStandsInTheFoldersPlaceIsOneFindingForTheCheckAndTheLessons) {
+    const struct {
+        const char* what;
+        int make;          // 0 a plain file, 1 a FIFO, 2 a link to nothing, 3 a course anyone
+                           // may write into
+        const char* code;  // of the folder's finding
+    } cases[] = {
+        {"a plain file", 0, "F08"},
+        {"a FIFO", 1, "F08"},
+        {"a link to nothing", 2, "F08"},
+        {"a course anyone may change", 3, "F10"},
+    };
+    for (const auto& with : cases) {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"course"_s);
+        const QByteArray path = QFile::encodeName(folder);
+        switch (with.make) {
+            case 0:
+                ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
+                break;
+            case 1:
+                ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
+                break;
+            case 2:
+                ASSERT_TRUE(QFile::link(dir.filePath(u"gone"_s), folder));
+                break;
+            default:
+                ASSERT_EQ(app::exportCourse(folder), std::nullopt);
+                ASSERT_EQ(::chmod(path.constData(), 0777), 0);
+        }
+        const app::CourseFolderState state = app::courseFolderState(folder);
+        ASSERT_EQ(state.findings.size(), 1u) << with.what;
+        EXPECT_EQ(state.findings[0].code, QString::fromLatin1(with.code)) << with.what;
+        EXPECT_EQ(state.findings[0].place.file, folder) << with.what;
+        const app::CourseCheck check = app::checkCourse(folder);
+        ASSERT_FALSE(check.findings.empty()) << with.what;
+        EXPECT_EQ(check.findings[0], state.findings[0]) << with.what;
+        const app::CourseChoice<lessons::Lesson> lesson = app::CourseFolders({folder}).lesson(1, 1);
+        EXPECT_EQ(lesson.folder, folder) << with.what;
+        if (state.usable()) {
+            EXPECT_EQ(check.findings.size(), 1u) << shown(check.findings).join(u'\n').toStdString();
+            EXPECT_EQ(lesson.findings, course::Findings()) << with.what;
+        } else {
+            EXPECT_EQ(check.checked, 0) << with.what;
+            EXPECT_EQ(lesson.findings, state.findings) << with.what;
+            EXPECT_EQ(lesson.value.question(1)->prompt, firstPrompt()) << with.what;
+        }
+    }
+}
+
+// A check lists at most what a course could hold: a folder with far more entries, or folders
+// deeper than a course's, is refused before any file in it is read, links followed or not.
+TEST(CourseFolder, aFolderFarLargerThanACourseIsRefusedBeforeItIsRead) {
+    constexpr int kEntries = app::CourseCheck::kCheckEntries;
+    const struct {
+        const char* what;
+        int files;            // plain files in the folder, beside those of `deepest`
+        QString deepest;      // a file this far down
+        QString loop = {};    // a link back to the folder, by this name
+        bool refused = true;  // F09
+    } cases[] = {
+        {"as many entries as allowed", kEntries - 2, u"a/b"_s, {}, false},
+        {"one entry more", kEntries - 1, u"a/b"_s},
+        {"files as deep as allowed", 0, u"a/b/c/d"_s, {}, false},
+        {"a file one folder deeper", 0, u"a/b/c/d/e"_s},
+        {"a link that leads back to the folder", 0, u"a"_s, u"pictures"_s},
+    };
+    for (const auto& with : cases) {
+        Folder teacher;
+        for (int i = 0; i < with.files; ++i) {
+            teacher.put(u"f%1"_s.arg(i), "x");
+        }
+        teacher.put(with.deepest, "x");
+        if (!with.loop.isEmpty()) {
+            ASSERT_TRUE(QFile::link(teacher.dir.path(), teacher.path(with.loop)));
+        }
+        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        const QStringList found = shown(check.findings);
+        const bool refused = found.size() == 1 && found[0].contains(u": fault F09: "_s);
+        EXPECT_EQ(refused, with.refused) << with.what << ": " << found.value(0).toStdString();
+        if (with.refused) {
+            EXPECT_EQ(check.checked, 0) << with.what;
+        }
+    }
+}
+
+// A pictures folder that is a link to a folder elsewhere is read through the link, by the
+// lesson and by the check alike.
+TEST(CourseFolder, aLinkedPicturesFolderIsReadByTheLessonAndTheCheckAlike) {
+    Folder teacher;
+    teacher.put(kLesson, app::builtInCourseFile(kLesson));
+    teacher.put(u"shared/v1-l1.jpg"_s, pictureBytes({296, 200}, "JPEG"));
+    Folder course;
+    course.put(kLesson, app::builtInCourseFile(kLesson));
+    ASSERT_TRUE(QFile::link(teacher.path(u"shared"_s), course.path(u"pictures"_s)));
+    const app::CourseChoice<lessons::Lesson> lesson =
+        app::CourseFolders({course.dir.path()}).lesson(1, 1);
+    ASSERT_EQ(lesson.value.pictures.size(), 1u);
+    EXPECT_TRUE(lesson.value.pictures[0].image.fromCourseFolder);
+    const app::CourseCheck check = app::checkCourse(course.dir.path());
+    EXPECT_EQ(shown(check.findings), QStringList());
+    EXPECT_EQ(check.checked, 2) << "the lesson and its picture";
+}
+#endif
+
 }  // namespace
