@@ -321,12 +321,12 @@ CourseCheck checkCourse(const QString& folder) {
     QStringList names;
     QStringList undecodable;
     for (const platform::FolderEntry& entry : listing.entries) {
-        // The guide that --export-course writes is no course file, and no fault either.
         if (!entry.text) {
             undecodable << entry.name;
         } else if (entry.name != kGuideFile &&
                    (!entry.folder || lessonNamed(entry.name) || entry.name == kBankFile)) {
-            // Folders too where a course file belongs: the program finds them there.
+            // The guide that --export-course writes is no course file, and no fault either; a
+            // folder where a course file belongs is one, as the program finds it there.
             names << entry.name;
         }
     }
