@@ -6,21 +6,22 @@
 #include "bank/BankControls.h"
 #include "bank/BankText.h"
 #include "course/Catalogue.h"
+#include "platform/FolderPicture.h"
 #include "support/AppHarness.h"
 #include "support/Banks.h"
 #include "support/Links.h"
+#include "support/PictureBytes.h"
 #include "support/Warnings.h"
 #include "text/Text.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QImageWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -505,24 +506,7 @@ TEST(CourseFolder, onlyRegularFilesAreRead) {
     EXPECT_EQ(folder.bank().value, bank::builtInBank());
 }
 
-// A picture of `size` in `format` ("PNG" or "JPEG"), as a picture editor saves it: a corner
-// of shades for coded data of some length, the rest plain, for a small file.
-QByteArray pictureBytes(QSize size, const char* format, bool progressive = false) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    for (int y = 0; y < std::min(size.height(), 64); ++y) {
-        for (int x = 0; x < std::min(size.width(), 64); ++x) {
-            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, x * y % 256));
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return bytes;
-}
+using test::pictureBytes;
 
 const QString kPicture = u"pictures/v1-l1.jpg"_s;
 
@@ -809,5 +793,52 @@ TEST(CourseFolder, aLinkedPicturesFolderIsReadByTheLessonAndTheCheckAlike) {
     EXPECT_EQ(check.checked, 2) << "the lesson and its picture";
 }
 #endif
+
+// A picture's problem is told by its code, with the facts the reader found and what to do, in
+// both languages; a picture cut short is broken, whatever size its header would have given.
+TEST(CourseFolder, eachPictureProblemIsToldWithItsCodeAndFacts) {
+    const QByteArray jpeg = pictureBytes({296, 200}, "JPEG");
+    const test::JpegParts large(pictureBytes({4000, 4000}, "JPEG"));
+    const struct {
+        const char* what;
+        std::optional<QByteArray> bytes;  // none for a folder in the picture's place
+        QString code;
+        QString zh;
+        QString en;
+    } cases[] = {
+        {"a folder", std::nullopt, u"G03"_s, u"无法读取这张图片"_s, u"cannot be read"_s},
+        {"5 MiB", jpeg + QByteArray(5 << 20, '\0'), u"G04"_s, u"超过 4 MiB"_s, u"4 MiB"_s},
+        {"a text", QByteArray("车轮与车轴\n"), u"G05"_s, u"不是 JPEG 或 PNG"_s,
+         u"no JPEG or PNG"_s},
+        {"5000 x 10", pictureBytes({5000, 10}, "PNG"), u"G06"_s, u"5000 × 10 像素"_s,
+         u"5000 x 10 pixels, above 4000 x 4000: scale it down"_s},
+        {"a JPEG cut within its header", jpeg.left(100), u"G07"_s, u"图片已损坏"_s,
+         u"the picture is broken"_s},
+        {"a JPEG header without a scan", large.head + "\xFF\xD9", u"G07"_s, u"图片已损坏"_s,
+         u"(no scan)"_s},
+        {"a JPEG of more scans than any picture has",
+         test::jpegOfScans({296, 200}, platform::kPictureScanLimit + 1), u"G09"_s, u"超过 100 次"_s,
+         u"more than 100 scans: save it as a baseline JPEG"_s},
+    };
+    for (const auto& with : cases) {
+        Folder teacher;
+        teacher.put(kLesson, app::builtInCourseFile(kLesson));
+        if (with.bytes) {
+            teacher.put(kPicture, *with.bytes);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(teacher.path(kPicture)));
+        }
+        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        ASSERT_EQ(check.findings.size(), 1u)
+            << with.what << ": "
+            << course::describe(check.findings, course::Language::English).toStdString();
+        const course::Finding& finding = check.findings[0];
+        EXPECT_EQ(finding.severity, course::Severity::Fault) << with.what;
+        EXPECT_EQ(finding.code, with.code) << with.what;
+        EXPECT_TRUE(finding.what.zh.startsWith(kPicture + u"："_s)) << with.what;
+        EXPECT_TRUE(finding.what.zh.contains(with.zh)) << finding.what.zh.toStdString();
+        EXPECT_TRUE(finding.what.en.contains(with.en)) << finding.what.en.toStdString();
+    }
+}
 
 }  // namespace

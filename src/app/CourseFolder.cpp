@@ -266,6 +266,54 @@ course::Finding notACourseFile(const QString& name, const QString& path) {
          "pictures in pictures"_s});
 }
 
+// What a teacher is told of a picture file that cannot be shown: its code, and what is wrong
+// with what to do.
+struct PictureFault {
+    QString code;
+    course::Words what;
+};
+
+PictureFault pictureFault(const platform::PictureProblem& problem) {
+    using Kind = platform::PictureProblem::Kind;
+    const auto told = [&problem](const QString& code, const QString& zh, const QString& advice) {
+        return PictureFault{code, {zh, u"%1: %2"_s.arg(problem.description(), advice)}};
+    };
+    switch (problem.kind) {
+        case Kind::Unreadable:
+            return told(u"G03"_s,
+                        u"无法读取这张图片（%1）：请放一个普通的图片文件，并检查它的权限"_s.arg(
+                            problem.reason),
+                        u"put a plain picture file there and check its permissions"_s);
+        case Kind::TooLarge:
+            return told(u"G04"_s,
+                        u"图片文件超过 %1 MiB：请把图片缩小或者压缩后再放进来"_s.arg(
+                            platform::kPictureFileLimit >> 20),
+                        u"make it smaller or compress it"_s);
+        case Kind::NotAPicture:
+            return told(u"G05"_s,
+                        u"这个文件不是 JPEG 或 PNG 图片：请用图片软件把它另存为 JPEG 或 PNG"_s,
+                        u"save it as a JPEG or a PNG with a picture editor"_s);
+        case Kind::TooManyPixels:
+            return told(
+                u"G06"_s,
+                u"图片是 %1 × %2 像素，超过了 %3 × %3：请把它缩小"_s.arg(problem.size.width())
+                    .arg(problem.size.height())
+                    .arg(platform::kPictureSideLimit),
+                u"scale it down"_s);
+        case Kind::TooMuchWork:
+            return told(
+                u"G09"_s,
+                u"图片的扫描次数太多（超过 %1 次），显示它要花很长时间：请用图片软件把它另存为"
+                "普通（基线）JPEG"_s.arg(platform::kPictureScanLimit),
+                u"save it as a baseline JPEG with a picture editor"_s);
+        case Kind::Broken:
+            break;
+    }
+    return told(u"G07"_s,
+                u"图片已损坏，无法显示（%1）：请重新保存或者换一张图片"_s.arg(problem.reason),
+                u"save it again or use another one"_s);
+}
+
 }  // namespace
 
 Course CourseFolders::course() const {
@@ -352,12 +400,16 @@ CourseCheck checkCourse(const QString& folder) {
             pictures.emplace(listed.filePath(name), PictureUse{name});
         }
     }
-    // What reading each picture file found, once a file.
-    std::map<QString, std::optional<platform::PictureProblem>> read;
+    // What reading each picture file found, once a file: the reader the program shows them
+    // with, so that a picture the check lets pass is shown, and one it refuses is not.
+    std::map<QString, std::optional<PictureFault>> read;
     const auto problemOf = [&read](const QString& path) {
         auto it = read.find(path);
         if (it == read.end()) {
-            it = read.emplace(path, platform::readFolderPicture(path).problem).first;
+            const std::optional<platform::PictureProblem> problem =
+                platform::readFolderPicture(path).problem;
+            it = read.emplace(path, problem ? std::optional(pictureFault(*problem)) : std::nullopt)
+                     .first;
         }
         return it->second;
     };

@@ -4,8 +4,8 @@
 
 #include <QFile>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QPixmapCache>
-#include <QPointer>
 #include <QPromise>
 
 #include <memory>
@@ -40,33 +40,41 @@ QPixmap loadPicture(const QString& path, qreal ratio) {
 }
 
 void showFolderPicture(QLabel& label, const QString& path) {
+    // The picture is taken by a watcher that belongs to the label: on the label's thread, and
+    // not at all once the label is gone, as the watcher goes with it.
+    auto* decoded = new QFutureWatcher<QImage>(&label);
+    QObject::connect(decoded, &QFutureWatcherBase::finished, &label, [&label, decoded] {
+        if (const QImage image = decoded->result(); !image.isNull()) {
+            label.setPixmap(QPixmap::fromImage(image));
+        }
+        decoded->deleteLater();
+    });
     auto promise = std::make_shared<QPromise<QImage>>();
-    QFuture<QImage> decoded = promise->future();
+    decoded->setFuture(promise->future());
     folderPictureThreads().start([promise, path] {
         promise->start();
         platform::PictureRead read = platform::readFolderPicture(path);
         if (read.problem) {
             qWarning().noquote() << u"lunzhou: %1: the picture is not shown: %2"_s.arg(
-                path, read.problem->what.en);
+                path, read.problem->description());
         }
         promise->addResult(std::move(read.image));
         promise->finish();
     });
-    // Taken on the label's thread, and not at all once the label is gone.
-    decoded.then(&label, [label = QPointer<QLabel>(&label)](const QImage& image) {
-        if (label && !image.isNull()) {
-            label->setPixmap(QPixmap::fromImage(image));
-        }
-    });
 }
 
 QThreadPool& folderPictureThreads() {
-    // One thread, so that the memory of the pictures being decoded stays that of one.
-    struct OneThread : QThreadPool {
-        OneThread() { setMaxThreadCount(1); }
-    };
-    static OneThread threads;
-    return threads;
+    // One thread, so that the memory of the pictures being decoded stays that of one. The pool
+    // is never destroyed: a pool's destructor waits for the decode it runs, which would keep
+    // the program running after its last window has closed. Its thread ends with the process,
+    // and a decode that ends before that delivers to no screen that is gone (showFolderPicture
+    // hands the picture over on the label's thread, and only while the label lives).
+    static QThreadPool* const threads = [] {
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    return *threads;
 }
 
 }  // namespace lz::ui::qt

@@ -25,7 +25,8 @@ QPixmap loadPicture(const QString& path, qreal ratio);
 // good when the file cannot be shown, with a warning on standard error.
 void showFolderPicture(QLabel& label, const QString& path);
 // The threads that decode them: a pool of their own, so that a slow picture holds up nothing
-// else (Qt's painting uses the global one).
+// else (Qt's painting uses the global one), and that lasts as long as the process: the
+// program's end waits for no decode.
 QThreadPool& folderPictureThreads();
 
 }  // namespace lz::ui::qt
