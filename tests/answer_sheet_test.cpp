@@ -4,6 +4,7 @@
 #include "course/Course.h"
 #include "sheet/AnswerSheet.h"
 #include "support/PdfText.h"
+#include "support/Standing.h"
 
 #include <QDir>
 #include <QFile>
@@ -252,6 +253,45 @@ TEST(AnswerSheet, aFolderInTheFilesPlaceOrAnUnwritablePlaceIsRefusedAndLeavesNoF
     EXPECT_TRUE(under.problem.en.contains(u"cannot be written"_s));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"plain"_s});
 }
+
+// A link, a FIFO or a device in the sheet's place is refused, in both languages, and left as
+// it is: a link is not followed to the file it leads to.
+class SheetInThePlaceOf : public testing::TestWithParam<test::Standing> {};
+
+TEST_P(SheetInThePlaceOf, isRefusedAndLeavesItAsItIs) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"答题纸.pdf"_s);
+    QFile linked(dir.filePath(u"linked.pdf"_s));
+    ASSERT_TRUE(linked.open(QIODevice::WriteOnly) && linked.write("the old sheet") == 13);
+    linked.close();
+    if (const QString why = test::makeStanding(GetParam(), file, linked.fileName());
+        !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
+    const QString before = test::standingAt(file);
+    const app::SheetOutcome outcome =
+        sheet::writeAnswerSheet(app::CourseFolders({}).course(), QString(), kDate, file);
+    EXPECT_TRUE(outcome.problem.zh.startsWith(file + u" 不是普通文件（"_s))
+        << outcome.problem.zh.toStdString();
+    EXPECT_TRUE(outcome.problem.en.startsWith(file + u" is not a regular file ("_s))
+        << outcome.problem.en.toStdString();
+    EXPECT_EQ(test::standingAt(file), before);
+    ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(linked.readAll(), "the old sheet");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2);
+}
+
+std::string standingName(const testing::TestParamInfo<test::Standing>& info) {
+    return info.param == test::Standing::Link   ? "link"
+           : info.param == test::Standing::Fifo ? "fifo"
+                                                : "device";
+}
+
+// A folder in its place has a message of its own (above).
+INSTANTIATE_TEST_SUITE_P(AnswerSheet, SheetInThePlaceOf,
+                         testing::Values(test::Standing::Link, test::Standing::Fifo,
+                                         test::Standing::Device),
+                         standingName);
 
 // A course folder's picture is drawn where the program's own would be.
 TEST(AnswerSheet, drawsACourseFoldersPicture) {

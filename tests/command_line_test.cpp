@@ -2,6 +2,7 @@
 // it does not know before it looks for one, and without one says so instead of opening a
 // window; and its choice of the window system, table by table.
 #include "platform/Display.h"
+#include "support/FullDisk.h"
 #include "support/PdfText.h"
 #include "support/Wine.h"
 
@@ -13,6 +14,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #ifndef _WIN32
 #include <cstdio>
@@ -909,6 +914,57 @@ TEST(CommandLine, aLineBreakInTheSearchCannotForgeAFolder) {
         EXPECT_FALSE(run.out.contains(u"\n  3. /forged"_s)) << run.out.toStdString();
     }
 }
+// The answer sheet over an earlier one on a full disk: a disk of 1 MiB (root only), or for any
+// user a limit on the size of the program's files (which it inherits), where a write fails
+// as on a full disk. The earlier sheet stays as it was, and the program says why and exits 1
+// without saying that a sheet was written.
+enum class FullDisk { FileSizeLimit, SmallDisk };
+
+class AnswerSheetOnAFullDisk : public testing::TestWithParam<FullDisk> {};
+
+TEST_P(AnswerSheetOnAFullDisk, leavesTheEarlierSheetAndSaysWhy) {
+    QTemporaryDir dir;
+    std::optional<lz::test::SmallDisk> disk;
+    QString folder = dir.path();
+    if (GetParam() == FullDisk::SmallDisk) {
+        disk.emplace();
+        if (!disk->why().isEmpty()) {
+            GTEST_SKIP() << disk->why().toStdString();
+        }
+        folder = disk->path();
+    }
+    QFile earlier(QDir(folder).filePath(u"sheet.pdf"_s));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("the earlier sheet") == 17);
+    earlier.close();
+
+    Outcome run;
+    if (GetParam() == FullDisk::FileSizeLimit) {
+        const lz::test::FileSizeLimit limit(256 * 1024);
+        run = runProgram({u"--answer-sheet"_s, earlier.fileName()});
+    } else {
+        run = runProgram({u"--answer-sheet"_s, earlier.fileName()});
+    }
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, QString());
+    const QString why =
+        QString::fromLocal8Bit(std::strerror(GetParam() == FullDisk::SmallDisk ? ENOSPC : EFBIG));
+    EXPECT_TRUE(run.err.contains(
+        u"the answer sheet %1 cannot be written (%2)"_s.arg(earlier.fileName(), why)))
+        << run.err.toStdString();
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "the earlier sheet");
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{u"sheet.pdf"_s});
+}
+
+std::string fullDiskName(const testing::TestParamInfo<FullDisk>& info) {
+    return info.param == FullDisk::SmallDisk ? "smallDisk" : "fileSizeLimit";
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, AnswerSheetOnAFullDisk,
+                         testing::Values(FullDisk::FileSizeLimit, FullDisk::SmallDisk),
+                         fullDiskName);
 #endif
 
 }  // namespace

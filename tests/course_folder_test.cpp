@@ -9,18 +9,23 @@
 #include "platform/FolderPicture.h"
 #include "support/AppHarness.h"
 #include "support/Banks.h"
+#include "support/FullDisk.h"
 #include "support/Links.h"
 #include "support/PictureBytes.h"
+#include "support/Standing.h"
 #include "support/Warnings.h"
 #include "text/Text.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #ifndef _WIN32
@@ -448,6 +453,82 @@ TEST(CourseFolder, aFailedExportLeavesNothingAndSaysWhere) {
     EXPECT_TRUE(problem.endsWith(u"nothing was exported"_s)) << problem.toStdString();
     EXPECT_EQ(QDir(teacher.path(u"course/lessons"_s)).entryList(QDir::Files), QStringList());
 }
+
+// The files under a folder, at any depth, links not followed.
+QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator entries(folder, QDir::Files | QDir::System | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        files << entries.next();
+    }
+    files.sort();
+    return files;
+}
+
+// Something other than a file where the export's last file, the guide, goes: it is left as it
+// is, named, and the files written before it are taken back.
+class ExportOnto : public testing::TestWithParam<test::Standing> {};
+
+TEST_P(ExportOnto, somethingElseInAFilesPlaceIsLeftAndNothingIsExported) {
+    Folder teacher, elsewhere;
+    elsewhere.put(u"guide.md"_s, "the teacher's notes");
+    const QString guide = teacher.path(u"course/"_s + app::kGuideFile);
+    ASSERT_TRUE(QDir().mkpath(teacher.path(u"course"_s)));
+    if (const QString why = test::makeStanding(GetParam(), guide, elsewhere.path(u"guide.md"_s));
+        !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
+    const QString before = test::standingAt(guide);
+    const QStringList files = filesUnder(teacher.path(u"course"_s));
+
+    const course::Words problem =
+        app::exportCourse(teacher.path(u"course"_s)).value_or(course::Words{});
+    EXPECT_TRUE(problem.en.startsWith(guide + u": is not a regular file ("_s) &&
+                problem.en.endsWith(u"nothing was exported"_s))
+        << problem.en.toStdString();
+    EXPECT_TRUE(problem.zh.startsWith(guide + u" 不是普通文件（"_s) &&
+                problem.zh.endsWith(u"什么也没有导出"_s))
+        << problem.zh.toStdString();
+    EXPECT_EQ(test::standingAt(guide), before);
+    EXPECT_EQ(filesUnder(teacher.path(u"course"_s)), files);
+    QFile notes(elsewhere.path(u"guide.md"_s));
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), "the teacher's notes");
+}
+
+std::string standingName(const testing::TestParamInfo<test::Standing>& info) {
+    static const char* const kNames[] = {"folder", "link", "fifo", "device"};
+    return kNames[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(CourseFolder, ExportOnto,
+                         testing::Values(test::Standing::Folder, test::Standing::Link,
+                                         test::Standing::Fifo, test::Standing::Device),
+                         standingName);
+
+#ifndef _WIN32
+// A write that fails half-way through the export (the file-size limit lets the lessons and
+// the bank through, not the guide, as a disk that fills up would) takes back every file.
+TEST(CourseFolder, anExportThatRunsOutOfSpaceTakesBackWhatItWrote) {
+    constexpr qsizetype kLimit = 16 * 1024;
+    for (const QString& name : app::courseFileNames()) {
+        ASSERT_LT(app::builtInCourseFile(name).size(), kLimit) << name.toStdString();
+    }
+    ASSERT_GT(app::builtInCourseFile(u"guide/"_s + app::kGuideFile).size(), kLimit);
+    Folder teacher;
+    std::optional<course::Words> problem;
+    {
+        const test::FileSizeLimit limit(kLimit);
+        problem = app::exportCourse(teacher.path(u"course"_s));
+    }
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->en, u"%1: cannot be written (%2); nothing was exported"_s.arg(
+                               teacher.path(u"course/"_s + app::kGuideFile),
+                               QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_EQ(filesUnder(teacher.path(u"course"_s)), QStringList());
+}
+#endif
 
 // Of several course folders, the first that holds a file gives it, file by file; a faulty
 // copy there leaves the built-in file, not a later folder's copy.

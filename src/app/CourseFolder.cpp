@@ -5,12 +5,12 @@
 #include "course/Course.h"
 #include "lessons/LessonPlay.h"
 #include "platform/DriveFolder.h"
+#include "platform/FileWriter.h"
 #include "platform/FolderPicture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <map>
 #include <optional>
@@ -508,15 +508,17 @@ std::optional<course::Words> exportCourse(const QString& folder) {
             return failed({u"无法建立文件夹 %1"_s.arg(parent),
                            u"%1: the folder cannot be made"_s.arg(parent)});
         }
-        // Unbuffered, so that a full disk fails the write itself, not a flush whose failure
-        // the commit would not see.
         const QByteArray bytes = name == kGuideFile ? builtInCourseFile(u"guide/"_s + kGuideFile)
                                                     : builtInCourseFile(name);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-            file.write(bytes) != bytes.size() || !file.commit()) {
-            return failed({u"无法写入 %1（%2）"_s.arg(path, file.errorString()),
-                           u"%1: cannot be written (%2)"_s.arg(path, file.errorString())});
+        const platform::FileWrite file = platform::writeFileWhole(path, bytes);
+        if (file.outcome == platform::FileWrite::Outcome::NotRegular) {
+            return failed(
+                {u"%1 不是普通文件（%2），没有动它"_s.arg(path, file.reason),
+                 u"%1: is not a regular file (%2) and was left as it is"_s.arg(path, file.reason)});
+        }
+        if (!file.written()) {
+            return failed({u"无法写入 %1（%2）"_s.arg(path, file.reason),
+                           u"%1: cannot be written (%2)"_s.arg(path, file.reason)});
         }
         written << path;
     }

@@ -1,4 +1,5 @@
 #include "platform/DriveFolder.h"
+#include "platform/FileWriter.h"
 #include "platform/SystemFiles.h"
 
 #include <QCryptographicHash>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -18,7 +18,8 @@ namespace lz::platform {
 
 namespace {
 
-// The suffix QSaveFile gives its temporary file: a dot and six letters or digits.
+// The suffix of the writer's new file beside its target (writeFileWhole): a dot and six
+// letters or digits.
 bool isSaveSuffix(QStringView suffix) {
     return suffix.size() == 7 && suffix.front() == u'.' &&
            std::all_of(suffix.begin() + 1, suffix.end(),
@@ -42,6 +43,7 @@ QString DriveFolder::localPath(const QString& name) const {
             warnOnce(path, u"leads out of the data folder: it is neither read nor written"_s);
             return {};
         }
+        return target;
     }
     return path;
 }
@@ -80,25 +82,24 @@ QByteArray DriveFolder::read(const QString& name) const {
 
 bool DriveFolder::write(const QString& name, const QByteArray& bytes) const {
     const QString path = localPath(name);
-    if (path.isEmpty() || !regularOrMissing(path)) {
+    if (path.isEmpty()) {
         return false;
     }
     if (!QDir().mkpath(folder_)) {
         warnOnce(path, u"cannot be saved (the data folder cannot be made)"_s);
         return false;
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s result.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-        }
-        if (file.commit()) {
+    const FileWrite written = writeFileWhole(path, bytes);
+    switch (written.outcome) {
+        case FileWrite::Outcome::Written:
             return true;
-        }
+        case FileWrite::Outcome::NotRegular:
+            warnOnce(path, system::kNotRegular);
+            return false;
+        case FileWrite::Outcome::Failed:
+            warnOnce(path, u"cannot be saved (%1)"_s.arg(written.reason));
+            return false;
     }
-    warnOnce(path, u"cannot be saved (%1)"_s.arg(file.errorString()));
     return false;
 }
 
@@ -157,7 +158,7 @@ std::unique_ptr<FolderLock> DriveFolder::lock(int waitMs) const {
             continue;
         }
         QString problem;
-        if (const system::LockFile file = system::openLockFile(path, problem);
+        if (const system::OpenFile file = system::openLockFile(path, problem);
             file != system::kNoFile) {
             auto lock = std::make_unique<FolderLock>(file);
             switch (system::lockBefore(file, deadline, problem)) {

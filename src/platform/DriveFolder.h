@@ -88,8 +88,8 @@ public:
     // The file, or its first kReadLimit bytes; empty when it is missing or cannot be read.
     // Never waits on what stands in the file's place.
     QByteArray read(const QString& name) const;
-    // Replaces the file as a whole: a temporary file renamed over it, so a crash or a full
-    // disk leaves either the old content or the new one. Creates the folder when needed.
+    // Replaces the file as a whole (writeFileWhole), so a crash or a full disk leaves either
+    // the old content or the new one. Creates the folder when needed.
     bool write(const QString& name, const QByteArray& bytes) const;
     bool exists(const QString& name) const;
 
@@ -112,9 +112,11 @@ public:
     std::unique_ptr<FolderLock> lock(int waitMs) const;
 
 private:
-    // The file of that name in this folder, or empty for a link that leads out of it.
+    // The file of that name in this folder: for a link, the file it leads to, or empty when
+    // that is out of the folder.
     QString localPath(const QString& name) const;
-    // False, with a warning, when something other than a regular file stands at the path.
+    // False, with a warning, when something other than a regular file stands at the path
+    // (for reading; the writer refuses it itself).
     bool regularOrMissing(const QString& path) const;
     void warnOnce(const QString& path, const QString& problem) const;
     void reportOnce(const QString& message) const;

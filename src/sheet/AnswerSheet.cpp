@@ -3,11 +3,13 @@
 #include "Version.h"
 #include "bank/BankText.h"
 #include "course/Course.h"
+#include "platform/FileWriter.h"
 #include "platform/FolderPicture.h"
 #include "ui/Prompt.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/Pictures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -16,7 +18,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -331,30 +332,41 @@ course::Words cannotWrite(const QString& file, const QString& why) {
                 file, why)};
 }
 
+// What the file writer's failure means to a teacher.
+course::Words notWritten(const QString& file, const platform::FileWrite& failure) {
+    if (failure.outcome == platform::FileWrite::Outcome::NotRegular) {
+        return {u"%1 不是普通文件（%2），没有动它：请给出要写的 PDF 文件的名字"_s.arg(
+                    file, failure.reason),
+                u"%1 is not a regular file (%2) and was left as it is: name the PDF file to "
+                "write"_s.arg(file, failure.reason)};
+    }
+    return cannotWrite(file, failure.reason);
+}
+
+// The sheet is drawn into memory and written as a whole, so that a full disk or a failed
+// write leaves any earlier sheet as it was.
 app::SheetOutcome writeSheet(const app::Course& course, const QString& folder, QDate date,
                              const QString& file) {
     ui::qt::addScreenFace();
-    QSaveFile saved(file);
-    if (!saved.open(QIODevice::WriteOnly)) {
-        return {0, cannotWrite(file, saved.errorString())};
-    }
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     int pageCount = 0;
     {
-        QPdfWriter writer(&saved);
+        QPdfWriter writer(&pdf);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter));
         writer.setTitle(u"轮轴书院 答题纸"_s);
         writer.setCreator(u"轮轴书院 %1"_s.arg(QLatin1String(kVersionText)));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            saved.cancelWriting();
-            return {0, cannotWrite(file, saved.errorString())};
+            return {0, cannotWrite(file, u"the PDF cannot be drawn"_s)};
         }
         pageCount = drawSheet(writer, painter, course, folder, date);
         painter.end();
     }
-    if (!saved.commit()) {
-        return {0, cannotWrite(file, saved.errorString())};
+    if (const platform::FileWrite written = platform::writeFileWhole(file, pdf.data());
+        !written.written()) {
+        return {0, notWritten(file, written)};
     }
     return {pageCount, {}};
 }

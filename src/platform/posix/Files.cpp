@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -175,7 +176,7 @@ bool isDeviceName(const QString&) {
     return false;  // devices live in /dev, and only there
 }
 
-LockFile openLockFile(const QString& path, QString& problem) {
+OpenFile openLockFile(const QString& path, QString& problem) {
     const QByteArray name = QFile::encodeName(path);
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0644);
@@ -196,7 +197,7 @@ LockFile openLockFile(const QString& path, QString& problem) {
     return descriptor;
 }
 
-Taken lockBefore(LockFile file, const QDeadlineTimer& deadline, QString& problem) {
+Taken lockBefore(OpenFile file, const QDeadlineTimer& deadline, QString& problem) {
     while (::flock(int(file), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) {
             continue;
@@ -213,10 +214,85 @@ Taken lockBefore(LockFile file, const QDeadlineTimer& deadline, QString& problem
     return Taken::Held;
 }
 
-void closeLockFile(LockFile file) {
+void closeLockFile(OpenFile file) {
     if (file != kNoFile) {
         ::close(int(file));
     }
+}
+
+QString notAFile(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode)) {
+        return {};
+    }
+    return S_ISLNK(status.st_mode)    ? u"a symbolic link"_s
+           : S_ISDIR(status.st_mode)  ? u"a folder"_s
+           : S_ISFIFO(status.st_mode) ? u"a FIFO"_s
+           : S_ISSOCK(status.st_mode) ? u"a socket"_s
+                                      : u"a device"_s;
+}
+
+NewFile createFile(const QString& path, const QString& like) {
+    NewFile created;
+    // 0666 less the umask, as for any new file.
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        created.nameTaken = errno == EEXIST;
+        created.problem = systemError(errno);
+        return created;
+    }
+    struct stat old {};
+    if (::lstat(QFile::encodeName(like).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // As the file it replaces; should this fail, the file is still whole, with the usual
+        // permissions.
+        (void)::fchmod(descriptor, old.st_mode & 0777);
+    }
+    created.file = descriptor;
+    return created;
+}
+
+bool writeAll(OpenFile file, const QByteArray& bytes, QString& problem) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(int(file), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            problem = n < 0 ? systemError(errno) : u"the disk takes no more"_s;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool syncAndClose(OpenFile file, QString& problem) {
+    int synced = 0;
+    do {
+        synced = ::fsync(int(file));
+    } while (synced != 0 && errno == EINTR);
+    if (synced != 0) {
+        problem = systemError(errno);
+    }
+    // Never closed twice: after an interrupted close() the descriptor is gone on Linux.
+    if (::close(int(file)) != 0 && errno != EINTR && synced == 0) {
+        problem = systemError(errno);
+        return false;
+    }
+    return synced == 0;
+}
+
+bool renameOver(const QString& from, const QString& to, QString& problem) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        problem = systemError(errno);
+        return false;
+    }
+    return true;
+}
+
+void removeFile(const QString& path) {
+    ::unlink(QFile::encodeName(path).constData());
 }
 
 }  // namespace system

@@ -28,15 +28,38 @@ bool isMissing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// Whether an open file is a file on a disk, and has none of the attributes `refused` (a folder,
-// a device, or for a file opened as a link, the link).
-bool isRegular(HANDLE file, DWORD refused) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
-           (information.dwFileAttributes & refused) == 0;
-}
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+// What an open file is when it is not a regular file on a disk ("a pipe", "a folder"…); empty
+// for one. A symbolic link or a junction is seen only in a file opened as the link itself; the
+// other reparse points (a file kept in the cloud, say) are files.
+QString otherThanAFile(HANDLE file) {
+    switch (GetFileType(file)) {
+        case FILE_TYPE_DISK:
+            break;
+        case FILE_TYPE_PIPE:
+            return u"a pipe"_s;
+        default:
+            return u"a device"_s;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file, &information)) {
+        return u"a file whose kind cannot be told (%1)"_s.arg(systemError(GetLastError()));
+    }
+    const DWORD attributes = information.dwFileAttributes;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        // A tag that cannot be read counts as a link.
+        if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) ||
+            tag.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
+            tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT) {
+            return u"a symbolic link"_s;
+        }
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? u"a folder"_s
+           : (attributes & FILE_ATTRIBUTE_DEVICE)  ? u"a device"_s
+                                                   : QString();
+}
 
 }  // namespace
 
@@ -49,8 +72,7 @@ FileRead readRegularFile(const QString& path, qsizetype limit) {
     }
     // A link is followed (the data folder decides where one may lead); a folder opens too, so
     // that it is told apart; a pipe is never waited on.
-    HANDLE handle = CreateFileW(nativePath(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE handle = CreateFileW(nativePath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -60,7 +82,7 @@ FileRead readRegularFile(const QString& path, qsizetype limit) {
         }
         return file;
     }
-    if (!isRegular(handle, kNotAFile)) {
+    if (!otherThanAFile(handle).isEmpty()) {
         file.problem = system::kNotRegular;
         file.notRegular = true;
     } else {
@@ -151,34 +173,33 @@ bool isDeviceName(const QString& fileName) {
            (QStringView(u"123456789\u00b9\u00b2\u00b3").contains(base[3]));
 }
 
-LockFile openLockFile(const QString& path, QString& problem) {
+OpenFile openLockFile(const QString& path, QString& problem) {
     if (isDeviceName(QFileInfo(path).fileName())) {
         problem = u"it is a device name"_s;
         return kNoFile;
     }
     const std::wstring name = nativePath(path);
     // The link itself, not what it leads to, so that a link in the lock's place is seen.
-    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr,
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                               OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     const DWORD error = GetLastError();
     if (file == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED) {
-        file = CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
+        file = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     }
     if (file == INVALID_HANDLE_VALUE) {
         problem = systemError(error);
         return kNoFile;
     }
-    if (!isRegular(file, kNotAFile | FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (!otherThanAFile(file).isEmpty()) {
         CloseHandle(file);
         problem = u"it is not a regular file"_s;
         return kNoFile;
     }
-    return reinterpret_cast<LockFile>(file);
+    return reinterpret_cast<OpenFile>(file);
 }
 
-Taken lockBefore(LockFile file, const QDeadlineTimer& deadline, QString& problem) {
+Taken lockBefore(OpenFile file, const QDeadlineTimer& deadline, QString& problem) {
     const auto handle = reinterpret_cast<HANDLE>(file);
     // The first byte, which the empty lock file need not have.
     for (;;) {
@@ -199,11 +220,86 @@ Taken lockBefore(LockFile file, const QDeadlineTimer& deadline, QString& problem
     }
 }
 
-void closeLockFile(LockFile file) {
+void closeLockFile(OpenFile file) {
     if (file != kNoFile) {
         // Closing the file lets its lock go.
         CloseHandle(reinterpret_cast<HANDLE>(file));
     }
+}
+
+QString notAFile(const QString& path) {
+    if (isDeviceName(QFileInfo(path).fileName())) {
+        return u"a device's name"_s;
+    }
+    // The link itself, not what it leads to; a folder opens too, so that it is told apart.
+    HANDLE file = CreateFileW(nativePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    QString other = otherThanAFile(file);
+    CloseHandle(file);
+    return other;
+}
+
+NewFile createFile(const QString& path, const QString&) {
+    // A new file takes the folder's permissions, as the file it replaces did.
+    NewFile created;
+    HANDLE file = CreateFileW(nativePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        created.nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        created.problem = systemError(error);
+        return created;
+    }
+    created.file = reinterpret_cast<OpenFile>(file);
+    return created;
+}
+
+bool writeAll(OpenFile file, const QByteArray& bytes, QString& problem) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const DWORD wanted = DWORD(std::min<qsizetype>(bytes.size() - done, 1 << 30));
+        DWORD n = 0;
+        if (!WriteFile(reinterpret_cast<HANDLE>(file), bytes.constData() + done, wanted, &n,
+                       nullptr)) {
+            problem = systemError(GetLastError());
+            return false;
+        }
+        if (n == 0) {
+            problem = u"the disk takes no more"_s;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool syncAndClose(OpenFile file, QString& problem) {
+    const auto handle = reinterpret_cast<HANDLE>(file);
+    const bool flushed = FlushFileBuffers(handle);
+    if (!flushed) {
+        problem = systemError(GetLastError());
+    }
+    if (!CloseHandle(handle) && flushed) {
+        problem = systemError(GetLastError());
+        return false;
+    }
+    return flushed;
+}
+
+bool renameOver(const QString& from, const QString& to, QString& problem) {
+    // Written through: the rename is on the disk when this returns.
+    if (!MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        problem = systemError(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+void removeFile(const QString& path) {
+    DeleteFileW(nativePath(path).c_str());
 }
 
 }  // namespace system
