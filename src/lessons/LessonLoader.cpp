@@ -98,18 +98,16 @@ Words didYouMean(const QString& word, std::initializer_list<const char*> known) 
 // What a file's reading found, and where in its text.
 class Reader {
 public:
-    Reader(const course::SourceText& source, course::Findings& findings)
+    Reader(const course::SourceText& source, course::FileFindings& findings)
         : source_(source), findings_(findings) {}
 
     [[noreturn]] void fault(const QString& code, qsizetype at, const Words& where,
                             const Words& problem) {
-        findings_.push_back(course::fault(code, place(at), said(where, problem)));
+        findings_.add(course::fault(code, place(at), said(where, problem)));
         throw Stop{};
     }
     void warn(const QString& code, qsizetype at, const Words& where, const Words& problem) {
-        if (course::countOf(findings_, course::Severity::Warning) < json::kMostWarnings) {
-            findings_.push_back(course::warning(code, place(at), said(where, problem)));
-        }
+        findings_.add(course::warning(code, place(at), said(where, problem)));
     }
     course::Place place(qsizetype at) const { return course::placeAt(source_, at); }
     const QString& text() const { return source_.text; }
@@ -127,7 +125,7 @@ public:
 
 private:
     const course::SourceText& source_;
-    course::Findings& findings_;
+    course::FileFindings& findings_;
 };
 
 // What entry `number` of the list under the key `list` is called: "第 2 题" / "question 2"
@@ -864,17 +862,13 @@ LessonRead readLesson(const QByteArray& bytes, const QString& shownAs,
                       std::optional<course::LessonNumber> expected,
                       const PictureResolver& resolve) {
     json::Document document = json::read(bytes, shownAs);
-    LessonRead read{std::nullopt, std::move(document.findings)};
+    LessonRead read;
     if (document.root) {
-        Reader reader(document.source, read.findings);
+        Reader reader(document.source, document.findings);
         read.lesson =
             readLessonFrom(reader, Entry(reader, *document.root), shownAs, expected, resolve);
     }
-    std::stable_sort(read.findings.begin(), read.findings.end(),
-                     [](const course::Finding& a, const course::Finding& b) {
-                         return std::pair(a.place.line, a.place.column) <
-                                std::pair(b.place.line, b.place.column);
-                     });
+    read.findings = document.findings.listed();
     return read;
 }
 
