@@ -259,7 +259,7 @@ TEST(Findings, aFileListsTheFirstFewAndCountsTheRest) {
             EXPECT_EQ(more.severity,
                       c.faults > c.listedFaults ? Severity::Fault : Severity::Warning);
             EXPECT_TRUE(more.what.en.startsWith(
-                u"and %1 more not listed (%2 faults, "_s.arg(total - kMostListed)
+                u"and %1 more findings not listed (%2 faults, "_s.arg(total - kMostListed)
                     .arg(c.faults - c.listedFaults)))
                 << more.what.en.toStdString();
             // Findings added to a bounded list, as a check of a course folder adds what it

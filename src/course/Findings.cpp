@@ -194,26 +194,36 @@ void FileFindings::add(Finding finding) {
         moreWarnings_ += finding.moreWarnings;
         return;
     }
-    const bool isFault = finding.severity == Severity::Fault;
-    faults_ += isFault ? 1 : 0;
-    if (qsizetype(kept_.size()) < kMostListed) {
-        kept_.push_back(std::move(finding));
+    if (!lists(finding.severity)) {
+        count(finding.severity);
         return;
     }
-    if (!isFault) {
+    if (qsizetype(kept_.size()) >= kMostListed) {
+        // A fault takes the place of the last warning.
+        const auto warning = std::find_if(kept_.rbegin(), kept_.rend(), [](const Finding& kept) {
+            return kept.severity == Severity::Warning;
+        });
+        kept_.erase(std::next(warning).base());
         ++moreWarnings_;
-        return;
     }
-    const auto warning = std::find_if(kept_.rbegin(), kept_.rend(), [](const Finding& kept) {
-        return kept.severity == Severity::Warning;
-    });
-    if (warning == kept_.rend()) {
-        ++moreFaults_;
-        return;
-    }
-    kept_.erase(std::next(warning).base());
-    ++moreWarnings_;
+    faults_ += finding.severity == Severity::Fault ? 1 : 0;
     kept_.push_back(std::move(finding));
+}
+
+bool FileFindings::lists(Severity severity) const {
+    return qsizetype(kept_.size()) < kMostListed ||
+           (severity == Severity::Fault &&
+            std::any_of(kept_.begin(), kept_.end(),
+                        [](const Finding& kept) { return kept.severity == Severity::Warning; }));
+}
+
+void FileFindings::count(Severity severity) {
+    if (severity == Severity::Fault) {
+        ++faults_;
+        ++moreFaults_;
+    } else {
+        ++moreWarnings_;
+    }
 }
 
 Findings FileFindings::listed() const {
@@ -231,8 +241,8 @@ Findings FileFindings::listed() const {
                  .arg(more)
                  .arg(moreFaults_)
                  .arg(moreWarnings_),
-             u"and %1 more not listed (%2 faults, %3 warnings): mend those above and check "
-             "again"_s.arg(more)
+             u"and %1 more findings not listed (%2 faults, %3 warnings): mend those above and "
+             "check again"_s.arg(more)
                  .arg(moreFaults_)
                  .arg(moreWarnings_)},
             moreFaults_,

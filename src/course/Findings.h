@@ -108,11 +108,26 @@ public:
 
     // Keeps or counts `finding`; one that counts findings left unlisted adds its counts.
     void add(Finding finding);
+    // Keeps the finding of `severity` that `make` gives when it would be listed, and else
+    // only counts it without making it: a file with thousands of slips costs no more than
+    // counting them.
+    template <typename Make>
+    void add(Severity severity, const Make& make) {
+        if (lists(severity)) {
+            add(make());
+        } else {
+            count(severity);
+        }
+    }
     bool hasFaults() const { return faults_ > 0; }
     // The kept findings in the order of their places, then the count of the others.
     Findings listed() const;
 
 private:
+    // Whether a finding of `severity` found now is listed.
+    bool lists(Severity severity) const;
+    void count(Severity severity);
+
     QString file_;
     Findings kept_;
     int faults_ = 0;

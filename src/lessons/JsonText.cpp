@@ -396,11 +396,14 @@ private:
             object.members.push_back(std::move(member));
             return;
         }
-        document_.findings.add(course::warning(
-            u"J17"_s, course::placeAt(document_.source, member.keyAt),
-            {u"键 \"%1\" 出现了两次，程序用后面这一个：请删掉不要的那个"_s.arg(quoted(member.key)),
-             u"the key \"%1\" appears twice; the later one is used: delete the one you do "
-             "not mean"_s.arg(quoted(member.key))}));
+        document_.findings.add(course::Severity::Warning, [&] {
+            return course::warning(
+                u"J17"_s, course::placeAt(document_.source, member.keyAt),
+                {u"键 \"%1\" 出现了两次，程序用后面这一个：请删掉不要的那个"_s.arg(
+                     quoted(member.key)),
+                 u"the key \"%1\" appears twice; the later one is used: delete the one you do "
+                 "not mean"_s.arg(quoted(member.key))});
+        });
         object.members[*it] = std::move(member);
     }
 

@@ -106,8 +106,11 @@ public:
         findings_.add(course::fault(code, place(at), said(where, problem)));
         throw Stop{};
     }
-    void warn(const QString& code, qsizetype at, const Words& where, const Words& problem) {
-        findings_.add(course::warning(code, place(at), said(where, problem)));
+    // A warning whose words `problem` gives, made only when it is listed.
+    template <typename Problem>
+    void warn(const QString& code, qsizetype at, const Words& where, const Problem& problem) {
+        findings_.add(course::Severity::Warning,
+                      [&] { return course::warning(code, place(at), said(where, problem())); });
     }
     course::Place place(qsizetype at) const { return course::placeAt(source_, at); }
     const QString& text() const { return source_.text; }
@@ -157,7 +160,7 @@ public:
     }
     // A warning at the character `at` of the file.
     void warnAt(const QString& code, qsizetype at, const Words& problem) const {
-        reader_.warn(code, at, where_, problem);
+        reader_.warn(code, at, where_, [&] { return problem; });
     }
 
     qsizetype at() const { return value().at; }
@@ -272,18 +275,21 @@ public:
         for (const json::Member& member : object().members) {
             if (std::none_of(known.begin(), known.end(),
                              [&](const char* name) { return member.key == QLatin1String(name); })) {
-                const Words hint = didYouMean(member.key, known);
-                reader_.warn(
-                    u"L02"_s, member.keyAt, where_,
-                    hint.zh.isEmpty()
-                        ? Words{u"程序不认识键 \"%1\"，会略过它：请检查拼写，或删掉它"_s.arg(
-                                    quoted(member.key)),
-                                u"unknown key \"%1\", left aside: check its spelling "
-                                "or delete it"_s.arg(quoted(member.key))}
-                        : Words{u"程序不认识键 \"%1\"，会略过它；"_s.arg(quoted(member.key)) +
-                                    hint.zh,
-                                u"unknown key \"%1\", left aside"_s.arg(quoted(member.key)) +
-                                    hint.en});
+                reader_.warn(u"L02"_s, member.keyAt, where_,
+                             [&] {
+                                 const Words hint = didYouMean(member.key, known);
+                                 return hint.zh.isEmpty()
+                               ? Words{u"程序不认识键 \"%1\"，会略过它：请检查拼写，或删掉它"_s.arg(
+                                           quoted(member.key)),
+                                       u"unknown key \"%1\", left aside: check its spelling "
+                                       "or delete it"_s.arg(quoted(member.key))}
+                               : Words{u"程序不认识键 \"%1\"，会略过它；"_s.arg(
+                                           quoted(member.key)) +
+                                           hint.zh,
+                                       u"unknown key \"%1\", left aside"_s.arg(
+                                           quoted(member.key)) +
+                                           hint.en};
+                             });
             }
         }
     }
