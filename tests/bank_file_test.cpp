@@ -318,10 +318,12 @@ TEST(BankFile, findingsBeyondTheFirstFewAreCounted) {
         QString text;
         int faults;
         int warnings;
+        const char* unlisted;
     } cases[] = {
-        {"no bank at all", manyFaults, 300, 0},
+        {"no bank at all", manyFaults, 300, 0, "还有 280 处问题没有列出（错误 280 个，警告 0 个）"},
         {"a blank after each answer of 999 questions",
-         test::generatedBank(999).replace(u"式"_s, u"式 "_s), 0, 3996},
+         test::generatedBank(999).replace(u"式"_s, u"式 "_s), 0, 3996,
+         "还有 3976 处问题没有列出（错误 0 个，警告 3976 个）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,9 +335,7 @@ TEST(BankFile, findingsBeyondTheFirstFewAreCounted) {
                   c.faults > 0 ? course::Severity::Fault : course::Severity::Warning);
         EXPECT_EQ(course::countOf(read.findings, course::Severity::Fault), c.faults);
         EXPECT_EQ(course::countOf(read.findings, course::Severity::Warning), c.warnings);
-        EXPECT_TRUE(unlisted.what.zh.contains(
-            u"（错误 %1 个，警告 %2 个）"_s.arg(c.faults > 0 ? c.faults - course::kMostListed : 0)
-                .arg(c.faults > 0 ? 0 : c.warnings - course::kMostListed)))
+        EXPECT_TRUE(unlisted.what.zh.startsWith(QString::fromUtf8(c.unlisted)))
             << unlisted.what.zh.toStdString();
         EXPECT_EQ(read.bank.has_value(), c.faults == 0);
     }
