@@ -40,6 +40,10 @@ QString canonical(const Value& value) {
             if (value.number == 0) {
                 return std::signbit(value.number) ? u"-0.0"_s : u"0.0"_s;
             }
+            // Python's own words for what JSON cannot write.
+            if (std::isinf(value.number)) {
+                return value.number < 0 ? u"-Infinity"_s : u"Infinity"_s;
+            }
             QString number = QString::number(value.number, 'g', 17);
             if (!number.contains(u'.') && !number.contains(u'e')) {
                 number += u".0"_s;

@@ -6,11 +6,11 @@ is, on its value (numbers compared as doubles).
     tests/json_differential_test.py JSON_CANON
 
 JSON_CANON is the tool that prints, for each file, "valid " and the value as canonical JSON, or
-"invalid " and the code of the reader's fault. Where the format leaves a choice to the reader,
-the program's choice is expected instead of Python's:
+"invalid " and the code of the reader's fault. A number beyond a double's range is infinite
+for both (an integer no double holds, too); no lesson takes it, as none of a lesson's numbers
+may be that large. Where the format leaves a choice to the reader, the program's choice is
+expected instead of Python's:
 
-- a number beyond a double's range, which Python reads as infinity (or as an integer no double
-  holds), is a fault (J14): no infinity may reach a lesson;
 - an escaped lone surrogate ("\\ud83d" alone), which Python keeps as an unpaired code unit, is
   a fault (J11): the format's grammar lets it through, but it names no character, and a text
   holding one cannot be shown or typed;
@@ -40,6 +40,9 @@ VALID = [
     # Beyond what a double holds in small numbers: nearest double, or 0 with its sign.
     b"1e-310", b"4.9e-324", b"2.5e-324", b"2.4e-324", b"1e-400", b"-1e-400",
     b"0e99999999999999999999", b"1e-99999999999999999999", b"1.7976931348623157e308",
+    # Beyond what a double holds in large ones: infinite.
+    b"1e400", b"-1e400", b"1e99999999999999999999", b"1" * 400, b"-" + b"9" * 400,
+    b"1.7976931348623159e308", b"[-1e400, 1e400]",
     b"true", b"false", b"null", b'""', b'"a"', b'"\x7f"', b'"\\u0000"',
     b'"\\"\\\\\\/\\b\\f\\n\\r\\t"', b'"\\u0041\\u00e9\\u4e2D\\uFFFF"',
     b'"\\ud83d\\ude00"', b'"\\uDBFF\\uDFFF"', '"😀 中文 ﬁ"'.encode(), b'"\xef\xbf\xbf"',
@@ -72,8 +75,7 @@ INVALID = [
 
 # Valid JSON that the program refuses by its own limits (see above).
 REFUSED = [
-    b"1e400", b"-1e400", b"1e99999999999999999999", b"1" * 400, b"-" + b"9" * 400,
-    b"1.7976931348623159e308", b'"\\ud83d"', b'"\\ude00"', b'"\\ud83d\\u0041"',
+    b'"\\ud83d"', b'"\\ude00"', b'"\\ud83d\\u0041"',
     b'"\\ude00\\ud83d"', b'"\\ud83dx"', b'{"\\udfff":1}', deep(DEEPEST + 1),
 ]
 
@@ -113,9 +115,7 @@ def comparable(value, depth=0):
         try:
             number = float(value)
         except OverflowError:
-            raise Beyond("J14")
-        if math.isinf(number):
-            raise Beyond("J14")
+            number = math.inf if value > 0 else -math.inf
         # A Python integer has no negative zero: the sign of zero is compared for a float.
         sign = math.copysign(1, number) if isinstance(value, float) and number == 0 else None
         return ("number", number, sign)

@@ -156,8 +156,6 @@ INSTANTIATE_TEST_SUITE_P(
          "malformed number +1"},
         {"a full-width digit", u"\"lesson\": 1,"_s, u"\"lesson\": １,"_s, "J14", 2, 26,
          "full-width digit １"},
-        {"a number beyond a double", u"\"lesson\": 1,"_s, u"\"lesson\": -1e400,"_s, "J14", 2, 26,
-         "the number -1e400 is too large"},
         {"a byte-order mark between entries", u"\"volume\": 1,"_s, u"\"volume\": 1,\uFEFF"_s, "J16",
          2, 15, "an invisible character U+FEFF"},
         {"a text without quotes", u"\"prompt\": \"第二题\""_s, u"\"prompt\": 第二题"_s, "J16", 11,
@@ -415,7 +413,7 @@ TEST(LessonFile, everyKindOfLineEndKeepsThePlaces) {
 }
 
 // What reading keeps as the format has it: U+FEFF within a text, and a number too small for a
-// double as 0 with its sign.
+// double as 0 with its sign; one too large is infinite, which no lesson's range takes.
 TEST(LessonFile, theReaderKeepsWhatTheFormatKeeps) {
     const lessons::LessonRead marked = read(changed(u"[\"甲\"]"_s, u"[\"甲\uFEFF乙\"]"_s));
     ASSERT_TRUE(marked.lesson) << shown(marked.findings);
@@ -430,7 +428,9 @@ TEST(LessonFile, theReaderKeepsWhatTheFormatKeeps) {
                    {"1e-310", 1e-310},
                    {"-0", -0.0},
                    {"0.5e1", 5.0},
-                   {"1.7976931348623157e308", 1.7976931348623157e308}};
+                   {"1.7976931348623157e308", 1.7976931348623157e308},
+                   {"1e400", HUGE_VAL},
+                   {"-1e400", -HUGE_VAL}};
     for (const auto& c : numbers) {
         const lessons::json::Document document =
             lessons::json::read("[" + QByteArray(c.number) + "]", kFile);

@@ -548,18 +548,11 @@ private:
         }
         Value value = made(Value::Kind::Number, start);
         value.end = pos_;
-        const QStringView written = QStringView(text_).mid(start, pos_ - start);
         bool ok = false;
-        value.number = written.toDouble(&ok);
-        if (std::isinf(value.number)) {
-            pos_ = start;
-            fail(u"J14"_s, start,
-                 {u"数字 %1 太大了：课文件里的数字都在几百万以内"_s.arg(quoted(written)),
-                  u"the number %1 is too large: a lesson file's numbers are below a few "
-                  "million"_s.arg(quoted(written))});
-        }
-        // Too small for a double (1e-400): zero, as the format has it, with its sign.
-        if (!ok) {
+        value.number = QStringView(text_).mid(start, pos_ - start).toDouble(&ok);
+        // Too small for a double (1e-400): zero, as the format has it, with its sign. Too
+        // large, it stays infinite, which no whole number of a lesson's range is.
+        if (!ok && !std::isinf(value.number)) {
             value.number = text_[start] == u'-' ? -0.0 : 0.0;
         }
         return value;

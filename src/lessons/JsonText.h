@@ -26,7 +26,7 @@ struct Value {
     qsizetype at = 0;
     qsizetype end = 0;
     bool flag = false;
-    double number = 0;  // always finite: a number too small for a double is 0
+    double number = 0;  // a number too small for a double is 0, one too large infinite
     QString text;
     std::vector<Value> items;
     std::vector<Member> members;  // in the file's order; a key given twice only once
