@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Each finding is somewhere in the file and says what to do in both languages.
         FUZZ_CHECK(finding.place.line >= 0 &&
                    (finding.place.line == 0) == (finding.place.column == 0));
-        FUZZ_CHECK(finding.code.size() == 3 && finding.code.startsWith(u'B'));
+        // A bank's own code, or the count of the findings left unlisted.
+        FUZZ_CHECK(finding.code.size() == 3 &&
+                   (finding.code.startsWith(u'B') || finding.code == u"F11"_s));
         FUZZ_CHECK(!finding.what.zh.isEmpty() && !finding.what.en.isEmpty());
     }
     FUZZ_CHECK(read.bank.has_value() != lz::course::hasFaults(read.findings));
@@ -27,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bank& bank = *read.bank;
     FUZZ_CHECK(bank.questionCount >= 1 && bank.questionCount <= kMostQuestions);
     for (int question = 1; question <= bank.questionCount; ++question) {
-        FUZZ_CHECK(promptOf(bank.text, question).endsWith(u'\n'));
+        const QString prompt = promptOf(bank.text, question);
+        FUZZ_CHECK(prompt.endsWith(u'\n') || prompt.endsWith(u'\r'));
         const QStringList pool = answerPool(bank.text, question);
         bool real = false;
         for (const QString& answer : pool) {

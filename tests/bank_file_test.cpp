@@ -152,8 +152,7 @@ std::vector<BrokenBank> brokenBanks() {
         {"a lone CR in a question's text",
          edited(u"3图螺钉旋具"_s, u"3图螺钉\r旋具"_s),
          false,
-         {{"B09", 20, 5, "第3题的题目里有一个单独的回车符",
-           "question 3's text holds a lone carriage"}}},
+         {{"B09", 21, 1, "第3题的题目中间断行了", "question 3's text is broken across lines"}}},
         {"a line break in a question's text",
          edited(u"3图螺钉旋具"_s, u"3图螺钉\r\n旋具"_s),
          false,
@@ -307,9 +306,9 @@ TEST(BankFile, anOldAnswerThatANewQuestionNumberRunsIntoIsTold) {
     }
 }
 
-// A file with findings on nearly every line lists the first 200 and counts the rest, as a
+// A file with findings on nearly every line lists the first few and counts the rest, as a
 // fault when a fault is among them: the bank is used only when none is.
-TEST(BankFile, findingsBeyondTwoHundredAreCounted) {
+TEST(BankFile, findingsBeyondTheFirstFewAreCounted) {
     QString manyFaults = u"题库\r\n"_s;
     for (int line = 0; line < 150; ++line) {
         manyFaults += u"第一题\r\n\r\n"_s;
@@ -317,23 +316,54 @@ TEST(BankFile, findingsBeyondTwoHundredAreCounted) {
     const struct {
         const char* what;
         QString text;
-        const char* summary;
-        course::Severity severity;
+        int faults;
+        int warnings;
+        const char* unlisted;
     } cases[] = {
-        {"no bank at all", manyFaults, "另有100个错误和0个警告没有列出", course::Severity::Fault},
+        {"no bank at all", manyFaults, 300, 0, "还有 280 处问题没有列出（错误 280 个，警告 0 个）"},
         {"a blank after each answer of 999 questions",
-         test::generatedBank(999).replace(u"式"_s, u"式 "_s), "另有0个错误和3796个警告没有列出",
-         course::Severity::Warning},
+         test::generatedBank(999).replace(u"式"_s, u"式 "_s), 0, 3996,
+         "还有 3976 处问题没有列出（错误 0 个，警告 3976 个）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const bank::BankRead read = check(c.text);
-        ASSERT_EQ(read.findings.size(), 201u);
-        EXPECT_EQ(read.findings.back().code, u"B13"_s);
-        EXPECT_EQ(read.findings.back().severity, c.severity);
-        EXPECT_TRUE(read.findings.back().what.zh.startsWith(QString::fromUtf8(c.summary)))
-            << read.findings.back().what.zh.toStdString();
-        EXPECT_EQ(read.bank.has_value(), c.severity == course::Severity::Warning);
+        ASSERT_EQ(read.findings.size(), std::size_t(course::kMostListed) + 1);
+        const course::Finding& unlisted = read.findings.back();
+        EXPECT_EQ(unlisted.code, u"F11"_s);
+        EXPECT_EQ(unlisted.severity,
+                  c.faults > 0 ? course::Severity::Fault : course::Severity::Warning);
+        EXPECT_EQ(course::countOf(read.findings, course::Severity::Fault), c.faults);
+        EXPECT_EQ(course::countOf(read.findings, course::Severity::Warning), c.warnings);
+        EXPECT_TRUE(unlisted.what.zh.startsWith(QString::fromUtf8(c.unlisted)))
+            << unlisted.what.zh.toStdString();
+        EXPECT_EQ(read.bank.has_value(), c.faults == 0);
+    }
+}
+
+// A bank's lines end as its editor ends them: CR LF (Windows), LF, or a lone CR (old Mac
+// editors). Each is a line end, and the places of the findings are the same with each.
+TEST(BankFile, everyKindOfLineEndEndsALine) {
+    const QString broken = edited(u"图2大头2图"_s, u"图2大图头2图"_s);
+    const struct {
+        const char* what;
+        QString end;
+    } ends[] = {{"CR LF", u"\r\n"_s}, {"LF", u"\n"_s}, {"a lone CR", u"\r"_s}};
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        const bank::BankRead sound =
+            check(QString(bank::builtInBank().text).replace(u"\r\n"_s, end));
+        EXPECT_TRUE(sound.findings.empty())
+            << course::describe(sound.findings, course::Language::English).toStdString();
+        ASSERT_TRUE(sound.bank.has_value());
+        EXPECT_EQ(sound.bank->questionCount, 51);
+
+        const bank::BankRead read = check(QString(broken).replace(u"\r\n"_s, end));
+        ASSERT_EQ(read.findings.size(), 1u);
+        EXPECT_EQ(read.findings[0].code, u"B09"_s);
+        EXPECT_EQ(std::pair(read.findings[0].place.line, read.findings[0].place.column),
+                  std::pair(12, 4));
+        EXPECT_EQ(read.findings[0].place.lineText, u"图2大图头2图"_s);
     }
 }
 

@@ -2,8 +2,11 @@
 #include "course/Catalogue.h"
 #include "course/Findings.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 using namespace Qt::StringLiterals;
@@ -155,4 +158,123 @@ TEST(Findings, thePlaceCountsCharactersAndTheMarkStandsUnderIt) {
                                                        {u"中"_s, u"en"_s}),
                                    lz::course::Language::English),
               u"a\\x0ab: warning W01: en\n"_s);
+}
+
+// A lone CR ends a line as LF and CR LF do; placing by line and column finds the same place
+// as placing by the character.
+TEST(Findings, everyKindOfLineEndEndsALine) {
+    for (const QString& end : {u"\n"_s, u"\r\n"_s, u"\r"_s}) {
+        const SourceText source{u"f"_s, u"a"_s + end + end + u"𠀋bc"_s + end + u"d"_s};
+        ASSERT_EQ(source.lineCount(), 4) << end.size();
+        const qsizetype c = source.text.indexOf(u'c');
+        const Place place = placeAt(source, c);
+        EXPECT_EQ(place, (Place{u"f"_s, 3, 3, u"𠀋bc"_s})) << end.size();
+        EXPECT_EQ(placeIn(source, 3, 3), place) << end.size();
+        EXPECT_EQ(placeAt(source, source.text.size()), (Place{u"f"_s, 4, 2, u"d"_s}));
+        EXPECT_EQ(placeIn(source, 2, 1), (Place{u"f"_s, 2, 1, QString()}));
+        EXPECT_EQ(placeIn(source, 5, 1), wholeFile(u"f"_s));
+    }
+}
+
+// A long line is quoted by a window around the place, "…" where it is cut; the mark stands
+// under the place within that window, wide characters and escaped ones counted as a terminal
+// shows them.
+TEST(Findings, aLongLineIsQuotedByAWindowAroundThePlace) {
+    const QString before = QString(200, u'中') + u"\t"_s + u"𠀋"_s.repeated(kQuotedAround - 1);
+    const QString line = before + u"^"_s + QString(kQuotedAround, u'a') + u"bcd"_s;
+    const SourceText source{u"f"_s, u"{\n"_s + line + u"\n}"_s};
+    const int column = 200 + kQuotedAround + 1;  // 𠀋 is one character, two UTF-16 units
+    const Place place = placeAt(source, source.text.indexOf(u'^'));
+    const QString window = u"…\t"_s + u"𠀋"_s.repeated(kQuotedAround - 1) + u"^"_s +
+                           QString(kQuotedAround, u'a') + u"…"_s;
+    EXPECT_EQ(place, (Place{u"f"_s, 2, column, window}));
+    EXPECT_EQ(placeIn(source, 2, column), place);
+    const QStringList shown =
+        describe(fault(u"J13"_s, place, {u"中"_s, u"en"_s}), Language::English).split(u'\n');
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[1], u"    …\\x09"_s + u"𠀋"_s.repeated(kQuotedAround - 1) + u"^"_s +
+                            QString(kQuotedAround, u'a') + u"…"_s);
+    // "…", the escaped tab, then the wide characters.
+    EXPECT_EQ(shown[2], u"    "_s + QString(1 + 4 + 2 * (kQuotedAround - 1), u' ') + u"^"_s);
+
+    // Near the start of the line nothing is cut before the place.
+    const Place early = placeIn(source, 2, 3);
+    EXPECT_EQ(early.lineText, line.first(2 + kQuotedAround + 1) + u"…"_s);
+    EXPECT_EQ(
+        describe(fault(u"J13"_s, early, {u"中"_s, u"en"_s}), Language::English).split(u'\n')[2],
+        u"    "_s + QString(4, u' ') + u"^"_s);
+}
+
+namespace {
+
+Finding numbered(Severity severity, int line) {
+    return Finding{severity, u"X01"_s, Place{u"f"_s, line, 1, u"x"_s}, {u"中"_s, u"en"_s}};
+}
+
+}  // namespace
+
+// A file lists at most kMostListed findings in the order of their places, faults before
+// warnings, and counts the rest in one last finding: a fault when a fault is among them.
+TEST(Findings, aFileListsTheFirstFewAndCountsTheRest) {
+    const struct {
+        const char* what;
+        int warnings;
+        int faults;  // found after the warnings
+        int listedFaults;
+    } cases[] = {
+        {"a few of each", 3, 2, 2},
+        {"warnings alone, past the list", kMostListed + 5, 0, 0},
+        {"faults take the place of warnings", kMostListed + 5, 3, 3},
+        {"faults alone fill the list", 2, kMostListed + 5, kMostListed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFindings file(u"f"_s);
+        int line = 1000;
+        for (int i = 0; i < c.warnings; ++i) {
+            file.add(numbered(Severity::Warning, line--));
+        }
+        for (int i = 0; i < c.faults; ++i) {
+            file.add(numbered(Severity::Fault, line--));
+        }
+        EXPECT_EQ(file.hasFaults(), c.faults > 0);
+        const Findings listed = file.listed();
+        const int total = c.warnings + c.faults;
+        const bool counted = total > kMostListed;
+        ASSERT_EQ(int(listed.size()), std::min(total, kMostListed) + (counted ? 1 : 0));
+        EXPECT_EQ(countOf(listed, Severity::Fault), c.faults);
+        EXPECT_EQ(countOf(listed, Severity::Warning), c.warnings);
+        EXPECT_EQ(hasFaults(listed), c.faults > 0);
+        const Findings kept(listed.begin(), listed.begin() + std::min(total, kMostListed));
+        EXPECT_TRUE(std::is_sorted(
+            kept.begin(), kept.end(),
+            [](const Finding& a, const Finding& b) { return a.place.line < b.place.line; }));
+        EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                                [](const Finding& f) { return f.severity == Severity::Fault; }),
+                  c.listedFaults);
+        if (counted) {
+            const Finding& more = listed.back();
+            EXPECT_EQ(more.code, u"F11"_s);
+            EXPECT_EQ(more.place, wholeFile(u"f"_s));
+            EXPECT_EQ(more.severity,
+                      c.faults > c.listedFaults ? Severity::Fault : Severity::Warning);
+            EXPECT_TRUE(more.what.en.startsWith(
+                u"and %1 more findings not listed (%2 faults, "_s.arg(total - kMostListed)
+                    .arg(c.faults - c.listedFaults)))
+                << more.what.en.toStdString();
+            // Findings added to a bounded list, as a check of a course folder adds what it
+            // finds beyond the reading, are bounded again with the count kept.
+            Findings further = listed;
+            further.push_back(numbered(Severity::Fault, 1));
+            const Findings again = bounded(further, u"f"_s);
+            ASSERT_EQ(again.size(), listed.size());
+            EXPECT_EQ(countOf(again, Severity::Fault), c.faults + 1);
+            EXPECT_EQ(countOf(again, Severity::Warning), c.warnings);
+            // It is listed when it can take a warning's place.
+            EXPECT_EQ(std::count(again.begin(), again.end(), numbered(Severity::Fault, 1)),
+                      c.listedFaults < kMostListed ? 1 : 0);
+        } else {
+            EXPECT_EQ(bounded(listed, u"f"_s), listed);
+        }
+    }
 }

@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -153,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
          "malformed number +1"},
         {"a full-width digit", u"\"lesson\": 1,"_s, u"\"lesson\": １,"_s, "J14", 2, 26,
          "full-width digit １"},
+        {"a byte-order mark between entries", u"\"volume\": 1,"_s, u"\"volume\": 1,\uFEFF"_s, "J16",
+         2, 15, "an invisible character U+FEFF"},
         {"a text without quotes", u"\"prompt\": \"第二题\""_s, u"\"prompt\": 第二题"_s, "J16", 11,
          16, "第二题 needs double quotes"},
         {"null in capitals", u"\"title\": null"_s, u"\"title\": Null"_s, "J16", 7, 38,
@@ -392,27 +397,120 @@ TEST(LessonFile, aLongKeyIsQuotedByItsStart) {
 }
 
 // A file saved by Notepad ends its lines with CR LF: the places are the same.
-TEST(LessonFile, windowsLineEndsKeepThePlaces) {
-    QString text =
+// LF, CR LF and a lone CR (old Mac editors) each end a line, the places the same with each.
+TEST(LessonFile, everyKindOfLineEndKeepsThePlaces) {
+    const QString text =
         QString::fromUtf8(changed(u"[\"垂直 平行\"], \"wrong\""_s, u"[\"垂直 平行\"] \"wrong\""_s));
-    const lessons::LessonRead result = read(text.replace(u"\n"_s, u"\r\n"_s).toUtf8());
-    ASSERT_EQ(result.findings.size(), 1u) << shown(result.findings);
-    EXPECT_EQ(result.findings[0].code, u"J07"_s);
-    EXPECT_EQ(std::pair(result.findings[0].place.line, result.findings[0].place.column),
-              std::pair(9, 48));
-    EXPECT_FALSE(result.findings[0].place.lineText.endsWith(u'\r'));
+    for (const QString& end : {u"\n"_s, u"\r\n"_s, u"\r"_s}) {
+        const lessons::LessonRead result = read(QString(text).replace(u"\n"_s, end).toUtf8());
+        ASSERT_EQ(result.findings.size(), 1u) << shown(result.findings);
+        EXPECT_EQ(result.findings[0].code, u"J07"_s);
+        EXPECT_EQ(std::pair(result.findings[0].place.line, result.findings[0].place.column),
+                  std::pair(9, 48))
+            << end.size();
+        EXPECT_EQ(result.findings[0].place.lineText, text.split(u'\n')[8]);
+    }
 }
 
-// Warnings stop at a hundred, so that they cannot bury a fault; the lesson is read all the same.
-TEST(LessonFile, warningsAreBounded) {
-    QString keys;
-    for (int i = 0; i < 150; ++i) {
-        keys += u"\"extra%1\": 1, "_s.arg(i);
+// What reading keeps as the format has it: U+FEFF within a text, and a number too small for a
+// double as 0 with its sign; one too large is infinite, which no lesson's range takes.
+TEST(LessonFile, theReaderKeepsWhatTheFormatKeeps) {
+    const lessons::LessonRead marked = read(changed(u"[\"甲\"]"_s, u"[\"甲\uFEFF乙\"]"_s));
+    ASSERT_TRUE(marked.lesson) << shown(marked.findings);
+    EXPECT_EQ(marked.lesson->question(2)->answers, QStringList{u"甲\uFEFF乙"_s});
+
+    const struct {
+        const char* number;
+        double value;
+    } numbers[] = {{"1e-400", 0.0},
+                   {"-1e-400", -0.0},
+                   {"2.4e-324", 0.0},
+                   {"1e-310", 1e-310},
+                   {"-0", -0.0},
+                   {"0.5e1", 5.0},
+                   {"1.7976931348623157e308", 1.7976931348623157e308},
+                   {"1e400", HUGE_VAL},
+                   {"-1e400", -HUGE_VAL}};
+    for (const auto& c : numbers) {
+        const lessons::json::Document document =
+            lessons::json::read("[" + QByteArray(c.number) + "]", kFile);
+        ASSERT_TRUE(document.root) << c.number << ": " << shown(document.findings.listed());
+        const double read = document.root->items.at(0).number;
+        EXPECT_EQ(read, c.value) << c.number;
+        EXPECT_EQ(std::signbit(read), std::signbit(c.value)) << c.number;
     }
-    const lessons::LessonRead result =
-        read(changed(u"\"volume\": 1,"_s, keys + u"\"volume\": 1,"_s));
-    EXPECT_TRUE(result.lesson);
-    EXPECT_EQ(course::countOf(result.findings, Severity::Warning), lessons::json::kMostWarnings);
+}
+
+// A file written on one line of a mebibyte (as a program writes JSON) quotes its line by the
+// window around the place, and the mark stands under it within that window.
+TEST(LessonFile, aLongLineIsQuotedAroundThePlace) {
+    QString line = kLesson;
+    line.replace(u'\n', u' ');
+    const QString filler = u"\"returnButton\": \"按钮27\","_s;
+    line.replace(filler, filler + u"\"placeExceptions\": {"_s +
+                             u"\"%1\": [1, 2, 3, 4], "_s.arg(QString(1 << 20, u'x')) +
+                             u"\"y\": 1,}, "_s);
+    const lessons::LessonRead result = read(line.toUtf8());
+    ASSERT_EQ(result.findings.size(), 1u) << shown(result.findings).substr(0, 2000);
+    const course::Finding& fault = result.findings[0];
+    EXPECT_EQ(fault.code, u"J06"_s);
+    EXPECT_EQ(fault.place.line, 1);
+    const qsizetype comma = line.indexOf(u",}"_s);
+    EXPECT_EQ(fault.place.column, comma + 1);
+    EXPECT_EQ(fault.place.lineText.left(course::kQuotedAround + 2),
+              u"…"_s + line.mid(comma - course::kQuotedAround, course::kQuotedAround + 1));
+    EXPECT_EQ(fault.place.lineText.size(), 2 * course::kQuotedAround + 3);
+    const QStringList shownLines = course::describe(fault, course::Language::English).split(u'\n');
+    ASSERT_EQ(shownLines.size(), 4);
+    EXPECT_EQ(shownLines[2], u"    "_s + QString(course::kQuotedAround + 1, u' ') + u"^"_s);
+    EXPECT_EQ(shownLines[1].mid(4).at(course::kQuotedAround + 1), u',');
+}
+
+// However many slips a file holds, it lists the first few and counts the rest; a fault found
+// after warnings fill the list takes a warning's place, so that it cannot be buried, and the
+// report stays short when all stand on one line of a mebibyte.
+TEST(LessonFile, findingsAreBoundedAndFaultsComeFirst) {
+    const struct {
+        const char* what;
+        int keys;
+        bool fault;
+    } cases[] = {{"a few unknown keys", 5, false},
+                 {"more unknown keys than are listed", 30, false},
+                 {"unknown keys and then a fault", 30, true},
+                 {"ten thousand keys", 10000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString keys;
+        for (int i = 0; i < c.keys; ++i) {
+            keys += u"\"extra%1\": 1, "_s.arg(i);
+        }
+        QString text = QString::fromUtf8(changed(u"\"volume\": 1,"_s, keys + u"\"volume\": 1,"_s));
+        if (c.fault) {
+            text.replace(u"\"wrong\": \"错二\", "_s, QString());
+        }
+        // One line, padded towards the file size limit.
+        text.replace(u'\n', u' ');
+        text += QString((1 << 20) - 200 - text.toUtf8().size(), u' ');
+        const lessons::LessonRead result = read(text.toUtf8());
+        EXPECT_EQ(result.lesson.has_value(), !c.fault);
+        EXPECT_EQ(course::countOf(result.findings, Severity::Warning), c.keys);
+        EXPECT_EQ(course::countOf(result.findings, Severity::Fault), c.fault ? 1 : 0);
+        const std::size_t listed =
+            std::size_t(std::min(c.keys + (c.fault ? 1 : 0), course::kMostListed));
+        const bool counted = c.keys + (c.fault ? 1 : 0) > course::kMostListed;
+        ASSERT_EQ(result.findings.size(), listed + (counted ? 1 : 0)) << shown(result.findings);
+        if (c.fault) {
+            EXPECT_TRUE(std::any_of(result.findings.begin(), result.findings.end(),
+                                    [](const course::Finding& f) { return f.code == u"L01"_s; }));
+        }
+        if (counted) {
+            EXPECT_EQ(result.findings.back().code, u"F11"_s);
+            EXPECT_EQ(result.findings.back().severity, Severity::Warning) << "the fault is listed";
+        }
+        // Each finding takes a few lines of its window's width.
+        EXPECT_LT(describe(result.findings, course::Language::Chinese).size(),
+                  qsizetype(result.findings.size()) * 8 * course::kQuotedAround);
+    }
 }
 
 }  // namespace

@@ -455,6 +455,8 @@ CourseCheck checkCourse(const QString& folder) {
         } else {
             found = readBank(file.bytes, path).findings;
         }
+        // With what playing it found, a file still lists its first few findings.
+        found = course::bounded(found, path);
         check.findings.insert(check.findings.end(), found.begin(), found.end());
     }
     // The pictures no lesson uses, with what is wrong with them.

@@ -17,13 +17,11 @@ namespace lz::bank {
 
 namespace {
 
-using course::Findings;
 using course::Place;
 using course::Words;
 
 constexpr QChar kMark = u'图';
 constexpr int kMostDigits = 3;  // of kMostQuestions
-constexpr std::size_t kMostFindings = 200;
 
 bool isDigit(QChar c) {
     return c.unicode() >= '0' && c.unicode() <= '9';
@@ -103,20 +101,12 @@ struct Line {
     QStringView text;
 };
 
-std::vector<Line> linesOf(const QString& text) {
+std::vector<Line> linesOf(const course::SourceText& source) {
     std::vector<Line> lines;
-    for (qsizetype start = 0;;) {
-        const qsizetype end = text.indexOf(u'\n', start);
-        QStringView line = QStringView(text).sliced(start, (end < 0 ? text.size() : end) - start);
-        if (line.endsWith(u'\r')) {
-            line.chop(1);
-        }
-        lines.push_back({start, line});
-        if (end < 0) {
-            return lines;
-        }
-        start = end + 1;
+    for (qsizetype i = 0; i < source.lineCount(); ++i) {
+        lines.push_back({source.lineStart(i), source.line(i)});
     }
+    return lines;
 }
 
 // What a line of the file is to the check, for what a marker found there breaks.
@@ -211,16 +201,17 @@ struct EarlyMarker {
 class BankCheck {
 public:
     BankCheck(const QString& file, const QString& text)
-        : file_(file),
-          text_(text),
-          lines_(linesOf(text)),
+        : source_(file, text),
+          text_(source_.text),
+          lines_(linesOf(source_)),
           roles_(lines_.size()),
-          faultyLines_(lines_.size()) {}
+          faultyLines_(lines_.size()),
+          findings_(file) {}
 
     BankRead run() {
         readLines();
         if (questions_.empty()) {
-            fault(u"B11"_s, course::wholeFile(file_),
+            fault(u"B11"_s, course::wholeFile(source_.file),
                   {u"题库里没有题目：第1行是标题，从第2行起每道题先写一行“1图题目”，再写七行答案"_s,
                    u"the bank holds no question: line 1 is a heading, then each question is a "
                    "line \"1图question\" followed by its seven answer lines"_s});
@@ -228,26 +219,11 @@ public:
             checkLookUps();
         }
         warnOfPromptDigits();
-        std::stable_sort(findings_.begin(), findings_.end(), [](const auto& a, const auto& b) {
-            return std::pair(a.place.line, a.place.column) <
-                   std::pair(b.place.line, b.place.column);
-        });
-        if (hiddenFaults_ + hiddenWarnings_ > 0) {
-            const Words what{
-                u"另有%1个错误和%2个警告没有列出：请先改正上面这些，再检查一次"_s.arg(hiddenFaults_)
-                    .arg(hiddenWarnings_),
-                u"%1 more faults and %2 more warnings are not listed: mend those above and check "
-                "again"_s.arg(hiddenFaults_)
-                    .arg(hiddenWarnings_)};
-            findings_.push_back(hiddenFaults_ > 0
-                                    ? course::fault(u"B13"_s, course::wholeFile(file_), what)
-                                    : course::warning(u"B13"_s, course::wholeFile(file_), what));
-        }
         BankRead read;
-        if (!course::hasFaults(findings_)) {
+        if (!findings_.hasFaults()) {
             read.bank = Bank{text_, int(questions_.size())};
         }
-        read.findings = std::move(findings_);
+        read.findings = findings_.listed();
         return read;
     }
 
@@ -458,27 +434,20 @@ private:
         }
     }
 
-    // Whether a text of the question holds neither 图 nor a lone carriage return; each that
-    // it holds is a fault.
+    // Whether a text of the question is free of 图; one that holds it is a fault. (A lone
+    // carriage return ends a line, so a text broken by one is told as broken across lines.)
     bool forbiddenIn(std::size_t i, QStringView text, qsizetype start, int question, int slot) {
         const Words part = partOf(question, slot);
-        bool clean = true;
-        if (const qsizetype at = text.indexOf(kMark); at >= 0) {
+        const qsizetype at = text.indexOf(kMark);
+        if (at >= 0) {
             fault(
                 u"B09"_s, placeAt(i, start + at),
                 {u"%1里有“图”字：“图”是程序找题目和答案的记号，题目和答案里不能有；请删去或换一个字"_s
                      .arg(part.zh),
                  u"%1 holds 图, the mark by which the program finds questions and answers: "
                  "remove it or use another character"_s.arg(part.en)});
-            clean = false;
         }
-        if (const qsizetype at = text.indexOf(u'\r'); at >= 0) {
-            fault(u"B09"_s, placeAt(i, start + at),
-                  {u"%1里有一个单独的回车符（CR）：请删去它"_s.arg(part.zh),
-                   u"%1 holds a lone carriage return (CR): remove it"_s.arg(part.en)});
-            clean = false;
-        }
-        return clean;
+        return at < 0;
     }
 
     void missingSlots(std::size_t i, int last) {
@@ -711,62 +680,31 @@ private:
     }
 
     // Line i from 0, column from 1 counted in characters; past the last line, the end of it.
-    Place placeOf(std::size_t i, int column) {
+    Place placeOf(std::size_t i, int column) const {
         if (i >= lines_.size()) {
             const Line& last = lines_.back();
-            return placeAt(lines_.size() - 1, last.start + last.text.size());
+            return course::placeAt(source_, last.start + last.text.size());
         }
-        return Place{file_, int(i) + 1, column, quoted(i).text};
+        return course::placeIn(source_, int(i) + 1, column);
     }
 
     // The place of character `at` of the text, on line i.
-    Place placeAt(std::size_t i, qsizetype at) {
-        const Quoted& line = quoted(i);
-        const qsizetype offset = std::clamp<qsizetype>(at - lines_[i].start, 0, line.text.size());
-        int column = int(offset) + 1;
-        if (line.beyondBmp) {
-            column = int(QStringView(line.text).first(offset).toUcs4().size()) + 1;
-        }
-        return Place{file_, int(i) + 1, column, line.text};
-    }
-
-    // A line as findings quote it: one copy however many findings it has.
-    struct Quoted {
-        QString text;
-        bool beyondBmp;  // holds a character of two UTF-16 units, which counts as one column
-    };
-    const Quoted& quoted(std::size_t i) {
-        auto it = quoted_.find(i);
-        if (it == quoted_.end()) {
-            const QStringView text = lines_[i].text;
-            it = quoted_
-                     .emplace(i, Quoted{text.toString(),
-                                        std::any_of(text.begin(), text.end(),
-                                                    [](QChar c) { return c.isSurrogate(); })})
-                     .first;
-        }
-        return it->second;
+    Place placeAt(std::size_t i, qsizetype at) const {
+        const Line& line = lines_[i];
+        return course::placeAt(source_, std::clamp(at, line.start, line.start + line.text.size()));
     }
 
     void fault(const QString& code, Place place, Words what) {
         if (place.line > 0) {
             faultyLines_[std::size_t(place.line - 1)] = true;
         }
-        if (findings_.size() < kMostFindings) {
-            findings_.push_back(course::fault(code, std::move(place), std::move(what)));
-        } else {
-            ++hiddenFaults_;
-        }
+        findings_.add(course::fault(code, std::move(place), std::move(what)));
     }
     void warning(const QString& code, Place place, Words what) {
-        if (findings_.size() < kMostFindings) {
-            findings_.push_back(course::warning(code, std::move(place), std::move(what)));
-        } else {
-            ++hiddenWarnings_;
-        }
+        findings_.add(course::warning(code, std::move(place), std::move(what)));
     }
 
-    const QString& file_;
+    const course::SourceText source_;
     const QString& text_;
     const std::vector<Line> lines_;
     std::vector<Role> roles_;
@@ -779,12 +717,7 @@ private:
     bool promptBreakTold_ = false;
     bool strayTold_ = false;
     std::vector<std::size_t> markedLines_;
-    std::map<std::size_t, Quoted> quoted_;
-    Findings findings_;
-    // Beyond kMostFindings, findings are counted, not listed: a file that is no bank at all
-    // would list one for nearly every line.
-    int hiddenFaults_ = 0;
-    int hiddenWarnings_ = 0;
+    course::FileFindings findings_;
 };
 
 // Chinese text whose bytes are UTF-8: what an editor saves unless told otherwise.

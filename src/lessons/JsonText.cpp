@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include <cmath>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -80,8 +79,11 @@ Decoded decode(const QByteArray& bytes) {
                 decoded.firstBad = decoded.text.size();
             }
             decoded.text += QChar(QChar::ReplacementCharacter);
+        } else if (QChar::requiresSurrogates(code)) {
+            decoded.text += QChar(QChar::highSurrogate(code));
+            decoded.text += QChar(QChar::lowSurrogate(code));
         } else {
-            decoded.text += QString::fromUcs4(&code, 1);
+            decoded.text += QChar(char16_t(code));
         }
         i += read;
     }
@@ -125,7 +127,7 @@ public:
     Value root() {
         skipBlanks();
         if (atEnd()) {
-            document_.findings.push_back(
+            document_.findings.add(
                 course::fault(u"J02"_s, course::wholeFile(document_.source.file),
                               {u"文件是空的：课文件是一个对象，从 { 写到 }"_s,
                                u"the file is empty: a lesson file is one object, from { to }"_s}));
@@ -157,7 +159,7 @@ private:
     }
 
     [[noreturn]] void fail(const QString& code, qsizetype at, Words what) {
-        document_.findings.push_back(
+        document_.findings.add(
             course::fault(code, course::placeAt(document_.source, at), std::move(what)));
         throw Stop{};
     }
@@ -222,6 +224,13 @@ private:
             fail(u"J05"_s, pos_,
                  {u"JSON 文件里不能写注释：请删掉这条注释"_s,
                   u"JSON has no comments: delete this comment"_s});
+        }
+        if (c == QChar::ByteOrderMark) {
+            fail(
+                u"J16"_s, pos_,
+                {u"这里有一个看不见的字符 U+FEFF（字节顺序标记，多是拼接文件时带进来的）：请删掉它"_s,
+                 u"an invisible character U+FEFF (a byte-order mark, often left by joining "
+                 "files) stands here: delete it"_s});
         }
         if (c == u'\u3000') {
             fail(u"J04"_s, pos_,
@@ -387,14 +396,14 @@ private:
             object.members.push_back(std::move(member));
             return;
         }
-        if (countOf(document_.findings, course::Severity::Warning) < kMostWarnings) {
-            document_.findings.push_back(course::warning(
+        document_.findings.add(course::Severity::Warning, [&] {
+            return course::warning(
                 u"J17"_s, course::placeAt(document_.source, member.keyAt),
                 {u"键 \"%1\" 出现了两次，程序用后面这一个：请删掉不要的那个"_s.arg(
                      quoted(member.key)),
                  u"the key \"%1\" appears twice; the later one is used: delete the one you do "
-                 "not mean"_s.arg(quoted(member.key))}));
-        }
+                 "not mean"_s.arg(quoted(member.key))});
+        });
         object.members[*it] = std::move(member);
     }
 
@@ -541,9 +550,10 @@ private:
         value.end = pos_;
         bool ok = false;
         value.number = QStringView(text_).mid(start, pos_ - start).toDouble(&ok);
-        if (!ok) {
-            value.number = text_[start] == u'-' ? -std::numeric_limits<double>::infinity()
-                                                : std::numeric_limits<double>::infinity();
+        // Too small for a double (1e-400): zero, as the format has it, with its sign. Too
+        // large, it stays infinite, which no whole number of a lesson's range is.
+        if (!ok && !std::isinf(value.number)) {
+            value.number = text_[start] == u'-' ? -0.0 : 0.0;
         }
         return value;
     }
@@ -568,9 +578,9 @@ private:
 
 Document read(const QByteArray& bytes, const QString& file) {
     Decoded decoded = decode(bytes);
-    Document document{{file, std::move(decoded.text)}, std::nullopt, {}};
+    Document document{{file, std::move(decoded.text)}, std::nullopt, course::FileFindings(file)};
     if (decoded.firstBad >= 0) {
-        document.findings.push_back(
+        document.findings.add(
             course::fault(u"J01"_s, course::placeAt(document.source, decoded.firstBad),
                           {u"这里的字节不是 UTF-8 文字：请把文件另存为 UTF-8 编码"_s,
                            u"these bytes are not UTF-8 text: save the file as UTF-8"_s}));

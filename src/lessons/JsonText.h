@@ -26,7 +26,7 @@ struct Value {
     qsizetype at = 0;
     qsizetype end = 0;
     bool flag = false;
-    double number = 0;  // a number beyond a double's range is infinite
+    double number = 0;  // a number too small for a double is 0, one too large infinite
     QString text;
     std::vector<Value> items;
     std::vector<Member> members;  // in the file's order; a key given twice only once
@@ -45,17 +45,14 @@ struct Member {
 // exhaust the stack.
 inline constexpr int kDeepestNesting = 64;
 
-// A file's findings hold at most this many warnings: more would bury its faults.
-inline constexpr int kMostWarnings = 100;
-
 struct Document {
-    course::SourceText source;  // the text as decoded, for places
-    std::optional<Value> root;  // none when the text has a fault
-    course::Findings findings;  // the fault, and warnings for keys given twice
+    course::SourceText source;      // the text as decoded, for places
+    std::optional<Value> root;      // none when the text has a fault
+    course::FileFindings findings;  // the fault, and warnings for keys given twice
 };
 
-// Reads `bytes`, UTF-8 with or without a byte-order mark; `file` names it in the findings.
-// The first fault ends the reading.
+// Reads `bytes`, UTF-8 with or without a byte-order mark at its start; `file` names it in the
+// findings. The first fault ends the reading.
 Document read(const QByteArray& bytes, const QString& file);
 
 // A text as a finding quotes it: control characters escaped, a long one cut short.

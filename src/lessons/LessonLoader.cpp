@@ -98,18 +98,19 @@ Words didYouMean(const QString& word, std::initializer_list<const char*> known) 
 // What a file's reading found, and where in its text.
 class Reader {
 public:
-    Reader(const course::SourceText& source, course::Findings& findings)
+    Reader(const course::SourceText& source, course::FileFindings& findings)
         : source_(source), findings_(findings) {}
 
     [[noreturn]] void fault(const QString& code, qsizetype at, const Words& where,
                             const Words& problem) {
-        findings_.push_back(course::fault(code, place(at), said(where, problem)));
+        findings_.add(course::fault(code, place(at), said(where, problem)));
         throw Stop{};
     }
-    void warn(const QString& code, qsizetype at, const Words& where, const Words& problem) {
-        if (course::countOf(findings_, course::Severity::Warning) < json::kMostWarnings) {
-            findings_.push_back(course::warning(code, place(at), said(where, problem)));
-        }
+    // A warning whose words `problem` gives, made only when it is listed.
+    template <typename Problem>
+    void warn(const QString& code, qsizetype at, const Words& where, const Problem& problem) {
+        findings_.add(course::Severity::Warning,
+                      [&] { return course::warning(code, place(at), said(where, problem())); });
     }
     course::Place place(qsizetype at) const { return course::placeAt(source_, at); }
     const QString& text() const { return source_.text; }
@@ -127,7 +128,7 @@ public:
 
 private:
     const course::SourceText& source_;
-    course::Findings& findings_;
+    course::FileFindings& findings_;
 };
 
 // What entry `number` of the list under the key `list` is called: "第 2 题" / "question 2"
@@ -159,7 +160,7 @@ public:
     }
     // A warning at the character `at` of the file.
     void warnAt(const QString& code, qsizetype at, const Words& problem) const {
-        reader_.warn(code, at, where_, problem);
+        reader_.warn(code, at, where_, [&] { return problem; });
     }
 
     qsizetype at() const { return value().at; }
@@ -274,18 +275,21 @@ public:
         for (const json::Member& member : object().members) {
             if (std::none_of(known.begin(), known.end(),
                              [&](const char* name) { return member.key == QLatin1String(name); })) {
-                const Words hint = didYouMean(member.key, known);
-                reader_.warn(
-                    u"L02"_s, member.keyAt, where_,
-                    hint.zh.isEmpty()
-                        ? Words{u"程序不认识键 \"%1\"，会略过它：请检查拼写，或删掉它"_s.arg(
-                                    quoted(member.key)),
-                                u"unknown key \"%1\", left aside: check its spelling "
-                                "or delete it"_s.arg(quoted(member.key))}
-                        : Words{u"程序不认识键 \"%1\"，会略过它；"_s.arg(quoted(member.key)) +
-                                    hint.zh,
-                                u"unknown key \"%1\", left aside"_s.arg(quoted(member.key)) +
-                                    hint.en});
+                reader_.warn(u"L02"_s, member.keyAt, where_,
+                             [&] {
+                                 const Words hint = didYouMean(member.key, known);
+                                 return hint.zh.isEmpty()
+                               ? Words{u"程序不认识键 \"%1\"，会略过它：请检查拼写，或删掉它"_s.arg(
+                                           quoted(member.key)),
+                                       u"unknown key \"%1\", left aside: check its spelling "
+                                       "or delete it"_s.arg(quoted(member.key))}
+                               : Words{u"程序不认识键 \"%1\"，会略过它；"_s.arg(
+                                           quoted(member.key)) +
+                                           hint.zh,
+                                       u"unknown key \"%1\", left aside"_s.arg(
+                                           quoted(member.key)) +
+                                           hint.en};
+                             });
             }
         }
     }
@@ -864,17 +868,13 @@ LessonRead readLesson(const QByteArray& bytes, const QString& shownAs,
                       std::optional<course::LessonNumber> expected,
                       const PictureResolver& resolve) {
     json::Document document = json::read(bytes, shownAs);
-    LessonRead read{std::nullopt, std::move(document.findings)};
+    LessonRead read;
     if (document.root) {
-        Reader reader(document.source, read.findings);
+        Reader reader(document.source, document.findings);
         read.lesson =
             readLessonFrom(reader, Entry(reader, *document.root), shownAs, expected, resolve);
     }
-    std::stable_sort(read.findings.begin(), read.findings.end(),
-                     [](const course::Finding& a, const course::Finding& b) {
-                         return std::pair(a.place.line, a.place.column) <
-                                std::pair(b.place.line, b.place.column);
-                     });
+    read.findings = document.findings.listed();
     return read;
 }
 
