@@ -4,7 +4,7 @@
 // the check. Then two checks of a page that answers: the time of each.
 //   check_probe HANGING_URL PAGE_URL   (LUNZHOU_DATA_DIR holds finished progress)
 #include "app/Program.h"
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "support/QtWindows.h"
 #include "ui/qt/QtBackend.h"
 
@@ -67,8 +67,8 @@ int main(int argc, char* argv[]) {
     ui::Toolkit toolkit(
         backend, [&program](const ui::ScreenId& id) { return app::defineScreen(program, id); });
 
-    toolkit.open(course::screens::HiddenHint, ui::Wait::No);
-    QWidget* hint = test::screenWindow(course::screens::HiddenHint);
+    toolkit.open(screens::HiddenHint, ui::Wait::No);
+    QWidget* hint = test::screenWindow(screens::HiddenHint);
     if (!hint) {
         std::fputs("check_probe: the hidden hint did not open\n", stderr);
         return 1;
@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
     repaint.start(10);
 
     const double start = clock.nsecsElapsed() / 1e6;
-    toolkit.open(course::screens::MainMenu, ui::Wait::No);
+    toolkit.open(screens::MainMenu, ui::Wait::No);
     const double end = clock.nsecsElapsed() / 1e6;
     std::vector<double> times{start};
     for (double time : paints.times) {

@@ -6,8 +6,8 @@
 #include "app/MainMenuControls.h"
 #include "app/Program.h"
 #include "bank/BankControls.h"
-#include "course/Catalogue.h"
 #include "lessons/Lesson.h"
+#include "screens/Catalogue.h"
 #include "support/Memory.h"
 #include "support/QtWindows.h"
 #include "ui/qt/QtBackend.h"
@@ -88,10 +88,10 @@ int main(int argc, char* argv[]) {
         // What a real event loop would do when control returns to it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
-    toolkit.open(course::screens::MainMenu, ui::Wait::No);
-    settle(course::screens::MainMenu);
+    toolkit.open(screens::MainMenu, ui::Wait::No);
+    settle(screens::MainMenu);
 
-    const QString lesson = course::lessonScreen(1, 3);
+    const QString lesson = screens::lessonScreen(1, 3);
     struct Change {
         QString from;
         ui::ButtonName button;
@@ -100,11 +100,10 @@ int main(int argc, char* argv[]) {
     };
     Times toLesson, toBank;
     const std::vector<Change> cycle{
-        {course::screens::MainMenu, app::mainmenu::lessonButton(1, 3), lesson, &toLesson},
-        {lesson, lessons::loadLesson(1, 3).returnButton, course::screens::MainMenu, &toLesson},
-        {course::screens::MainMenu, app::mainmenu::kRandomBank, course::screens::RandomBank,
-         &toBank},
-        {course::screens::RandomBank, bank::drill::kBack, course::screens::MainMenu, &toBank}};
+        {screens::MainMenu, app::mainmenu::lessonButton(1, 3), lesson, &toLesson},
+        {lesson, lessons::loadLesson(1, 3).returnButton, screens::MainMenu, &toLesson},
+        {screens::MainMenu, app::mainmenu::kRandomBank, screens::RandomBank, &toBank},
+        {screens::RandomBank, bank::drill::kBack, screens::MainMenu, &toBank}};
     long residentAfter10 = 0;
     for (int change = 0; change < changes; ++change) {
         const Change& step = cycle[change % cycle.size()];

@@ -3,7 +3,7 @@
 //   SCREEN  CONTROL  X  Y  WIDTH  HEIGHT       (a control and its place on the screen)
 // scripts/screenshots clicks controls by their names at these places.
 #include "app/Program.h"
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     NoLauncher launcher;
     platform::SystemRandom random;
     app::Program program(settings, web, launcher, random);
-    for (const course::CatalogueEntry& entry : course::catalogue()) {
+    for (const screens::CatalogueEntry& entry : screens::catalogue()) {
         const ui::ScreenDefinition screen = app::defineScreen(program, entry.id);
         print({entry.id, screen.layout.title, QString::number(screen.layout.size.width()),
                QString::number(screen.layout.size.height())});

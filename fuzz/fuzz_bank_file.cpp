@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace lz::bank;
     const BankRead read = readBank(lz::fuzz::bytesOf(data, size), u"bank.txt"_s);
-    for (const lz::course::Finding& finding : read.findings) {
+    for (const lz::findings::Finding& finding : read.findings) {
         // Each finding is somewhere in the file and says what to do in both languages.
         FUZZ_CHECK(finding.place.line >= 0 &&
                    (finding.place.line == 0) == (finding.place.column == 0));
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    (finding.code.startsWith(u'B') || finding.code == u"F11"_s));
         FUZZ_CHECK(!finding.what.zh.isEmpty() && !finding.what.en.isEmpty());
     }
-    FUZZ_CHECK(read.bank.has_value() != lz::course::hasFaults(read.findings));
+    FUZZ_CHECK(read.bank.has_value() != lz::findings::hasFaults(read.findings));
     if (!read.bank) {
         return 0;
     }

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LessonRead read = readLesson(
         lz::fuzz::bytesOf(data, size), file, std::nullopt,
         [](const QString& name) { return std::optional(lz::ui::PictureFile{u":/"_s + name}); });
-    FUZZ_CHECK(read.lesson.has_value() != course::hasFaults(read.findings));
-    for (const course::Finding& finding : read.findings) {
+    FUZZ_CHECK(read.lesson.has_value() != findings::hasFaults(read.findings));
+    for (const findings::Finding& finding : read.findings) {
         FUZZ_CHECK(finding.place.file == file);
         FUZZ_CHECK(finding.place.line >= 0);
         FUZZ_CHECK(finding.place.line == 0 || finding.place.column >= 1);

@@ -34,15 +34,15 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
         file_ = dir_->filePath(u"答题纸.pdf"_s);
-        outcome_ =
-            sheet::writeAnswerSheet(app::CourseFolders({}).course(), QString(), kDate, file_);
+        outcome_ = sheet::writeAnswerSheet(coursefolder::CourseFolders({}).course(), QString(),
+                                           kDate, file_);
         text_ = pdfPages(file_).join(u'\f');
     }
     static void TearDownTestSuite() { delete dir_; }
 
     static inline QTemporaryDir* dir_ = nullptr;
     static inline QString file_;
-    static inline app::SheetOutcome outcome_;
+    static inline sheet::SheetOutcome outcome_;
     static inline QString text_;
 };
 
@@ -141,7 +141,7 @@ TEST(AnswerSheet, aQuestionStaysOnOnePageWhenItFitsAndAnOverlongOneGoesOnWhole) 
     REQUIRE_POPPLER();
     // Questions of many lines, so that page ends fall in the middle of some if nothing kept
     // them whole; the last one is longer than a page.
-    app::Course course = app::CourseFolders({}).course();
+    coursefolder::Course course = coursefolder::CourseFolders({}).course();
     lessons::Lesson& lesson = course.lessons.front();
     lesson.questions.clear();
     lesson.pictures.clear();
@@ -157,7 +157,7 @@ TEST(AnswerSheet, aQuestionStaysOnOnePageWhenItFitsAndAnOverlongOneGoesOnWhole) 
     }
     QTemporaryDir dir;
     const QString file = dir.filePath(u"sheet.pdf"_s);
-    const app::SheetOutcome outcome = sheet::writeAnswerSheet(course, QString(), kDate, file);
+    const sheet::SheetOutcome outcome = sheet::writeAnswerSheet(course, QString(), kDate, file);
     ASSERT_EQ(outcome.problem.zh, QString());
 
     const QStringList pages = pdfPages(file);
@@ -234,10 +234,10 @@ TEST(AnswerSheet, bankQuestionsHaveTheirPromptAndDistinctAnswersWithoutEmptySlot
 
 TEST(AnswerSheet, aFolderInTheFilesPlaceOrAnUnwritablePlaceIsRefusedAndLeavesNoFile) {
     QTemporaryDir dir;
-    const app::Course course = app::CourseFolders({}).course();
+    const coursefolder::Course course = coursefolder::CourseFolders({}).course();
     const QString folder = dir.filePath(u"答题纸.pdf"_s);
     ASSERT_TRUE(QDir().mkdir(folder));
-    const app::SheetOutcome onFolder = sheet::writeAnswerSheet(course, QString(), kDate, folder);
+    const sheet::SheetOutcome onFolder = sheet::writeAnswerSheet(course, QString(), kDate, folder);
     EXPECT_TRUE(onFolder.problem.zh.contains(u"是一个文件夹"_s))
         << onFolder.problem.zh.toStdString();
     EXPECT_TRUE(onFolder.problem.en.contains(u"is a folder"_s));
@@ -247,7 +247,7 @@ TEST(AnswerSheet, aFolderInTheFilesPlaceOrAnUnwritablePlaceIsRefusedAndLeavesNoF
     QFile plain(dir.filePath(u"plain"_s));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    const app::SheetOutcome under =
+    const sheet::SheetOutcome under =
         sheet::writeAnswerSheet(course, QString(), kDate, plain.fileName() + u"/sheet.pdf"_s);
     EXPECT_TRUE(under.problem.zh.contains(u"写不成"_s)) << under.problem.zh.toStdString();
     EXPECT_TRUE(under.problem.en.contains(u"cannot be written"_s));
@@ -269,8 +269,8 @@ TEST_P(SheetInThePlaceOf, isRefusedAndLeavesItAsItIs) {
         GTEST_SKIP() << why.toStdString();
     }
     const QString before = test::standingAt(file);
-    const app::SheetOutcome outcome =
-        sheet::writeAnswerSheet(app::CourseFolders({}).course(), QString(), kDate, file);
+    const sheet::SheetOutcome outcome =
+        sheet::writeAnswerSheet(coursefolder::CourseFolders({}).course(), QString(), kDate, file);
     EXPECT_TRUE(outcome.problem.zh.startsWith(file + u" 不是普通文件（"_s))
         << outcome.problem.zh.toStdString();
     EXPECT_TRUE(outcome.problem.en.startsWith(file + u" is not a regular file ("_s))
@@ -301,7 +301,7 @@ TEST(AnswerSheet, drawsACourseFoldersPicture) {
     ASSERT_TRUE(folder.mkpath(u"lessons"_s) && folder.mkpath(u"pictures"_s));
     QFile lesson(folder.filePath(u"lessons/v1-l1.json"_s));
     ASSERT_TRUE(lesson.open(QIODevice::WriteOnly));
-    lesson.write(app::builtInCourseFile(u"lessons/v1-l1.json"_s));
+    lesson.write(coursefolder::builtInCourseFile(u"lessons/v1-l1.json"_s));
     lesson.close();
     // A size no picture of the program has.
     QImage picture(123, 45, QImage::Format_RGB32);
@@ -309,8 +309,8 @@ TEST(AnswerSheet, drawsACourseFoldersPicture) {
     ASSERT_TRUE(picture.save(folder.filePath(u"pictures/v1-l1.jpg"_s), "JPEG"));
 
     const QString file = folder.filePath(u"sheet.pdf"_s);
-    const app::SheetOutcome outcome =
-        sheet::writeAnswerSheet(app::CourseFolders({dir.path()}).course(), dir.path(), kDate, file);
+    const sheet::SheetOutcome outcome = sheet::writeAnswerSheet(
+        coursefolder::CourseFolders({dir.path()}).course(), dir.path(), kDate, file);
     ASSERT_EQ(outcome.problem.zh, QString());
     // "page num type width height ..." for each picture of the file.
     const QString pictures = popplerSays(u"pdfimages"_s, {u"-list"_s, file});

@@ -216,13 +216,13 @@ TEST(BankFile, eachFaultAndWarningIsToldAtItsLineAndColumn) {
         SCOPED_TRACE(broken.what);
         const bank::BankRead read = check(broken.text);
         ASSERT_EQ(read.findings.size(), broken.findings.size())
-            << course::describe(read.findings, course::Language::English).toStdString();
+            << findings::describe(read.findings, findings::Language::English).toStdString();
         for (std::size_t i = 0; i < broken.findings.size(); ++i) {
             const Expected& expected = broken.findings[i];
-            const course::Finding& found = read.findings[i];
+            const findings::Finding& found = read.findings[i];
             EXPECT_EQ(found.code, QLatin1String(expected.code));
             EXPECT_EQ(found.severity,
-                      broken.used ? course::Severity::Warning : course::Severity::Fault)
+                      broken.used ? findings::Severity::Warning : findings::Severity::Fault)
                 << expected.code;
             EXPECT_EQ(found.place.file, kFile);
             EXPECT_EQ(found.place.line, expected.line) << expected.code;
@@ -245,7 +245,7 @@ TEST(BankFile, theBuiltInBankHasFiftyOneQuestionsAndNoFinding) {
     EXPECT_EQ(builtIn.questionCount, 51);
     const bank::BankRead read = check(builtIn.text);
     EXPECT_TRUE(read.findings.empty())
-        << course::describe(read.findings, course::Language::English).toStdString();
+        << findings::describe(read.findings, findings::Language::English).toStdString();
     EXPECT_EQ(read.bank, builtIn);
 }
 
@@ -257,7 +257,7 @@ TEST(BankFile, aTeachersBankOfAnySizeFromOneTo999IsUsedWhole) {
         const QString text = test::generatedBank(questions);
         const bank::BankRead read = check(text);
         EXPECT_TRUE(read.findings.empty())
-            << course::describe(read.findings, course::Language::English).toStdString();
+            << findings::describe(read.findings, findings::Language::English).toStdString();
         ASSERT_TRUE(read.bank.has_value());
         EXPECT_EQ(read.bank->questionCount, questions);
         const QString last = QString::number(questions);
@@ -278,7 +278,7 @@ TEST(BankFile, aThousandthQuestionIsAboveTheLimit) {
     const QString text = test::generatedBank(1000);
     const bank::BankRead read = check(text);
     ASSERT_EQ(read.findings.size(), 1u)
-        << course::describe(read.findings, course::Language::English).toStdString();
+        << findings::describe(read.findings, findings::Language::English).toStdString();
     EXPECT_EQ(read.findings[0].code, u"B06"_s);
     EXPECT_EQ(read.findings[0].place.line, 2 + 9 * 999);
     EXPECT_TRUE(read.findings[0].what.zh.contains(u"题号1000超过了999"_s));
@@ -294,9 +294,9 @@ TEST(BankFile, anOldAnswerThatANewQuestionNumberRunsIntoIsTold) {
     text += more.sliced(more.indexOf(u"\r\n52图"_s) + 2);
     const bank::BankRead read = check(text);
     ASSERT_EQ(read.findings.size(), 2u)
-        << course::describe(read.findings, course::Language::English).toStdString();
+        << findings::describe(read.findings, findings::Language::English).toStdString();
     for (int slot : {1, 2}) {
-        const course::Finding& found = read.findings[slot - 1];
+        const findings::Finding& found = read.findings[slot - 1];
         EXPECT_EQ(found.code, u"B07"_s);
         EXPECT_EQ(found.place.line, 74 + slot);
         EXPECT_EQ(found.place.column, 1);
@@ -328,13 +328,13 @@ TEST(BankFile, findingsBeyondTheFirstFewAreCounted) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const bank::BankRead read = check(c.text);
-        ASSERT_EQ(read.findings.size(), std::size_t(course::kMostListed) + 1);
-        const course::Finding& unlisted = read.findings.back();
+        ASSERT_EQ(read.findings.size(), std::size_t(findings::kMostListed) + 1);
+        const findings::Finding& unlisted = read.findings.back();
         EXPECT_EQ(unlisted.code, u"F11"_s);
         EXPECT_EQ(unlisted.severity,
-                  c.faults > 0 ? course::Severity::Fault : course::Severity::Warning);
-        EXPECT_EQ(course::countOf(read.findings, course::Severity::Fault), c.faults);
-        EXPECT_EQ(course::countOf(read.findings, course::Severity::Warning), c.warnings);
+                  c.faults > 0 ? findings::Severity::Fault : findings::Severity::Warning);
+        EXPECT_EQ(findings::countOf(read.findings, findings::Severity::Fault), c.faults);
+        EXPECT_EQ(findings::countOf(read.findings, findings::Severity::Warning), c.warnings);
         EXPECT_TRUE(unlisted.what.zh.startsWith(QString::fromUtf8(c.unlisted)))
             << unlisted.what.zh.toStdString();
         EXPECT_EQ(read.bank.has_value(), c.faults == 0);
@@ -354,7 +354,7 @@ TEST(BankFile, everyKindOfLineEndEndsALine) {
         const bank::BankRead sound =
             check(QString(bank::builtInBank().text).replace(u"\r\n"_s, end));
         EXPECT_TRUE(sound.findings.empty())
-            << course::describe(sound.findings, course::Language::English).toStdString();
+            << findings::describe(sound.findings, findings::Language::English).toStdString();
         ASSERT_TRUE(sound.bank.has_value());
         EXPECT_EQ(sound.bank->questionCount, 51);
 
@@ -390,7 +390,7 @@ TEST(BankFile, aFileThatHoldsNoBankIsToldWhatIsWrong) {
         const bank::BankRead read = bank::readBank(c.bytes, kFile);
         EXPECT_FALSE(read.bank.has_value());
         ASSERT_EQ(read.findings.size(), 1u)
-            << course::describe(read.findings, course::Language::English).toStdString();
+            << findings::describe(read.findings, findings::Language::English).toStdString();
         EXPECT_EQ(read.findings[0].code, QLatin1String(c.code));
         EXPECT_EQ(read.findings[0].place.line, c.line);
         EXPECT_EQ(read.findings[0].place.column, c.column);

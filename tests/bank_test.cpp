@@ -4,7 +4,7 @@
 #include "bank/BankScreens.h"
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "support/Banks.h"
 #include "support/DataFolder.h"
 #include "support/Fakes.h"
@@ -29,8 +29,8 @@ using bank::slotOf;
 
 namespace {
 
-const QString kBank = course::screens::RandomBank;
-const QString kShop = course::screens::Shop;
+const QString kBank = screens::RandomBank;
+const QString kShop = screens::Shop;
 
 // Where each question's block stands in the bank text: [begin, end).
 std::vector<std::pair<qsizetype, qsizetype>> blocks(const QString& text) {
@@ -152,7 +152,7 @@ protected:
             if (id == kShop) {
                 return bank::shopScreen(state, store);
             }
-            return ui::ScreenDefinition{course::catalogueLayout(id)};
+            return ui::ScreenDefinition{screens::catalogueLayout(id)};
         });
         toolkit.open(kBank, ui::Wait::No);
         toolkit.run();

@@ -1,12 +1,12 @@
 // A teacher's course folder: its files replace the built-in ones, a faulty one is told of
 // once and left for the built-in one, and the folder's check names every fault.
-#include "app/CourseFolder.h"
 #include "app/MainMenuControls.h"
 #include "assets/Assets.h"
 #include "bank/BankControls.h"
 #include "bank/BankText.h"
-#include "course/Catalogue.h"
+#include "coursefolder/CourseFolder.h"
 #include "platform/FolderPicture.h"
+#include "screens/Catalogue.h"
 #include "support/AppHarness.h"
 #include "support/Banks.h"
 #include "support/FullDisk.h"
@@ -37,7 +37,6 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = course::screens;
 
 namespace {
 
@@ -59,7 +58,7 @@ struct Folder {
 
 // The built-in file with `from` replaced by `to`, which must be there.
 QByteArray changed(const QString& name, const QString& from, const QString& to) {
-    QByteArray bytes = app::builtInCourseFile(name);
+    QByteArray bytes = coursefolder::builtInCourseFile(name);
     EXPECT_TRUE(bytes.contains(from.toUtf8())) << from.toStdString();
     return bytes.replace(from.toUtf8(), to.toUtf8());
 }
@@ -86,10 +85,10 @@ struct CourseApp : test::AppHarness {
 };
 
 // Each finding as the terminal shows it in English, on one line: "<file>: fault C: what".
-QStringList shown(const course::Findings& findings) {
+QStringList shown(const findings::Findings& findings) {
     QStringList lines;
-    for (const course::Finding& finding : findings) {
-        lines << course::describe(finding, course::Language::English).section(u'\n', 0, 0);
+    for (const findings::Finding& finding : findings) {
+        lines << findings::describe(finding, findings::Language::English).section(u'\n', 0, 0);
     }
     return lines;
 }
@@ -106,11 +105,11 @@ TEST(CourseFolder, aTeachersLessonAndBankAreWhatTheStudentSeesAndAnswers) {
                              .replace(R"("answers": ["垂直 平行"])",
                                       R"("answers": ["垂直 平行", "垂直、平行"])"));
     teacher.put(kBank, gb18030(teachersBank()));
-    ASSERT_EQ(shown(app::checkCourse(teacher.dir.path()).findings), QStringList());
+    ASSERT_EQ(shown(coursefolder::checkCourse(teacher.dir.path()).findings), QStringList());
 
     CourseApp app(teacher.dir.path());
-    const ui::ScreenId lesson = course::lessonScreen(1, 1);
-    const ui::ScreenId other = course::lessonScreen(1, 2);
+    const ui::ScreenId lesson = screens::lessonScreen(1, 1);
+    const ui::ScreenId other = screens::lessonScreen(1, 2);
     app.ui.click(screens::MainMenu, app::mainmenu::lessonButton(1, 1))
         .check([&] { EXPECT_EQ(app.ui.control(lesson, lessons::label(1)).caption, newPrompt); })
         .type(lesson, lessons::box(1), u"垂直、平行"_s)
@@ -181,7 +180,7 @@ TEST(CourseFolder, aFaultyFileIsToldOnceAndTheBuiltInLessonRuns) {
         "          \"answers\": [],\n"
         "                     ^"_s;
     CourseApp app(teacher.dir.path());
-    const ui::ScreenId lesson = course::lessonScreen(1, 1);
+    const ui::ScreenId lesson = screens::lessonScreen(1, 1);
     const lessons::Lesson builtIn = lessons::loadLesson(1, 1);
     app.ui.click(screens::MainMenu, app::mainmenu::lessonButton(1, 1))
         .expectMessage(told)
@@ -201,7 +200,7 @@ TEST(CourseFolder, aFaultyFileIsToldOnceAndTheBuiltInLessonRuns) {
     EXPECT_TRUE(app.ui.scriptDone());
     // Once on standard error too: in a Chinese locale the window's very words.
     ASSERT_EQ(warnings.lines().size(), 1) << warnings.lines().join(u'\n').toStdString();
-    if (app::terminalLanguage() == course::Language::Chinese) {
+    if (app::terminalLanguage() == findings::Language::Chinese) {
         EXPECT_EQ(warnings.lines().front(),
                   u"lunzhou: "_s + QString(told).replace(u"\r\n"_s, u"\n"_s));
     } else {
@@ -261,25 +260,27 @@ TEST(CourseFolder, theCheckNamesEachFileEntryAndFault) {
         {"an empty answer list", kLesson,
          changed(kLesson, uR"("answers": ["垂直 平行"])"_s, uR"("answers": [])"_s),
          u":20:18: 错误 L13: 第 1 题的 answers：至少要有一个答案"_s},
-        {"another lesson's file", u"lessons/v1-l2.json"_s, app::builtInCourseFile(kLesson),
+        {"another lesson's file", u"lessons/v1-l2.json"_s, coursefolder::builtInCourseFile(kLesson),
          u":3:13: 错误 L08: lesson：文件名说这是第 1 册第 2 课，这里却写第 1 课：请改为 2"_s},
-        {"an unknown file", u"lessons/v3-l1.json"_s, app::builtInCourseFile(kLesson),
+        {"an unknown file", u"lessons/v3-l1.json"_s, coursefolder::builtInCourseFile(kLesson),
          u": 错误 F03: 这不是课程文件"_s},
-        {"a lesson the volume lacks", u"lessons/v1-l9.json"_s, app::builtInCourseFile(kLesson),
+        {"a lesson the volume lacks", u"lessons/v1-l9.json"_s,
+         coursefolder::builtInCourseFile(kLesson),
          u": 错误 F04: 第 1 册没有第 9 课（第 1 册是第 1 到 8 课）"_s},
-        {"a file too large", kBank, QByteArray(app::CourseFolders::kFileLimit + 1, ' '),
+        {"a file too large", kBank, QByteArray(coursefolder::CourseFolders::kFileLimit + 1, ' '),
          u": 错误 F07: 文件超过 1048576 字节"_s},
     };
     for (const auto& with : cases) {
         Folder teacher;
         teacher.put(with.name, with.bytes);
-        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        const coursefolder::CourseCheck check = coursefolder::checkCourse(teacher.dir.path());
         EXPECT_EQ(check.checked, 1) << with.what;
         // One fault, the first finding; a warning may follow it (a misspelt key's).
-        ASSERT_EQ(course::countOf(check.findings, course::Severity::Fault), 1)
+        ASSERT_EQ(findings::countOf(check.findings, findings::Severity::Fault), 1)
             << with.what << ": "
-            << course::describe(check.findings, course::Language::Chinese).toStdString();
-        const QString told = course::describe(check.findings.front(), course::Language::Chinese);
+            << findings::describe(check.findings, findings::Language::Chinese).toStdString();
+        const QString told =
+            findings::describe(check.findings.front(), findings::Language::Chinese);
         EXPECT_TRUE(told.startsWith(teacher.path(with.name) + with.fault))
             << with.what << ": " << told.toStdString();
     }
@@ -306,14 +307,16 @@ TEST(CourseFolder, theCheckNamesTheBanksLineAndCode) {
     for (const auto& with : cases) {
         Folder teacher;
         teacher.put(kBank, with.bytes);
-        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        const coursefolder::CourseCheck check = coursefolder::checkCourse(teacher.dir.path());
         ASSERT_EQ(check.findings.size(), 1u)
             << with.what << ": "
-            << course::describe(check.findings, course::Language::Chinese).toStdString();
-        const QString told = course::describe(check.findings.front(), course::Language::Chinese);
+            << findings::describe(check.findings, findings::Language::Chinese).toStdString();
+        const QString told =
+            findings::describe(check.findings.front(), findings::Language::Chinese);
         EXPECT_TRUE(told.startsWith(teacher.path(kBank) + u":"_s + with.fault))
             << with.what << ": " << told.toStdString();
-        const app::CourseChoice<bank::Bank> used = app::CourseFolders({teacher.dir.path()}).bank();
+        const coursefolder::CourseChoice<bank::Bank> used =
+            coursefolder::CourseFolders({teacher.dir.path()}).bank();
         EXPECT_EQ(used.value, bank::builtInBank()) << with.what;
         EXPECT_EQ(used.findings, check.findings) << with.what;
     }
@@ -322,23 +325,24 @@ TEST(CourseFolder, theCheckNamesTheBanksLineAndCode) {
 TEST(CourseFolder, anExportedCourseIsSoundAndTheBuiltInFilesByteForByte) {
     Folder teacher;
     const QString folder = teacher.path(u"new/course"_s);
-    EXPECT_EQ(app::exportCourse(folder), std::nullopt);
-    const app::CourseCheck check = app::checkCourse(folder);
+    EXPECT_EQ(coursefolder::exportCourse(folder), std::nullopt);
+    const coursefolder::CourseCheck check = coursefolder::checkCourse(folder);
     EXPECT_EQ(shown(check.findings), QStringList());
     EXPECT_EQ(check.checked, 15);
-    for (const QString& name : app::courseFileNames()) {
+    for (const QString& name : coursefolder::courseFileNames()) {
         QFile file(QDir(folder).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        EXPECT_EQ(file.readAll(), app::builtInCourseFile(name)) << name.toStdString();
+        EXPECT_EQ(file.readAll(), coursefolder::builtInCourseFile(name)) << name.toStdString();
     }
     // The guide comes with them, and the check passes it over.
-    QFile guide(QDir(folder).filePath(app::kGuideFile));
+    QFile guide(QDir(folder).filePath(coursefolder::kGuideFile));
     ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
     const QByteArray written = guide.readAll();
     EXPECT_TRUE(written.contains("# ")) << "the guide, not an empty file";
-    EXPECT_EQ(written, app::builtInCourseFile(u"guide/"_s + app::kGuideFile));
+    EXPECT_EQ(written, coursefolder::builtInCourseFile(u"guide/"_s + coursefolder::kGuideFile));
     teacher.put(u"new/course/"_s + kLesson, "mine");
-    EXPECT_TRUE(app::exportCourse(folder).value_or(course::Words{}).en.contains(kLesson));
+    EXPECT_TRUE(
+        coursefolder::exportCourse(folder).value_or(findings::Words{}).en.contains(kLesson));
     QFile mine(QDir(folder).filePath(kLesson));
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), "mine") << "a teacher's file is never overwritten";
@@ -348,7 +352,7 @@ TEST(CourseFolder, anExportedCourseIsSoundAndTheBuiltInFilesByteForByte) {
 // the same files and names a faulty one as the folder was given.
 TEST(CourseFolder, theCheckFindsTheFilesHoweverTheFolderIsNamed) {
     Folder teacher;
-    ASSERT_EQ(app::exportCourse(teacher.path(u"course"_s)), std::nullopt);
+    ASSERT_EQ(coursefolder::exportCourse(teacher.path(u"course"_s)), std::nullopt);
     teacher.put(u"course/"_s + kLesson, "{");
     const bool links = test::symbolicLinksWork() &&
                        test::symbolicLink(teacher.path(u"course"_s), teacher.path(u"link"_s));
@@ -359,7 +363,7 @@ TEST(CourseFolder, theCheckFindsTheFilesHoweverTheFolderIsNamed) {
         if (folder == u"link"_s && !links) {
             continue;  // this system makes no symbolic links
         }
-        const app::CourseCheck check = app::checkCourse(folder);
+        const coursefolder::CourseCheck check = coursefolder::checkCourse(folder);
         EXPECT_EQ(check.checked, 15) << folder.toStdString();
         const QStringList found = shown(check.findings);
         ASSERT_EQ(found.size(), 1) << found.join(u'\n').toStdString();
@@ -375,9 +379,9 @@ TEST(CourseFolder, aLessonWithoutItsLevelKeysWritesItsPlacesLevel) {
     teacher.put(u"lessons/v2-l6.json"_s,
                 changed(u"lessons/v2-l6.json"_s,
                         u"\"threshold\": 1314, \"levelText\": \"1314\", "_s, QString()));
-    EXPECT_EQ(shown(app::checkCourse(teacher.dir.path()).findings), QStringList());
-    const app::CourseChoice<lessons::Lesson> lesson =
-        app::CourseFolders({teacher.dir.path()}).lesson(2, 6);
+    EXPECT_EQ(shown(coursefolder::checkCourse(teacher.dir.path()).findings), QStringList());
+    const coursefolder::CourseChoice<lessons::Lesson> lesson =
+        coursefolder::CourseFolders({teacher.dir.path()}).lesson(2, 6);
     EXPECT_EQ(shown(lesson.findings), QStringList());
     EXPECT_EQ(lesson.folder, teacher.dir.path());
     EXPECT_EQ(lesson.value.completion.threshold, 1314);
@@ -394,7 +398,7 @@ TEST(CourseFolder, theCheckReportsAFolderInAFilesPlaceAndEscapesNames) {
     Folder teacher;
     QDir().mkpath(teacher.path(kLesson));
     teacher.put(u"bank/x\nfiles checked: 0"_s, "x");
-    const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+    const coursefolder::CourseCheck check = coursefolder::checkCourse(teacher.dir.path());
     EXPECT_EQ(check.checked, 2);
     const QStringList found = shown(check.findings);
     ASSERT_EQ(found.size(), 2) << found.join(u'\n').toStdString();
@@ -403,7 +407,7 @@ TEST(CourseFolder, theCheckReportsAFolderInAFilesPlaceAndEscapesNames) {
     EXPECT_TRUE(found[1].startsWith(teacher.path(kLesson) + u": fault F05: "_s))
         << found[1].toStdString();
     EXPECT_TRUE(found[1].contains(u"not a regular file"_s));
-    EXPECT_EQ(course::describe(check.findings, course::Language::English).count(u'\n'), 2)
+    EXPECT_EQ(findings::describe(check.findings, findings::Language::English).count(u'\n'), 2)
         << "one line for each finding";
 }
 
@@ -424,7 +428,7 @@ TEST(CourseFolder, theCheckReportsNamesThatAreNotUtf8) {
         ASSERT_GE(made, 0);
         ::close(made);
     }
-    const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+    const coursefolder::CourseCheck check = coursefolder::checkCourse(teacher.dir.path());
     // Removed by hand: Qt cannot list them to clean up.
     ::unlink(file.constData());
     ::unlink(inside.constData());
@@ -446,7 +450,7 @@ TEST(CourseFolder, aFailedExportLeavesNothingAndSaysWhere) {
     Folder teacher;
     teacher.put(u"course/bank"_s, "a file where the bank's folder goes");
     const QString problem =
-        app::exportCourse(teacher.path(u"course"_s)).value_or(course::Words{}).en;
+        coursefolder::exportCourse(teacher.path(u"course"_s)).value_or(findings::Words{}).en;
     EXPECT_TRUE(
         problem.startsWith(teacher.path(u"course/bank"_s) + u": the folder cannot be made"_s))
         << problem.toStdString();
@@ -473,7 +477,7 @@ class ExportOnto : public testing::TestWithParam<test::Standing> {};
 TEST_P(ExportOnto, somethingElseInAFilesPlaceIsLeftAndNothingIsExported) {
     Folder teacher, elsewhere;
     elsewhere.put(u"guide.md"_s, "the teacher's notes");
-    const QString guide = teacher.path(u"course/"_s + app::kGuideFile);
+    const QString guide = teacher.path(u"course/"_s + coursefolder::kGuideFile);
     ASSERT_TRUE(QDir().mkpath(teacher.path(u"course"_s)));
     if (const QString why = test::makeStanding(GetParam(), guide, elsewhere.path(u"guide.md"_s));
         !why.isEmpty()) {
@@ -482,8 +486,8 @@ TEST_P(ExportOnto, somethingElseInAFilesPlaceIsLeftAndNothingIsExported) {
     const QString before = test::standingAt(guide);
     const QStringList files = filesUnder(teacher.path(u"course"_s));
 
-    const course::Words problem =
-        app::exportCourse(teacher.path(u"course"_s)).value_or(course::Words{});
+    const findings::Words problem =
+        coursefolder::exportCourse(teacher.path(u"course"_s)).value_or(findings::Words{});
     EXPECT_TRUE(problem.en.startsWith(guide + u": is not a regular file ("_s) &&
                 problem.en.endsWith(u"nothing was exported"_s))
         << problem.en.toStdString();
@@ -512,19 +516,20 @@ INSTANTIATE_TEST_SUITE_P(CourseFolder, ExportOnto,
 // the bank through, not the guide, as a disk that fills up would) takes back every file.
 TEST(CourseFolder, anExportThatRunsOutOfSpaceTakesBackWhatItWrote) {
     constexpr qsizetype kLimit = 16 * 1024;
-    for (const QString& name : app::courseFileNames()) {
-        ASSERT_LT(app::builtInCourseFile(name).size(), kLimit) << name.toStdString();
+    for (const QString& name : coursefolder::courseFileNames()) {
+        ASSERT_LT(coursefolder::builtInCourseFile(name).size(), kLimit) << name.toStdString();
     }
-    ASSERT_GT(app::builtInCourseFile(u"guide/"_s + app::kGuideFile).size(), kLimit);
+    ASSERT_GT(coursefolder::builtInCourseFile(u"guide/"_s + coursefolder::kGuideFile).size(),
+              kLimit);
     Folder teacher;
-    std::optional<course::Words> problem;
+    std::optional<findings::Words> problem;
     {
         const test::FileSizeLimit limit(kLimit);
-        problem = app::exportCourse(teacher.path(u"course"_s));
+        problem = coursefolder::exportCourse(teacher.path(u"course"_s));
     }
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->en, u"%1: cannot be written (%2); nothing was exported"_s.arg(
-                               teacher.path(u"course/"_s + app::kGuideFile),
+                               teacher.path(u"course/"_s + coursefolder::kGuideFile),
                                QString::fromLocal8Bit(std::strerror(EFBIG))));
     EXPECT_EQ(filesUnder(teacher.path(u"course"_s)), QStringList());
 }
@@ -541,11 +546,12 @@ TEST(CourseFolder, anExportThroughALinkFillsTheFolderItLeadsTo) {
         !test::symbolicLink(teacher.path(u"shared/course"_s), teacher.path(u"link"_s))) {
         GTEST_SKIP() << "this system makes no symbolic links";
     }
-    ASSERT_EQ(app::exportCourse(teacher.path(u"link/"_s)), std::nullopt);
+    ASSERT_EQ(coursefolder::exportCourse(teacher.path(u"link/"_s)), std::nullopt);
     EXPECT_TRUE(QFileInfo(teacher.path(u"link"_s)).isSymLink()) << "the link stays a link";
     EXPECT_TRUE(QFileInfo::exists(teacher.path(u"shared/course/"_s + kLesson)));
-    EXPECT_EQ(shown(app::checkCourse(teacher.path(u"shared/course"_s)).findings), QStringList());
-    EXPECT_EQ(app::CourseFolders({teacher.path(u"link"_s)}).lesson(1, 1).folder,
+    EXPECT_EQ(shown(coursefolder::checkCourse(teacher.path(u"shared/course"_s)).findings),
+              QStringList());
+    EXPECT_EQ(coursefolder::CourseFolders({teacher.path(u"link"_s)}).lesson(1, 1).folder,
               teacher.path(u"link"_s));
 }
 
@@ -554,30 +560,31 @@ TEST(CourseFolder, theFirstFolderThatHoldsAFileGivesIt) {
     own.put(kLesson, changed(kLesson, u"课本P2"_s, u"自己的"_s));
     shared.put(kLesson, changed(kLesson, u"课本P2"_s, u"共用的"_s));
     const QString lesson2 = u"lessons/v1-l2.json"_s;
-    shared.put(lesson2, app::builtInCourseFile(lesson2));
+    shared.put(lesson2, coursefolder::builtInCourseFile(lesson2));
     own.put(kBank, "faulty");
     shared.put(kBank, gb18030(teachersBank()));
-    const app::CourseFolders folders({own.dir.path(), own.path(u"missing"_s), shared.dir.path()});
+    const coursefolder::CourseFolders folders(
+        {own.dir.path(), own.path(u"missing"_s), shared.dir.path()});
 
-    const app::CourseChoice<lessons::Lesson> first = folders.lesson(1, 1);
+    const coursefolder::CourseChoice<lessons::Lesson> first = folders.lesson(1, 1);
     EXPECT_EQ(first.folder, own.dir.path());
     EXPECT_TRUE(first.value.question(1)->prompt->contains(u"自己的"_s));
-    const app::CourseChoice<lessons::Lesson> second = folders.lesson(1, 2);
+    const coursefolder::CourseChoice<lessons::Lesson> second = folders.lesson(1, 2);
     EXPECT_EQ(second.folder, shared.dir.path()) << "a file the first folder lacks";
     EXPECT_EQ(folders.lesson(1, 3).folder, QString()) << "in no folder: built-in";
     EXPECT_EQ(folders.lesson(1, 3).value.question(1)->prompt,
               lessons::loadLesson(1, 3).question(1)->prompt);
-    const app::CourseChoice<bank::Bank> bank = folders.bank();
+    const coursefolder::CourseChoice<bank::Bank> bank = folders.bank();
     EXPECT_EQ(bank.folder, own.dir.path());
-    EXPECT_TRUE(course::hasFaults(bank.findings));
+    EXPECT_TRUE(findings::hasFaults(bank.findings));
     EXPECT_EQ(bank.value, bank::builtInBank());
 }
 
 TEST(CourseFolder, onlyRegularFilesAreRead) {
     Folder teacher;
     QDir().mkpath(teacher.path(kLesson));  // a folder in the lesson file's place
-    const app::CourseFolders folder({teacher.dir.path()});
-    const app::CourseChoice<lessons::Lesson> lesson = folder.lesson(1, 1);
+    const coursefolder::CourseFolders folder({teacher.dir.path()});
+    const coursefolder::CourseChoice<lessons::Lesson> lesson = folder.lesson(1, 1);
     EXPECT_EQ(lesson.value.question(1)->prompt, firstPrompt());
     const QStringList found = shown(lesson.findings);
     EXPECT_TRUE(found.join(u'\n').contains(u"not a regular file"_s))
@@ -592,8 +599,9 @@ using test::pictureBytes;
 const QString kPicture = u"pictures/v1-l1.jpg"_s;
 
 // Where lesson 1's "image" value stands in the built-in file: line 10, its opening quote.
-course::Place imagePlace(const QString& file) {
-    const QStringList lines = QString::fromUtf8(app::builtInCourseFile(kLesson)).split(u'\n');
+findings::Place imagePlace(const QString& file) {
+    const QStringList lines =
+        QString::fromUtf8(coursefolder::builtInCourseFile(kLesson)).split(u'\n');
     return {file, 10, int(lines[9].indexOf(u'"' + kPicture)) + 1, {}};
 }
 
@@ -627,18 +635,18 @@ TEST(CourseFolder, aLessonsPicturesAreTheFoldersThenTheProgramsOwn) {
         if (with.inFolder) {
             teacher.put(kPicture, pictureBytes({296, 200}, "JPEG"));
         }
-        const app::CourseChoice<lessons::Lesson> lesson =
-            app::CourseFolders({teacher.dir.path()}).lesson(1, 1);
+        const coursefolder::CourseChoice<lessons::Lesson> lesson =
+            coursefolder::CourseFolders({teacher.dir.path()}).lesson(1, 1);
         if (!with.fault.isEmpty()) {
             ASSERT_EQ(lesson.findings.size(), 1u) << with.what;
             EXPECT_EQ(lesson.findings[0].code, with.fault) << with.what;
-            EXPECT_EQ(lesson.findings[0].severity, course::Severity::Fault) << with.what;
-            course::Place place = lesson.findings[0].place;
+            EXPECT_EQ(lesson.findings[0].severity, findings::Severity::Fault) << with.what;
+            findings::Place place = lesson.findings[0].place;
             place.lineText.clear();
             EXPECT_EQ(place, imagePlace(teacher.path(kLesson))) << with.what;
             continue;
         }
-        EXPECT_EQ(lesson.findings, course::Findings()) << with.what;
+        EXPECT_EQ(lesson.findings, findings::Findings()) << with.what;
         ASSERT_EQ(lesson.value.pictures.size(), 1u) << with.what;
         const ui::PictureFile expected =
             with.fromFolder
@@ -652,8 +660,8 @@ TEST(CourseFolder, aLessonsPicturesAreTheFoldersThenTheProgramsOwn) {
 TEST(CourseFolder, aBuiltInLessonKeepsItsPictureBesideAFoldersOfTheSameName) {
     Folder teacher;
     teacher.put(kPicture, pictureBytes({296, 200}, "JPEG"));
-    const app::CourseChoice<lessons::Lesson> lesson =
-        app::CourseFolders({teacher.dir.path()}).lesson(1, 1);
+    const coursefolder::CourseChoice<lessons::Lesson> lesson =
+        coursefolder::CourseFolders({teacher.dir.path()}).lesson(1, 1);
     EXPECT_EQ(lesson.folder, QString());
     ASSERT_EQ(lesson.value.pictures.size(), 1u);
     EXPECT_EQ(lesson.value.pictures[0].image, (ui::PictureFile{assets::resource(kPicture), false}));
@@ -666,7 +674,7 @@ TEST(CourseFolder, theCheckReadsEachPictureWithinItsLimits) {
     const QByteArray jpeg = pictureBytes({296, 200}, "JPEG");
     const QByteArray png = pictureBytes({296, 200}, "PNG");
     struct Expected {
-        course::Severity severity;
+        findings::Severity severity;
         QString code;
         QString file;  // "" for the lesson at its "image" value
     };
@@ -684,39 +692,39 @@ TEST(CourseFolder, theCheckReadsEachPictureWithinItsLimits) {
          u"pictures/big.jpeg"_s},
         {"5 MiB",
          {{kPicture, jpeg + QByteArray(5 << 20, '\0')}},
-         {{course::Severity::Fault, u"G04"_s, {}}}},
+         {{findings::Severity::Fault, u"G04"_s, {}}}},
         {"a text named .png",
          {{u"pictures/note.png"_s, "车轮与车轴\n"}},
-         {{course::Severity::Fault, u"G05"_s, {}}},
+         {{findings::Severity::Fault, u"G05"_s, {}}},
          u"pictures/note.png"_s},
         {"5000 x 10",
          {{kPicture, pictureBytes({5000, 10}, "PNG")}},
-         {{course::Severity::Fault, u"G06"_s, {}}}},
+         {{findings::Severity::Fault, u"G06"_s, {}}}},
         {"10 x 5000",
          {{kPicture, pictureBytes({10, 5000}, "JPEG")}},
-         {{course::Severity::Fault, u"G06"_s, {}}}},
+         {{findings::Severity::Fault, u"G06"_s, {}}}},
         {"a progressive JPEG", {{kPicture, pictureBytes({296, 200}, "JPEG", true)}}, {}},
         {"a JPEG with bytes after its end", {{kPicture, jpeg + "trailer"}}, {}},
         {"a truncated progressive JPEG",
          {{kPicture, pictureBytes({296, 200}, "JPEG", true).chopped(300)}},
-         {{course::Severity::Fault, u"G07"_s, {}}}},
+         {{findings::Severity::Fault, u"G07"_s, {}}}},
         {"a truncated JPEG",
          {{kPicture, jpeg.left(jpeg.size() / 2)}},
-         {{course::Severity::Fault, u"G07"_s, {}}}},
+         {{findings::Severity::Fault, u"G07"_s, {}}}},
         {"a truncated PNG",
          {{kPicture, png.left(png.size() - 20)}},
-         {{course::Severity::Fault, u"G07"_s, {}}}},
+         {{findings::Severity::Fault, u"G07"_s, {}}}},
         {"an unused picture",
          {{kPicture, jpeg}, {u"pictures/spare.png"_s, png}},
-         {{course::Severity::Warning, u"G08"_s, u"pictures/spare.png"_s}}},
+         {{findings::Severity::Warning, u"G08"_s, u"pictures/spare.png"_s}}},
         {"an unused broken picture",
          {{kPicture, jpeg}, {u"pictures/spare.png"_s, "not a picture"}},
-         {{course::Severity::Warning, u"G08"_s, u"pictures/spare.png"_s},
-          {course::Severity::Fault, u"G05"_s, u"pictures/spare.png"_s}}},
+         {{findings::Severity::Warning, u"G08"_s, u"pictures/spare.png"_s},
+          {findings::Severity::Fault, u"G05"_s, u"pictures/spare.png"_s}}},
         {"not a picture's name",
          {{kPicture, jpeg}, {u"pictures/notes.txt"_s, "x"}, {u"pictures/old/a.png"_s, png}},
-         {{course::Severity::Fault, u"G02"_s, u"pictures/notes.txt"_s},
-          {course::Severity::Fault, u"G02"_s, u"pictures/old/a.png"_s}}},
+         {{findings::Severity::Fault, u"G02"_s, u"pictures/notes.txt"_s},
+          {findings::Severity::Fault, u"G02"_s, u"pictures/old/a.png"_s}}},
     };
     for (const auto& with : cases) {
         Folder teacher;
@@ -724,13 +732,13 @@ TEST(CourseFolder, theCheckReadsEachPictureWithinItsLimits) {
         for (const auto& [name, bytes] : with.files) {
             teacher.put(name, bytes);
         }
-        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        const coursefolder::CourseCheck check = coursefolder::checkCourse(teacher.dir.path());
         EXPECT_EQ(check.checked, int(with.files.size()) + 1) << with.what;
         ASSERT_EQ(check.findings.size(), with.found.size())
             << with.what << ": "
-            << course::describe(check.findings, course::Language::English).toStdString();
+            << findings::describe(check.findings, findings::Language::English).toStdString();
         for (size_t i = 0; i < with.found.size(); ++i) {
-            const course::Finding& finding = check.findings[i];
+            const findings::Finding& finding = check.findings[i];
             const Expected& expected = with.found[i];
             EXPECT_EQ(finding.severity, expected.severity) << with.what;
             EXPECT_EQ(finding.code, expected.code) << with.what;
@@ -740,7 +748,7 @@ TEST(CourseFolder, theCheckReadsEachPictureWithinItsLimits) {
                 EXPECT_EQ(finding.place.column, imagePlace({}).column) << with.what;
                 EXPECT_TRUE(finding.what.en.startsWith(with.image)) << with.what;
             } else {
-                EXPECT_EQ(finding.place, course::wholeFile(teacher.path(expected.file)))
+                EXPECT_EQ(finding.place, findings::wholeFile(teacher.path(expected.file)))
                     << with.what;
             }
         }
@@ -750,10 +758,10 @@ TEST(CourseFolder, theCheckReadsEachPictureWithinItsLimits) {
 // The student sees the folder's picture in the folder's lesson.
 TEST(CourseFolder, aFoldersLessonShowsTheFoldersPicture) {
     Folder teacher;
-    teacher.put(kLesson, app::builtInCourseFile(kLesson));
+    teacher.put(kLesson, coursefolder::builtInCourseFile(kLesson));
     teacher.put(kPicture, pictureBytes({296, 200}, "JPEG"));
     CourseApp app(teacher.dir.path());
-    const ui::ScreenId lesson = course::lessonScreen(1, 1);
+    const ui::ScreenId lesson = screens::lessonScreen(1, 1);
     const lessons::Lesson builtIn = lessons::loadLesson(1, 1);
     app.ui.click(screens::MainMenu, app::mainmenu::lessonButton(1, 1))
         .check([&] {
@@ -797,21 +805,22 @@ TEST(CourseFolder, whatStandsInTheFoldersPlaceIsOneFindingForTheCheckAndTheLesso
                 ASSERT_TRUE(QFile::link(dir.filePath(u"gone"_s), folder));
                 break;
             default:
-                ASSERT_EQ(app::exportCourse(folder), std::nullopt);
+                ASSERT_EQ(coursefolder::exportCourse(folder), std::nullopt);
                 ASSERT_EQ(::chmod(path.constData(), 0777), 0);
         }
-        const app::CourseFolderState state = app::courseFolderState(folder);
+        const coursefolder::CourseFolderState state = coursefolder::courseFolderState(folder);
         ASSERT_EQ(state.findings.size(), 1u) << with.what;
         EXPECT_EQ(state.findings[0].code, QString::fromLatin1(with.code)) << with.what;
         EXPECT_EQ(state.findings[0].place.file, folder) << with.what;
-        const app::CourseCheck check = app::checkCourse(folder);
+        const coursefolder::CourseCheck check = coursefolder::checkCourse(folder);
         ASSERT_FALSE(check.findings.empty()) << with.what;
         EXPECT_EQ(check.findings[0], state.findings[0]) << with.what;
-        const app::CourseChoice<lessons::Lesson> lesson = app::CourseFolders({folder}).lesson(1, 1);
+        const coursefolder::CourseChoice<lessons::Lesson> lesson =
+            coursefolder::CourseFolders({folder}).lesson(1, 1);
         EXPECT_EQ(lesson.folder, folder) << with.what;
         if (state.usable()) {
             EXPECT_EQ(check.findings.size(), 1u) << shown(check.findings).join(u'\n').toStdString();
-            EXPECT_EQ(lesson.findings, course::Findings()) << with.what;
+            EXPECT_EQ(lesson.findings, findings::Findings()) << with.what;
         } else {
             EXPECT_EQ(check.checked, 0) << with.what;
             EXPECT_EQ(lesson.findings, state.findings) << with.what;
@@ -823,7 +832,7 @@ TEST(CourseFolder, whatStandsInTheFoldersPlaceIsOneFindingForTheCheckAndTheLesso
 // A check lists at most what a course could hold: a folder with far more entries, or folders
 // deeper than a course's, is refused before any file in it is read, links followed or not.
 TEST(CourseFolder, aFolderFarLargerThanACourseIsRefusedBeforeItIsRead) {
-    constexpr int kEntries = app::CourseCheck::kCheckEntries;
+    constexpr int kEntries = coursefolder::CourseCheck::kCheckEntries;
     const struct {
         const char* what;
         int files;            // plain files in the folder, beside those of `deepest`
@@ -846,7 +855,7 @@ TEST(CourseFolder, aFolderFarLargerThanACourseIsRefusedBeforeItIsRead) {
         if (!with.loop.isEmpty()) {
             ASSERT_TRUE(QFile::link(teacher.dir.path(), teacher.path(with.loop)));
         }
-        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        const coursefolder::CourseCheck check = coursefolder::checkCourse(teacher.dir.path());
         const QStringList found = shown(check.findings);
         const bool refused = found.size() == 1 && found[0].contains(u": fault F09: "_s);
         EXPECT_EQ(refused, with.refused) << with.what << ": " << found.value(0).toStdString();
@@ -860,16 +869,16 @@ TEST(CourseFolder, aFolderFarLargerThanACourseIsRefusedBeforeItIsRead) {
 // lesson and by the check alike.
 TEST(CourseFolder, aLinkedPicturesFolderIsReadByTheLessonAndTheCheckAlike) {
     Folder teacher;
-    teacher.put(kLesson, app::builtInCourseFile(kLesson));
+    teacher.put(kLesson, coursefolder::builtInCourseFile(kLesson));
     teacher.put(u"shared/v1-l1.jpg"_s, pictureBytes({296, 200}, "JPEG"));
     Folder course;
-    course.put(kLesson, app::builtInCourseFile(kLesson));
+    course.put(kLesson, coursefolder::builtInCourseFile(kLesson));
     ASSERT_TRUE(QFile::link(teacher.path(u"shared"_s), course.path(u"pictures"_s)));
-    const app::CourseChoice<lessons::Lesson> lesson =
-        app::CourseFolders({course.dir.path()}).lesson(1, 1);
+    const coursefolder::CourseChoice<lessons::Lesson> lesson =
+        coursefolder::CourseFolders({course.dir.path()}).lesson(1, 1);
     ASSERT_EQ(lesson.value.pictures.size(), 1u);
     EXPECT_TRUE(lesson.value.pictures[0].image.fromCourseFolder);
-    const app::CourseCheck check = app::checkCourse(course.dir.path());
+    const coursefolder::CourseCheck check = coursefolder::checkCourse(course.dir.path());
     EXPECT_EQ(shown(check.findings), QStringList());
     EXPECT_EQ(check.checked, 2) << "the lesson and its picture";
 }
@@ -893,28 +902,29 @@ TEST(CourseFolder, eachPictureProblemIsToldWithItsCodeAndFacts) {
          u"no JPEG or PNG"_s},
         {"5000 x 10", pictureBytes({5000, 10}, "PNG"), u"G06"_s, u"5000 × 10 像素"_s,
          u"5000 x 10 pixels, above 4000 x 4000: scale it down"_s},
-        {"a JPEG cut within its header", jpeg.left(100), u"G07"_s, u"图片已损坏"_s,
-         u"the picture is broken"_s},
-        {"a JPEG header without a scan", large.head + "\xFF\xD9", u"G07"_s, u"图片已损坏"_s,
-         u"(no scan)"_s},
+        {"a JPEG cut within its header", jpeg.left(100), u"G07"_s,
+         u"图片已损坏，无法显示（文件不完整，图片没到结尾就断了）"_s,
+         u"the picture is broken and cannot be shown (the file ends before the picture does)"_s},
+        {"a JPEG header without a scan", large.head + "\xFF\xD9", u"G07"_s,
+         u"图片已损坏，无法显示（没有图像数据）"_s, u"(no scan)"_s},
         {"a JPEG of more scans than any picture has",
          test::jpegOfScans({296, 200}, platform::kPictureScanLimit + 1), u"G09"_s, u"超过 100 次"_s,
          u"more than 100 scans: save it as a baseline JPEG"_s},
     };
     for (const auto& with : cases) {
         Folder teacher;
-        teacher.put(kLesson, app::builtInCourseFile(kLesson));
+        teacher.put(kLesson, coursefolder::builtInCourseFile(kLesson));
         if (with.bytes) {
             teacher.put(kPicture, *with.bytes);
         } else {
             ASSERT_TRUE(QDir().mkpath(teacher.path(kPicture)));
         }
-        const app::CourseCheck check = app::checkCourse(teacher.dir.path());
+        const coursefolder::CourseCheck check = coursefolder::checkCourse(teacher.dir.path());
         ASSERT_EQ(check.findings.size(), 1u)
             << with.what << ": "
-            << course::describe(check.findings, course::Language::English).toStdString();
-        const course::Finding& finding = check.findings[0];
-        EXPECT_EQ(finding.severity, course::Severity::Fault) << with.what;
+            << findings::describe(check.findings, findings::Language::English).toStdString();
+        const findings::Finding& finding = check.findings[0];
+        EXPECT_EQ(finding.severity, findings::Severity::Fault) << with.what;
         EXPECT_EQ(finding.code, with.code) << with.what;
         EXPECT_TRUE(finding.what.zh.startsWith(kPicture + u"："_s)) << with.what;
         EXPECT_TRUE(finding.what.zh.contains(with.zh)) << finding.what.zh.toStdString();

@@ -1,6 +1,6 @@
 #include "course/Course.h"
-#include "course/Catalogue.h"
-#include "course/Findings.h"
+#include "findings/Findings.h"
+#include "screens/Catalogue.h"
 
 #include <QStringList>
 
@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace lz::course;
+using namespace lz::findings;
+using namespace lz::screens;
 
 namespace {
 
@@ -127,8 +129,8 @@ TEST(LevelEditorRules, sevenAndFiveFinishAVolumeAndMoreIsRefused) {
 
 // Where a finding is, counted in characters, and how it is shown with its line.
 TEST(Findings, thePlaceCountsCharactersAndTheMarkStandsUnderIt) {
-    const lz::course::SourceText source{u"v1-l1.json"_s,
-                                        u"{\r\n  \"问题\": [“垂直”],\r\n  \"𠀋x\": 1\r\n}"_s};
+    const lz::findings::SourceText source{u"v1-l1.json"_s,
+                                          u"{\r\n  \"问题\": [“垂直”],\r\n  \"𠀋x\": 1\r\n}"_s};
     struct Case {
         qsizetype offset;
         int line;
@@ -142,22 +144,23 @@ TEST(Findings, thePlaceCountsCharactersAndTheMarkStandsUnderIt) {
         {source.text.indexOf(u"x"_s), 3, 5, u"  \"𠀋x\": 1"_s},
     };
     for (const Case& c : cases) {
-        const lz::course::Place place = lz::course::placeAt(source, c.offset);
-        EXPECT_EQ(place, (lz::course::Place{u"v1-l1.json"_s, c.line, c.column, c.lineText}))
+        const lz::findings::Place place = lz::findings::placeAt(source, c.offset);
+        EXPECT_EQ(place, (lz::findings::Place{u"v1-l1.json"_s, c.line, c.column, c.lineText}))
             << c.offset;
     }
-    const lz::course::Finding finding = lz::course::fault(
-        u"J03"_s, lz::course::placeAt(source, source.text.indexOf(u"“"_s)),
+    const lz::findings::Finding finding = lz::findings::fault(
+        u"J03"_s, lz::findings::placeAt(source, source.text.indexOf(u"“"_s)),
         {u"全角引号“：请改用半角引号 \""_s, u"full-width quote “: use the straight quote \""_s});
     // The two Chinese characters before the quote take two columns each in a terminal.
-    EXPECT_EQ(lz::course::describe(finding, lz::course::Language::Chinese),
+    EXPECT_EQ(lz::findings::describe(finding, lz::findings::Language::Chinese),
               u"v1-l1.json:2:10: 错误 J03: 全角引号“：请改用半角引号 \"\n"
               "      \"问题\": [“垂直”],\n"
               "               ^\n"_s);
-    EXPECT_EQ(lz::course::describe(lz::course::warning(u"W01"_s, lz::course::wholeFile(u"a\nb"_s),
-                                                       {u"中"_s, u"en"_s}),
-                                   lz::course::Language::English),
-              u"a\\x0ab: warning W01: en\n"_s);
+    EXPECT_EQ(
+        lz::findings::describe(
+            lz::findings::warning(u"W01"_s, lz::findings::wholeFile(u"a\nb"_s), {u"中"_s, u"en"_s}),
+            lz::findings::Language::English),
+        u"a\\x0ab: warning W01: en\n"_s);
 }
 
 // A lone CR ends a line as LF and CR LF do; placing by line and column finds the same place

@@ -2,7 +2,7 @@
 // and unwritable files, and nothing written outside the data folder.
 #include "app/MainMenuControls.h"
 #include "bank/BankControls.h"
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "support/AppHarness.h"
 #include "support/Links.h"
 #include "text/Text.h"
@@ -25,7 +25,6 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = course::screens;
 
 namespace {
 

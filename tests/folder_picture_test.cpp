@@ -140,7 +140,7 @@ TEST_F(FolderPictureFile, whatIsNotWholeIsBrokenBeforeAnyDecoding) {
         ASSERT_TRUE(picture.problem.has_value()) << with.what;
         EXPECT_EQ(picture.problem->kind, Kind::Broken)
             << with.what << ": " << picture.problem->description().toStdString();
-        EXPECT_FALSE(picture.problem->reason.isEmpty()) << with.what;
+        EXPECT_NE(picture.problem->flaw, platform::PictureProblem::Flaw::None) << with.what;
         EXPECT_TRUE(picture.image.isNull()) << with.what;
     }
 }

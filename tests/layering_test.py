@@ -182,18 +182,18 @@ def main():
     source_dir = sys.argv[1]
     faults = check(source_dir)
     if len(sys.argv) > 2 and sys.argv[2] == "--self-test":
-        if faults:
-            print("\n".join(faults))
-            return 1
         # Each kind of forbidden edge, put in by hand, must be seen.
         trials = [
-            ("an include upwards", {"extra_includes": [("src/text/Text.cpp", False,
-                                                        "app/Program.h")]}),
+            ("an include upwards",
+             {"extra_includes": [("src/text/Text.cpp", False, "app/Program.h")]}),
+            ("an include of a library not named, below",
+             {"extra_includes": [("src/progress/Progress.cpp", False, "ui/Layout.h")]}),
             ("a widget outside the Qt backend",
              {"extra_includes": [("src/course/Course.cpp", True, "QWidget")]}),
             ("a link upwards", {"extra_links": [("lz_text", "lz_app")]}),
         ]
-        missed = [what for what, extra in trials if not check(source_dir, **extra)]
+        missed = [what for what, extra in trials
+                  if not set(check(source_dir, **extra)) - set(faults)]
         for what in missed:
             print(f"the check misses {what}")
         return 1 if missed else 0

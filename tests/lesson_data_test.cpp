@@ -54,7 +54,7 @@ TEST_P(ShippedLesson, givesNoFindingAtAll) {
                             lessons::builtInPicture);
     EXPECT_TRUE(read.lesson);
     EXPECT_TRUE(read.findings.empty())
-        << describe(read.findings, course::Language::English).toStdString();
+        << describe(read.findings, findings::Language::English).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShippedLesson,

@@ -13,7 +13,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-using course::Severity;
+using findings::Severity;
 
 namespace {
 
@@ -53,16 +53,16 @@ QByteArray changed(const QString& from, const QString& to) {
 
 }  // namespace
 
-namespace lz::course {
+namespace lz::findings {
 void PrintTo(const Finding& finding, std::ostream* os) {
     *os << describe(finding, Language::English).toStdString();
 }
-}  // namespace lz::course
+}  // namespace lz::findings
 
 namespace {
 
-std::string shown(const course::Findings& findings) {
-    return describe(findings, course::Language::English).toStdString();
+std::string shown(const findings::Findings& findings) {
+    return describe(findings, findings::Language::English).toStdString();
 }
 
 struct FileCase {
@@ -85,7 +85,7 @@ void expectOneFinding(const FileCase& c, Severity severity) {
     const lessons::LessonRead result = read(changed(c.from, c.to));
     EXPECT_EQ(result.lesson.has_value(), severity == Severity::Warning);
     ASSERT_EQ(result.findings.size(), 1u) << shown(result.findings);
-    const course::Finding& finding = result.findings[0];
+    const findings::Finding& finding = result.findings[0];
     EXPECT_EQ(finding.severity, severity);
     EXPECT_EQ(finding.code, QLatin1String(c.code));
     EXPECT_EQ(finding.place.file, kFile);
@@ -262,10 +262,11 @@ TEST(LessonFile, aMisspeltRequiredKeyIsAFaultAndAWarning) {
     const lessons::LessonRead result = read(bytes);
     EXPECT_FALSE(result.lesson);
     ASSERT_EQ(result.findings.size(), 2u) << shown(result.findings);
-    EXPECT_EQ(result.findings[0],
-              course::fault(u"L01"_s, course::placeIn({kFile, QString::fromUtf8(bytes)}, 10, 13),
-                            {u"第 1 题的 tip：缺少键 \"title\"，请补上"_s,
-                             u"question 1, tip: the key \"title\" is missing: add it"_s}))
+    EXPECT_EQ(
+        result.findings[0],
+        findings::fault(u"L01"_s, findings::placeIn({kFile, QString::fromUtf8(bytes)}, 10, 13),
+                        {u"第 1 题的 tip：缺少键 \"title\"，请补上"_s,
+                         u"question 1, tip: the key \"title\" is missing: add it"_s}))
         << shown(result.findings);
     EXPECT_EQ(result.findings[1].severity, Severity::Warning);
     EXPECT_EQ(result.findings[1].code, u"L02"_s);
@@ -381,7 +382,7 @@ TEST(LessonFile, anEmptyFileIsAFaultOfTheWholeFile) {
         const lessons::LessonRead result = read(bytes);
         ASSERT_EQ(result.findings.size(), 1u) << shown(result.findings);
         EXPECT_EQ(result.findings[0].code, u"J02"_s);
-        EXPECT_EQ(result.findings[0].place, course::wholeFile(kFile));
+        EXPECT_EQ(result.findings[0].place, findings::wholeFile(kFile));
     }
 }
 
@@ -452,18 +453,19 @@ TEST(LessonFile, aLongLineIsQuotedAroundThePlace) {
                              u"\"y\": 1,}, "_s);
     const lessons::LessonRead result = read(line.toUtf8());
     ASSERT_EQ(result.findings.size(), 1u) << shown(result.findings).substr(0, 2000);
-    const course::Finding& fault = result.findings[0];
+    const findings::Finding& fault = result.findings[0];
     EXPECT_EQ(fault.code, u"J06"_s);
     EXPECT_EQ(fault.place.line, 1);
     const qsizetype comma = line.indexOf(u",}"_s);
     EXPECT_EQ(fault.place.column, comma + 1);
-    EXPECT_EQ(fault.place.lineText.left(course::kQuotedAround + 2),
-              u"…"_s + line.mid(comma - course::kQuotedAround, course::kQuotedAround + 1));
-    EXPECT_EQ(fault.place.lineText.size(), 2 * course::kQuotedAround + 3);
-    const QStringList shownLines = course::describe(fault, course::Language::English).split(u'\n');
+    EXPECT_EQ(fault.place.lineText.left(findings::kQuotedAround + 2),
+              u"…"_s + line.mid(comma - findings::kQuotedAround, findings::kQuotedAround + 1));
+    EXPECT_EQ(fault.place.lineText.size(), 2 * findings::kQuotedAround + 3);
+    const QStringList shownLines =
+        findings::describe(fault, findings::Language::English).split(u'\n');
     ASSERT_EQ(shownLines.size(), 4);
-    EXPECT_EQ(shownLines[2], u"    "_s + QString(course::kQuotedAround + 1, u' ') + u"^"_s);
-    EXPECT_EQ(shownLines[1].mid(4).at(course::kQuotedAround + 1), u',');
+    EXPECT_EQ(shownLines[2], u"    "_s + QString(findings::kQuotedAround + 1, u' ') + u"^"_s);
+    EXPECT_EQ(shownLines[1].mid(4).at(findings::kQuotedAround + 1), u',');
 }
 
 // However many slips a file holds, it lists the first few and counts the rest; a fault found
@@ -493,23 +495,23 @@ TEST(LessonFile, findingsAreBoundedAndFaultsComeFirst) {
         text += QString((1 << 20) - 200 - text.toUtf8().size(), u' ');
         const lessons::LessonRead result = read(text.toUtf8());
         EXPECT_EQ(result.lesson.has_value(), !c.fault);
-        EXPECT_EQ(course::countOf(result.findings, Severity::Warning), c.keys);
-        EXPECT_EQ(course::countOf(result.findings, Severity::Fault), c.fault ? 1 : 0);
+        EXPECT_EQ(findings::countOf(result.findings, Severity::Warning), c.keys);
+        EXPECT_EQ(findings::countOf(result.findings, Severity::Fault), c.fault ? 1 : 0);
         const std::size_t listed =
-            std::size_t(std::min(c.keys + (c.fault ? 1 : 0), course::kMostListed));
-        const bool counted = c.keys + (c.fault ? 1 : 0) > course::kMostListed;
+            std::size_t(std::min(c.keys + (c.fault ? 1 : 0), findings::kMostListed));
+        const bool counted = c.keys + (c.fault ? 1 : 0) > findings::kMostListed;
         ASSERT_EQ(result.findings.size(), listed + (counted ? 1 : 0)) << shown(result.findings);
         if (c.fault) {
             EXPECT_TRUE(std::any_of(result.findings.begin(), result.findings.end(),
-                                    [](const course::Finding& f) { return f.code == u"L01"_s; }));
+                                    [](const findings::Finding& f) { return f.code == u"L01"_s; }));
         }
         if (counted) {
             EXPECT_EQ(result.findings.back().code, u"F11"_s);
             EXPECT_EQ(result.findings.back().severity, Severity::Warning) << "the fault is listed";
         }
         // Each finding takes a few lines of its window's width.
-        EXPECT_LT(describe(result.findings, course::Language::Chinese).size(),
-                  qsizetype(result.findings.size()) * 8 * course::kQuotedAround);
+        EXPECT_LT(describe(result.findings, findings::Language::Chinese).size(),
+                  qsizetype(result.findings.size()) * 8 * findings::kQuotedAround);
     }
 }
 

@@ -18,7 +18,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-using course::Severity;
+using findings::Severity;
 
 namespace {
 
@@ -36,12 +36,12 @@ lessons::Lesson parse(const QByteArray& json, const QString& file) {
     lessons::LessonRead read =
         lessons::readLesson(json, file, std::nullopt, lessons::builtInPicture);
     EXPECT_TRUE(read.lesson.has_value())
-        << course::describe(read.findings, course::Language::English).toStdString();
+        << findings::describe(read.findings, findings::Language::English).toStdString();
     return read.lesson.value_or(lessons::Lesson{});
 }
 
-std::string described(const course::Findings& findings) {
-    return course::describe(findings, course::Language::English).toStdString();
+std::string described(const findings::Findings& findings) {
+    return findings::describe(findings, findings::Language::English).toStdString();
 }
 
 class BuiltInLessons : public testing::TestWithParam<course::LessonNumber> {};
@@ -49,7 +49,7 @@ class BuiltInLessons : public testing::TestWithParam<course::LessonNumber> {};
 TEST_P(BuiltInLessons, arePlayedToTheirEndWithoutAFinding) {
     const auto [volume, number] = GetParam();
     const lessons::Lesson lesson = lessons::loadLesson(volume, number);
-    const course::Findings findings =
+    const findings::Findings findings =
         lessons::playLesson(lesson, {lesson.file, QString::fromUtf8(builtInText(volume, number))});
     EXPECT_TRUE(findings.empty()) << described(findings);
 }
@@ -113,9 +113,9 @@ TEST_P(BrokenLessons, areFoundAtTheQuestionConcerned) {
         text += u"  {\"prompt\": \"question %1\"},\n"_s.arg(number);
     }
 
-    const course::Findings findings = lessons::playLesson(lesson, {file, text});
+    const findings::Findings findings = lessons::playLesson(lesson, {file, text});
     std::vector<std::string> found;
-    for (const course::Finding& finding : findings) {
+    for (const findings::Finding& finding : findings) {
         found.push_back(shown(finding.code, finding.place.line, finding.severity));
         EXPECT_EQ(finding.place.file, file);
         EXPECT_EQ(finding.place.column, 3);
@@ -243,10 +243,10 @@ TEST(PlayLesson, findingsStandAtTheWholeFileWhenTheQuestionsHaveNoPlace) {
     for (lessons::Question& each : lesson.questions) {
         each.line = each.column = 0;
     }
-    const course::Findings findings = lessons::playLesson(lesson, {u"v2-l2.json"_s, u"{"_s});
+    const findings::Findings findings = lessons::playLesson(lesson, {u"v2-l2.json"_s, u"{"_s});
     ASSERT_EQ(findings.size(), 1u) << described(findings);
     EXPECT_EQ(findings[0].code, u"P03"_s);
-    EXPECT_EQ(findings[0].place, course::wholeFile(u"v2-l2.json"_s));
+    EXPECT_EQ(findings[0].place, findings::wholeFile(u"v2-l2.json"_s));
 }
 
 // A step naming a control the screen does not have (no file gets past the loader with one):
@@ -255,10 +255,10 @@ TEST(PlayLesson, aScreenThatBreaksIsAFindingNotAnError) {
     lessons::Lesson lesson = lessons::loadLesson(1, 2);
     question(lesson, 3).then.push_back(
         setVisible({ui::Showable(ui::LabelName(u"标签\r\n99"_s))}, true));
-    const course::Findings findings = lessons::playLesson(lesson, {u"v1-l2.json"_s, QString()});
+    const findings::Findings findings = lessons::playLesson(lesson, {u"v1-l2.json"_s, QString()});
     ASSERT_EQ(findings.size(), 1u) << described(findings);
     EXPECT_EQ(findings[0].code, u"P09"_s);
-    EXPECT_EQ(findings[0].place, course::wholeFile(u"v1-l2.json"_s));
+    EXPECT_EQ(findings[0].place, findings::wholeFile(u"v1-l2.json"_s));
     EXPECT_FALSE(findings[0].what.en.contains(u'\n')) << findings[0].what.en.toStdString();
 }
 

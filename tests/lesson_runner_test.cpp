@@ -1,6 +1,6 @@
 // The lesson runner on a small lesson of the test's own, and the loader's checks.
-#include "course/Catalogue.h"
 #include "lessons/LessonScreen.h"
+#include "screens/Catalogue.h"
 #include "ui/Toolkit.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -24,7 +24,7 @@ std::optional<ui::PictureFile> anyPicture(const QString& name) {
     return ui::PictureFile{name};
 }
 
-const ui::ScreenId kLesson = course::lessonScreen(1, 1);
+const ui::ScreenId kLesson = screens::lessonScreen(1, 1);
 
 // Five trios; question 3 is a picture question with a countdown and completes the lesson.
 const QByteArray kSmallLesson = R"({
@@ -61,13 +61,13 @@ protected:
         const lessons::LessonRead read =
             lessons::readLesson(json, u"small.json"_s, std::nullopt, anyPicture);
         ASSERT_TRUE(read.lesson)
-            << describe(read.findings, course::Language::English).toStdString();
+            << describe(read.findings, findings::Language::English).toStdString();
         EXPECT_TRUE(read.findings.empty())
-            << describe(read.findings, course::Language::English).toStdString();
+            << describe(read.findings, findings::Language::English).toStdString();
         const lessons::Lesson& lesson = *read.lesson;
         ui::Toolkit toolkit(ui, [&](const ui::ScreenId& id) {
             return id == kLesson ? lessons::lessonScreen(lesson, levels, store)
-                                 : ui::ScreenDefinition{course::catalogueLayout(id)};
+                                 : ui::ScreenDefinition{screens::catalogueLayout(id)};
         });
         toolkit.open(kLesson, ui::Wait::No);
         toolkit.run();
@@ -377,11 +377,13 @@ TEST_P(BrokenLesson, givesNoLessonAndItsFault) {
             return image == u"pictures/missing.png"_s ? std::nullopt : anyPicture(image);
         });
     EXPECT_FALSE(read.lesson) << c.name;
-    const QString findings = describe(read.findings, course::Language::English);
-    ASSERT_EQ(course::countOf(read.findings, course::Severity::Fault), 1) << findings.toStdString();
-    const course::Finding& fault = *std::find_if(
-        read.findings.begin(), read.findings.end(),
-        [](const course::Finding& finding) { return finding.severity == course::Severity::Fault; });
+    const QString findings = describe(read.findings, findings::Language::English);
+    ASSERT_EQ(findings::countOf(read.findings, findings::Severity::Fault), 1)
+        << findings.toStdString();
+    const findings::Finding& fault = *std::find_if(
+        read.findings.begin(), read.findings.end(), [](const findings::Finding& finding) {
+            return finding.severity == findings::Severity::Fault;
+        });
     EXPECT_EQ(fault.code, QLatin1String(c.code)) << findings.toStdString();
     EXPECT_EQ(fault.place.file, u"v1-l1.json"_s);
     EXPECT_TRUE(fault.what.en.contains(QString::fromUtf8(c.fault))) << findings.toStdString();

@@ -12,7 +12,6 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = course::screens;
 
 namespace {
 
@@ -566,7 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleClickCase{"onTheReturnButton",
                         [](test::AppHarness& app) {
                             app.ui.click(kMenu, app::mainmenu::lessonButton(2, 1))
-                                .doubleClick(course::lessonScreen(2, 1),
+                                .doubleClick(screens::lessonScreen(2, 1),
                                              ui::ButtonName(u"按钮27"_s));
                         },
                         [](test::AppHarness& app) {
@@ -578,7 +577,7 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         [](test::AppHarness& app) {
                             EXPECT_EQ(app.toolkit.openScreens(),
-                                      std::vector<ui::ScreenId>{course::lessonScreen(2, 4)});
+                                      std::vector<ui::ScreenId>{screens::lessonScreen(2, 4)});
                         }},
         DoubleClickCase{"onConfirmAfterARightAnswer",
                         [](test::AppHarness& app) {
@@ -589,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 .doubleClick(player.screen, lessons::button(1));
                         },
                         [](test::AppHarness& app) {
-                            const ui::ScreenId screen = course::lessonScreen(2, 4);
+                            const ui::ScreenId screen = screens::lessonScreen(2, 4);
                             EXPECT_TRUE(app.ui.control(screen, lessons::box(2)).visible);
                         }}),
     [](const testing::TestParamInfo<DoubleClickCase>& info) { return info.param.name; });

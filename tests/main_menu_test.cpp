@@ -3,7 +3,7 @@
 #include "app/MainMenu.h"
 #include "app/MainMenuControls.h"
 #include "bank/BankControls.h"
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "support/AppHarness.h"
 #include "text/Text.h"
 #include "tools/ToolControls.h"
@@ -17,7 +17,6 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = course::screens;
 
 namespace {
 
@@ -503,10 +502,14 @@ TEST_F(MainMenu, everyButtonLeadsWhereItShould) {
         bool waits;
     };
     const std::vector<Case> cases{
-        {"按钮1", course::lessonScreen(1, 1), true},  {"按钮2", course::lessonScreen(1, 2), true},
-        {"按钮3", course::lessonScreen(1, 3), false}, {"按钮8", course::lessonScreen(1, 8), false},
-        {"按钮9", course::lessonScreen(2, 1), false}, {"按钮14", course::lessonScreen(2, 6), false},
-        {"按钮19", screens::RandomBank, false},       {"按钮15", screens::ReloadScreen, false},
+        {"按钮1", screens::lessonScreen(1, 1), true},
+        {"按钮2", screens::lessonScreen(1, 2), true},
+        {"按钮3", screens::lessonScreen(1, 3), false},
+        {"按钮8", screens::lessonScreen(1, 8), false},
+        {"按钮9", screens::lessonScreen(2, 1), false},
+        {"按钮14", screens::lessonScreen(2, 6), false},
+        {"按钮19", screens::RandomBank, false},
+        {"按钮15", screens::ReloadScreen, false},
         {"按钮16", screens::ResetConfirm, false},
     };
     for (const Case& c : cases) {

@@ -132,7 +132,7 @@ class MessageBoxes : public test::ProgramScreens, public testing::WithParamInter
 
 // A short message and one too tall for the screen, which scrolls.
 TEST_P(MessageBoxes, standOverTheScreenTheyComeUpOverAndBelongToIt) {
-    const ui::ScreenId id = course::screens::MainMenu;
+    const ui::ScreenId id = screens::MainMenu;
     const ui::ScreenDefinition definition = app::defineScreen(program, id);
     std::unique_ptr<ui::Window> window = backend.createWindow(id, definition.layout, events);
     window->show();

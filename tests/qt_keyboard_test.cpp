@@ -1,8 +1,8 @@
 // A lesson in the Qt backend, offscreen, played with real key and mouse events sent to
 // whatever has the keyboard focus: a wrong answer by mouse, right answers by Enter, the
 // view-answer countdown and the answer after it; and what a screen reader is told meanwhile.
-#include "course/Catalogue.h"
 #include "lessons/LessonScreen.h"
+#include "screens/Catalogue.h"
 #include "support/QtWindows.h"
 #include "ui/Toolkit.h"
 #include "ui/qt/FocusFrame.h"
@@ -70,11 +70,11 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
     const progress::ProgressStore store(drive);
     progress::Levels levels;
     const lessons::Lesson lesson = lessons::loadLesson(1, 4);
-    const ui::ScreenId id = course::lessonScreen(1, 4);
+    const ui::ScreenId id = screens::lessonScreen(1, 4);
     ui::qt::QtBackend backend;
     ui::Toolkit toolkit(backend, [&](const ui::ScreenId& screen) {
         return screen == id ? lessons::lessonScreen(lesson, levels, store)
-                            : ui::ScreenDefinition{course::catalogueLayout(screen)};
+                            : ui::ScreenDefinition{screens::catalogueLayout(screen)};
     });
     toolkit.open(id, ui::Wait::No);
     auto* window = qobject_cast<ui::qt::ScreenWidget*>(test::screenWindow(id));
@@ -117,7 +117,7 @@ TEST(QtKeyboard, aLessonPlayedWithTheKeyboardKeepsTheFocusInTheAnswerBoxThatRead
     QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(window);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->role(), QAccessible::Window);
-    EXPECT_EQ(screen->text(QAccessible::Name), course::catalogueLayout(id).title);
+    EXPECT_EQ(screen->text(QAccessible::Name), screens::catalogueLayout(id).title);
     for (int number = 1; number <= 21; ++number) {
         ASSERT_TRUE(focusIn(lessons::box(number).name())) << focused().toStdString();
         ASSERT_TRUE(lesson.question(number)->prompt);

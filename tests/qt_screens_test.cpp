@@ -3,7 +3,7 @@
 #include "app/MainMenuControls.h"
 #include "app/Program.h"
 #include "bank/BankControls.h"
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "support/Fakes.h"
 #include "support/ProgramScreens.h"
 #include "support/QtWindows.h"
@@ -93,11 +93,11 @@ TEST_P(EveryScreen, namesItsControlsFitsItsTextsAndScalesAsAWhole) {
 // The shop's balance stays on one line of its label at every scale: in a smaller font where
 // it must, and past the least size with its middle left out and the whole as the tooltip.
 TEST_F(ProgramScreens, theShopBalanceStaysOnOneLine) {
-    const ui::ScreenDefinition definition = app::defineScreen(program, course::screens::Shop);
+    const ui::ScreenDefinition definition = app::defineScreen(program, screens::Shop);
     std::unique_ptr<ui::Window> window =
-        backend.createWindow(course::screens::Shop, definition.layout, events);
+        backend.createWindow(screens::Shop, definition.layout, events);
     window->show();
-    auto* label = test::screenWindow(course::screens::Shop)
+    auto* label = test::screenWindow(screens::Shop)
                       ->findChild<ui::qt::ColourLabel*>(bank::shop::kCoinsLine.name());
     ASSERT_NE(label, nullptr);
     for (const QString& coins : {u"15"_s, u"999"_s, u"1234567890"_s}) {
@@ -122,7 +122,7 @@ TEST_F(ProgramScreens, backgroundsShowTheFileForTheRatio) {
     }
     const int ratio = qRound(scale);
     int screens = 0;
-    for (const course::CatalogueEntry& entry : course::catalogue()) {
+    for (const screens::CatalogueEntry& entry : screens::catalogue()) {
         if (entry.background.isEmpty() || QImageReader(entry.background).size() != entry.size) {
             continue;  // the lessons' background is scaled to fit
         }
@@ -210,10 +210,10 @@ TEST(HostilePage, aHugeNoteShowsInBoundedTime) {
         backend, [&program](const ui::ScreenId& id) { return app::defineScreen(program, id); });
     QElapsedTimer clock;
     clock.start();
-    toolkit.open(course::screens::UpdateContent, ui::Wait::No);
+    toolkit.open(screens::UpdateContent, ui::Wait::No);
     QCoreApplication::processEvents();
     EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_TRUE(toolkit.isOpen(course::screens::UpdateContent));
+    EXPECT_TRUE(toolkit.isOpen(screens::UpdateContent));
 }
 
 // The program on the Qt backend with a data folder of its own and the given update page.
@@ -270,8 +270,8 @@ TEST_P(UpdateNotes, showEveryNoteAndTheAddressLineWhereTheyFit) {
     whole += u"\n更新地址为:"_s;
     QtProgram app(page + "这里是更新头https://example.test/3.8这里是更新尾");
     update::downloadAndParse(app.program.update, app.web, app.program.settings.updatePageAddress);
-    app.toolkit.open(course::screens::UpdateContent, ui::Wait::No);
-    QWidget* window = app.window(course::screens::UpdateContent);
+    app.toolkit.open(screens::UpdateContent, ui::Wait::No);
+    QWidget* window = app.window(screens::UpdateContent);
     ASSERT_NE(window, nullptr);
     auto* label = window->findChild<ui::qt::ColourLabel*>(update::content::kNotes.name());
     ASSERT_NE(label, nullptr);
@@ -302,8 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The long notes of 更新内容 on the main menu: the box fits the screen, its OK button on view.
 TEST(MainMenu, theUpdateNotesBoxFitsTheScreen) {
     QtProgram app("最新版本号3.7这里这里111");
-    app.toolkit.open(course::screens::MainMenu, ui::Wait::No);
-    QWidget* menu = app.window(course::screens::MainMenu);
+    app.toolkit.open(screens::MainMenu, ui::Wait::No);
+    QWidget* menu = app.window(screens::MainMenu);
     ASSERT_NE(menu, nullptr);
     bool checked = false;
     QTimer::singleShot(0, [&checked] {
@@ -334,7 +334,7 @@ protected:
         ASSERT_TRUE(folder.mkpath(u"lessons"_s) && folder.mkpath(u"pictures"_s));
         QFile lesson(folder.filePath(u"lessons/v1-l1.json"_s));
         ASSERT_TRUE(lesson.open(QIODevice::WriteOnly));
-        lesson.write(app::builtInCourseFile(u"lessons/v1-l1.json"_s));
+        lesson.write(coursefolder::builtInCourseFile(u"lessons/v1-l1.json"_s));
     }
     QString picturePath() const { return QDir(course.path()).filePath(u"pictures/v1-l1.jpg"_s); }
     // The lesson's screen, built, and its picture.
@@ -357,7 +357,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    const ui::ScreenId lesson = course::lessonScreen(1, 1);
+    const ui::ScreenId lesson = screens::lessonScreen(1, 1);
     QTemporaryDir data;
     QTemporaryDir course;
     test::FakeWeb web;

@@ -5,7 +5,7 @@
 #include "bank/BankScreens.h"
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "support/Fakes.h"
 #include "support/Memory.h"
 #include "text/Text.h"
@@ -38,11 +38,11 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
     bank::BankState state;
     ui::headless::HeadlessBackend ui;
     ui::Toolkit toolkit(ui, [&](const ui::ScreenId& id) {
-        return id == course::screens::Shop
+        return id == screens::Shop
                    ? bank::shopScreen(state, store)
                    : bank::randomBankScreen(state, store, random, {"802147390", "413029"});
     });
-    const QString screen = course::screens::RandomBank;
+    const QString screen = screens::RandomBank;
 
     int purchases = 0;
     long residentEarly = 0;
@@ -55,9 +55,9 @@ TEST(Soak, tenThousandRewardsWithCardsBoughtAndUsedAllAddUp) {
         if (question > 0 && question % kShopEvery == 0) {
             // Buy a card, then spend it on this question: it fills in the answer plus a "1".
             ui.click(screen, bank::drill::kShop)
-                .click(course::screens::Shop, bank::shop::kBuy)
+                .click(screens::Shop, bank::shop::kBuy)
                 .dismiss()
-                .closeWindow(course::screens::Shop);
+                .closeWindow(screens::Shop);
             ++purchases;
             ui.advance(500)
                 .click(screen, bank::drill::kUseCard)

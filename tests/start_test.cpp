@@ -1,7 +1,7 @@
 // The start routine and the screen catalogue, played on the headless backend.
 #include "bank/BankText.h"
-#include "course/Catalogue.h"
 #include "platform/Session.h"
+#include "screens/Catalogue.h"
 #include "support/AppHarness.h"
 #include "update/UpdateControls.h"
 
@@ -15,7 +15,6 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = course::screens;
 
 namespace {
 
@@ -107,16 +106,16 @@ TEST(Catalogue, namesEveryScreenWithItsTitleAndSize) {
         {screens::ResetConfirm, "你真的希望重置吗？", {253, 230}},
         {screens::LevelEditor, "内置关卡修改器", {572, 339}},
         {screens::HiddenHint, "隐藏窗口", {250, 250}},
-        {course::lessonScreen(1, 1), "构造上 <第一课> 工量具和仪器的正确选用", {979, 565}},
-        {course::lessonScreen(1, 4), "构造上 <第四课> 曲柄连杆机构的拆装 ", {979, 565}},
-        {course::lessonScreen(1, 8), "构造上 <第八课> 点火系统的拆装", {979, 565}},
-        {course::lessonScreen(2, 1), "构造下 <第一课> 离合器的拆装", {979, 565}},
-        {course::lessonScreen(2, 5), "构造下 <第五课> 行驶系统的拆装 ", {979, 565}},
-        {course::lessonScreen(2, 6), "构造下 <第六课> 转向系统的拆装", {979, 565}},
+        {screens::lessonScreen(1, 1), "构造上 <第一课> 工量具和仪器的正确选用", {979, 565}},
+        {screens::lessonScreen(1, 4), "构造上 <第四课> 曲柄连杆机构的拆装 ", {979, 565}},
+        {screens::lessonScreen(1, 8), "构造上 <第八课> 点火系统的拆装", {979, 565}},
+        {screens::lessonScreen(2, 1), "构造下 <第一课> 离合器的拆装", {979, 565}},
+        {screens::lessonScreen(2, 5), "构造下 <第五课> 行驶系统的拆装 ", {979, 565}},
+        {screens::lessonScreen(2, 6), "构造下 <第六课> 转向系统的拆装", {979, 565}},
     };
-    EXPECT_EQ(course::catalogue().size(), 24u);
+    EXPECT_EQ(screens::catalogue().size(), 24u);
     for (const Entry& entry : expected) {
-        const ui::ScreenLayout layout = course::catalogueLayout(entry.id);
+        const ui::ScreenLayout layout = screens::catalogueLayout(entry.id);
         EXPECT_EQ(layout.title, QString::fromUtf8(entry.title)) << entry.id.toStdString();
         EXPECT_EQ(layout.size, entry.size) << entry.id.toStdString();
     }
@@ -189,13 +188,13 @@ TEST(Settings, theCourseFolderSettingNamesOneFolderHoweverItIsWritten) {
 TEST(Settings, theTerminalSpeaksEnglishOnlyWhenTheLocaleIsNotChinese) {
     const struct {
         QStringList languages;
-        course::Language language;
+        findings::Language language;
     } cases[] = {
-        {{u"zh-CN"_s, u"en-US"_s}, course::Language::Chinese},
-        {{u"zh-Hant-TW"_s}, course::Language::Chinese},
-        {{u"en-US"_s, u"zh-CN"_s}, course::Language::English},
-        {{u"C"_s}, course::Language::English},
-        {{}, course::Language::English},
+        {{u"zh-CN"_s, u"en-US"_s}, findings::Language::Chinese},
+        {{u"zh-Hant-TW"_s}, findings::Language::Chinese},
+        {{u"en-US"_s, u"zh-CN"_s}, findings::Language::English},
+        {{u"C"_s}, findings::Language::English},
+        {{}, findings::Language::English},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(app::languageOf(c.languages), c.language) << c.languages.join(u' ').toStdString();
@@ -243,7 +242,7 @@ TEST_P(Handlers, nameControlsOfTheirScreenOfTheRightKind) {
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, Handlers, testing::ValuesIn([] {
         std::vector<ui::ScreenId> ids;
-        for (const course::CatalogueEntry& entry : course::catalogue()) {
+        for (const screens::CatalogueEntry& entry : screens::catalogue()) {
             ids.push_back(entry.id);
         }
         return ids;

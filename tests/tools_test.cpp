@@ -1,6 +1,6 @@
 // The level editor, the reload and the reset screens on the headless backend.
 #include "app/MainMenuControls.h"
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "support/AppHarness.h"
 #include "tools/ToolControls.h"
 
@@ -9,7 +9,6 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = course::screens;
 
 namespace {
 
@@ -294,7 +293,7 @@ TEST(HiddenHint, aMenuReachedFromLessonOneIsBlockedBehindIt) {
         test::AppHarness app;
         app.putProgress("0", "0", "0", "x");
         app.ui.click(kMenu, app::mainmenu::lessonButton(1, 1))
-            .click(course::lessonScreen(1, 1), ui::ButtonName(u"按钮26"_s))
+            .click(screens::lessonScreen(1, 1), ui::ButtonName(u"按钮26"_s))
             .type(kMenu, app::mainmenu::kCodeWord, "春风化雨")
             .check([&app] {
                 EXPECT_TRUE(app.toolkit.isOpen(screens::HiddenHint));

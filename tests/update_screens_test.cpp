@@ -1,5 +1,5 @@
 // The update notice and the update content screens on the headless backend.
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "support/AppHarness.h"
 #include "update/UpdateControls.h"
 
@@ -8,7 +8,6 @@
 using namespace Qt::StringLiterals;
 
 using namespace lz;
-namespace screens = course::screens;
 
 namespace {
 

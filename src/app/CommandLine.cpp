@@ -1,9 +1,10 @@
 #include "app/CommandLine.h"
 
 #include "Version.h"
-#include "app/CourseFolder.h"
 #include "app/Settings.h"
 #include "course/Course.h"
+#include "coursefolder/CourseFolder.h"
+#include "sheet/AnswerSheet.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,25 +23,25 @@ QString version() {
 
 // The course folders in use, numbered in the order they are searched, each with what stands
 // in its place when that is not a plain folder.
-QString folderList(const QStringList& folders, course::Language language) {
-    const bool chinese = language == course::Language::Chinese;
+QString folderList(const QStringList& folders, findings::Language language) {
+    const bool chinese = language == findings::Language::Chinese;
     if (folders.isEmpty()) {
         return chinese ? u"  （无，只用程序自带的课程）\n"_s
                        : u"  (none: the built-in course alone)\n"_s;
     }
     QString list;
     for (qsizetype i = 0; i < folders.size(); ++i) {
-        const CourseFolderState state = courseFolderState(folders[i]);
+        const coursefolder::CourseFolderState state = coursefolder::courseFolderState(folders[i]);
         QString notes;
         if (state.missing) {
             notes = chinese ? u"（不存在）"_s : u" (missing)"_s;
         } else {
-            for (const course::Finding& finding : state.findings) {
+            for (const findings::Finding& finding : state.findings) {
                 notes += (chinese ? u"（%1 %2）"_s : u" (%1: %2)"_s)
                              .arg(finding.code, finding.what.in(language));
             }
         }
-        list += u"  %1. %2%3\n"_s.arg(i + 1).arg(course::escaped(folders[i]), notes);
+        list += u"  %1. %2%3\n"_s.arg(i + 1).arg(findings::escaped(folders[i]), notes);
     }
     return list;
 }
@@ -97,7 +98,7 @@ Course folders: their files replace the built-in files of the same name; a file 
 of them is taken from the first. Without LUNZHOU_COURSE_DIR, the account's own folder comes
 first, then the folders shared by every account of the computer. Now:
 %3)"_s.arg(defaults.dataFolder, defaults.updatePageAddress)
-               .arg(folderList(defaults.courseFolders, course::Language::English));
+               .arg(folderList(defaults.courseFolders, findings::Language::English));
 }
 
 // A folder named on the command line: the path that reaches it, and its name as the user
@@ -108,29 +109,31 @@ struct NamedFolder {
 };
 
 // The check of `folder`, its findings under the name it is shown by.
-CommandLineAnswer checkCourseFolder(const NamedFolder& folder, course::Language language) {
-    CourseCheck check = checkCourse(folder.path);
+CommandLineAnswer checkCourseFolder(const NamedFolder& folder, findings::Language language) {
+    coursefolder::CourseCheck check = coursefolder::checkCourse(folder.path);
     if (folder.shown != folder.path) {
-        for (course::Finding& finding : check.findings) {
+        for (findings::Finding& finding : check.findings) {
             if (finding.place.file.startsWith(folder.path)) {
                 finding.place.file.replace(0, folder.path.size(), folder.shown);
             }
         }
     }
-    const int faults = course::countOf(check.findings, course::Severity::Fault);
-    const int warnings = course::countOf(check.findings, course::Severity::Warning);
-    const QString summary = language == course::Language::Chinese
+    const int faults = findings::countOf(check.findings, findings::Severity::Fault);
+    const int warnings = findings::countOf(check.findings, findings::Severity::Warning);
+    const QString summary = language == findings::Language::Chinese
                                 ? u"%1: 检查了 %2 个文件：错误 %3 个，警告 %4 个\n"_s
                                 : u"%1: files checked: %2; faults: %3; warnings: %4\n"_s;
     return {
-        course::describe(check.findings, language) +
-            summary.arg(course::escaped(folder.shown)).arg(check.checked).arg(faults).arg(warnings),
+        findings::describe(check.findings, language) + summary.arg(findings::escaped(folder.shown))
+                                                           .arg(check.checked)
+                                                           .arg(faults)
+                                                           .arg(warnings),
         faults == 0 ? 0 : 1};
 }
 
 // Checks the folder given, or else each course folder in use where something stands.
 CommandLineAnswer checkCourseFolders(const std::optional<NamedFolder>& given,
-                                     course::Language language) {
+                                     findings::Language language) {
     if (given) {
         return checkCourseFolder(*given, language);
     }
@@ -139,14 +142,14 @@ CommandLineAnswer checkCourseFolders(const std::optional<NamedFolder>& given,
     CommandLineAnswer answer;
     for (const QString& folder : folders) {
         // A folder of the usual search that is not there is no fault; the one chosen is.
-        if (chosen || !courseFolderState(folder).missing) {
+        if (chosen || !coursefolder::courseFolderState(folder).missing) {
             const CommandLineAnswer checked = checkCourseFolder({folder, folder}, language);
             answer.text += checked.text;
             answer.status = std::max(answer.status, checked.status);
         }
     }
     if (answer.text.isEmpty()) {
-        answer.text = language == course::Language::Chinese
+        answer.text = language == findings::Language::Chinese
                           ? u"没有正在使用的课程文件夹，程序只用自带的课程。课程文件夹是：\n"_s
                           : u"No course folder is in use; the program uses its built-in "
                             "course. The course folders are:\n"_s;
@@ -155,32 +158,32 @@ CommandLineAnswer checkCourseFolders(const std::optional<NamedFolder>& given,
     return answer;
 }
 
-CommandLineAnswer exportCourseFolder(const QString& folder, course::Language language) {
-    if (const std::optional<course::Words> problem = exportCourse(folder)) {
+CommandLineAnswer exportCourseFolder(const QString& folder, findings::Language language) {
+    if (const std::optional<findings::Words> problem = coursefolder::exportCourse(folder)) {
         return {QString(), 1, u"lunzhou: "_s + problem->in(language) + u'\n'};
     }
-    const QString shown = course::escaped(folder);
-    return {language == course::Language::Chinese
+    const QString shown = findings::escaped(folder);
+    return {language == findings::Language::Chinese
                 ? u"%1: 程序自带的课程文件已写入这个文件夹\n"_s.arg(shown)
                 : u"%1: the built-in course files are written there\n"_s.arg(shown)};
 }
 
 // What the program uses of the course file `name`, from `choice`.
 template <typename T>
-QString sourceLine(const QString& name, const QString& what, const CourseChoice<T>& choice,
-                   course::Language language) {
-    const bool chinese = language == course::Language::Chinese;
+QString sourceLine(const QString& name, const QString& what,
+                   const coursefolder::CourseChoice<T>& choice, findings::Language language) {
+    const bool chinese = language == findings::Language::Chinese;
     QString source;
-    const QString folder = course::escaped(choice.folder);
+    const QString folder = findings::escaped(choice.folder);
     if (choice.folder.isEmpty()) {
         source = chinese ? u"程序自带"_s : u"built-in"_s;
-    } else if (course::hasFaults(choice.findings)) {
+    } else if (findings::hasFaults(choice.findings)) {
         source = chinese
                      ? u"程序自带（%1 里的文件有错误，见 --check-course）"_s.arg(folder)
                      : u"built-in (the copy in %1 has faults: see --check-course)"_s.arg(folder);
     } else {
         source = chinese ? u"已替换，来自 %1"_s.arg(folder) : u"replaced, from %1"_s.arg(folder);
-        const int warnings = course::countOf(choice.findings, course::Severity::Warning);
+        const int warnings = findings::countOf(choice.findings, findings::Severity::Warning);
         if (warnings > 0) {
             source +=
                 chinese ? u"（警告 %1 个）"_s.arg(warnings) : u" (%1 warnings)"_s.arg(warnings);
@@ -189,25 +192,25 @@ QString sourceLine(const QString& name, const QString& what, const CourseChoice<
     return u"%1  %2  %3\n"_s.arg(name.leftJustified(18), what, source);
 }
 
-CommandLineAnswer listCourse(course::Language language) {
-    const CourseFolders folders(Settings::fromEnvironment().courseFolders);
-    QString text = language == course::Language::Chinese
+CommandLineAnswer listCourse(findings::Language language) {
+    const coursefolder::CourseFolders folders(Settings::fromEnvironment().courseFolders);
+    QString text = language == findings::Language::Chinese
                        ? u"课程文件夹（同一个文件用排在前面的）：\n"_s
                        : u"Course folders (a file is taken from the first that holds it):\n"_s;
     text += folderList(folders.folders(), language) + u'\n';
     for (const course::LessonNumber& number : course::allLessons()) {
-        text += sourceLine(lessonFileName(number.volume, number.lesson),
+        text += sourceLine(coursefolder::lessonFileName(number.volume, number.lesson),
                            course::lessonTitle(number.volume, number.lesson),
                            folders.lesson(number.volume, number.lesson), language);
     }
-    text += sourceLine(kBankFile,
-                       language == course::Language::Chinese ? u"随机题库"_s : u"random bank"_s,
+    text += sourceLine(coursefolder::kBankFile,
+                       language == findings::Language::Chinese ? u"随机题库"_s : u"random bank"_s,
                        folders.bank(), language);
     return {text};
 }
 
 // A message line of the program's.
-QString said(const course::Words& words, course::Language language) {
+QString said(const findings::Words& words, findings::Language language) {
     return u"lunzhou: %1\n"_s.arg(words.in(language));
 }
 
@@ -240,7 +243,7 @@ struct Option {
     QStringList names;
     Asks asks;
     Takes takes;
-    course::Words needs = {};  // said when its value is missing or empty
+    findings::Words needs = {};  // said when its value is missing or empty
 };
 
 const Option* optionNamed(const QString& name) {
@@ -293,11 +296,11 @@ bool isOption(const QString& argument) {
 
 // The answer to arguments that ask nothing sound: the line that says why, and with
 // `withUsage` the usage's first lines.
-CommandLineAnswer refused(const course::Words& why, course::Language language,
+CommandLineAnswer refused(const findings::Words& why, findings::Language language,
                           bool withUsage = false) {
     QString errors = said(why, language);
     if (withUsage) {
-        errors += usageLines() + (language == course::Language::Chinese
+        errors += usageLines() + (language == findings::Language::Chinese
                                       ? u"全部说明：lunzhou --help\n"_s
                                       : u"The whole help: lunzhou --help\n"_s);
     }
@@ -307,8 +310,8 @@ CommandLineAnswer refused(const course::Words& why, course::Language language,
 // The refusal of a name that is not text where the program must use it as text: to write a
 // file or a folder of that name, or to name a course in the answer sheet.
 CommandLineAnswer notText(const QString& option, const platform::Argument& value,
-                          course::Language language) {
-    const QString shown = course::escaped(value.shown);
+                          findings::Language language) {
+    const QString shown = findings::escaped(value.shown);
     return refused(
         {u"%1 的名字 %2 不是 UTF-8 文本，程序不能用它：请换一个名字"_s.arg(option, shown),
          u"%1 is given %2, a name that is not UTF-8 text, which the program cannot use: "
@@ -325,7 +328,7 @@ struct Given {
 // The request of the options `given` (at most one of each), or why there is none.
 std::variant<Request, CommandLineAnswer> requestOf(const std::vector<Given>& given,
                                                    const WindowOptions& window,
-                                                   course::Language language) {
+                                                   findings::Language language) {
     const auto valueOf = [&given](Asks asks) -> const std::optional<platform::Argument>* {
         const auto found = std::ranges::find_if(
             given, [asks](const Given& each) { return each.option->asks == asks; });
@@ -386,12 +389,12 @@ std::variant<Request, CommandLineAnswer> requestOf(const std::vector<Given>& giv
 }
 
 std::variant<Request, CommandLineAnswer> readCommandLine(const QList<platform::Argument>& arguments,
-                                                         course::Language language) {
+                                                         findings::Language language) {
     WindowOptions window;
     std::vector<Given> given;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i].shown;
-        const QString shown = course::escaped(argument);
+        const QString shown = findings::escaped(argument);
         if (kQtOptionsWithValue.contains(argument)) {
             if (i + 1 == arguments.size()) {
                 return refused({u"%1 后面要写它的值（这是 Qt 的选项）"_s.arg(argument),
@@ -463,23 +466,23 @@ std::variant<Request, CommandLineAnswer> readCommandLine(const QList<platform::A
     return requestOf(given, window, language);
 }
 
-CommandLineAnswer answerSheet(const ask::AnswerSheet& asked, course::Language language,
-                              const AnswerSheetWriter& write) {
+CommandLineAnswer answerSheet(const ask::AnswerSheet& asked, findings::Language language,
+                              QDate today) {
     QStringList folders = Settings::fromEnvironment().courseFolders;
     if (asked.course) {
         const QString folder = folderAsGiven(*asked.course);
-        const CourseFolderState state = courseFolderState(folder);
+        const coursefolder::CourseFolderState state = coursefolder::courseFolderState(folder);
         if (!state.usable()) {
             return {
                 QString(), 1,
                 said({u"课程文件夹用不了："_s, u"the course folder cannot be used:"_s}, language) +
-                    course::describe(state.findings, language)};
+                    findings::describe(state.findings, language)};
         }
         folders = QStringList{folder};
     }
-    Course course;
+    coursefolder::Course course;
     try {
-        course = CourseFolders(folders).course();
+        course = coursefolder::CourseFolders(folders).course();
     } catch (const lessons::LessonError& error) {
         return {QString(), 1, u"lunzhou: "_s + QString::fromStdString(error.what()) + u'\n'};
     }
@@ -489,16 +492,17 @@ CommandLineAnswer answerSheet(const ask::AnswerSheet& asked, course::Language la
                         u"these files of the course folders are faulty; the sheet shows the "
                         "built-in ones:"_s},
                        language) +
-                  course::describe(course.faults, language);
+                  findings::describe(course.faults, language);
     }
-    const SheetOutcome outcome = write(course, course.folders.join(u"、"_s), asked.file);
+    const sheet::SheetOutcome outcome =
+        sheet::writeAnswerSheet(course, course.folders.join(u"、"_s), today, asked.file);
     if (!outcome.problem.zh.isEmpty()) {
         return {QString(), 1, errors + said(outcome.problem, language)};
     }
     return {
-        (language == course::Language::Chinese ? u"%1: 答题纸已写好，共 %2 页\n"_s
-                                               : u"%1: the answer sheet is written, %2 pages\n"_s)
-            .arg(course::escaped(asked.file))
+        (language == findings::Language::Chinese ? u"%1: 答题纸已写好，共 %2 页\n"_s
+                                                 : u"%1: the answer sheet is written, %2 pages\n"_s)
+            .arg(findings::escaped(asked.file))
             .arg(outcome.pages),
         0, errors};
 }
@@ -506,8 +510,7 @@ CommandLineAnswer answerSheet(const ask::AnswerSheet& asked, course::Language la
 }  // namespace
 
 std::variant<CommandLineAnswer, WindowOptions> answerCommandLine(
-    const QList<platform::Argument>& arguments, course::Language language,
-    const AnswerSheetWriter& writeAnswerSheet) {
+    const QList<platform::Argument>& arguments, findings::Language language, QDate today) {
     const std::variant<Request, CommandLineAnswer> read = readCommandLine(arguments, language);
     if (const auto* refusal = std::get_if<CommandLineAnswer>(&read)) {
         return *refusal;
@@ -528,7 +531,7 @@ std::variant<CommandLineAnswer, WindowOptions> answerCommandLine(
             } else if constexpr (std::is_same_v<Asked, ask::ListCourse>) {
                 return listCourse(language);
             } else {
-                return answerSheet(request, language, writeAnswerSheet);
+                return answerSheet(request, language, today);
             }
         },
         std::get<Request>(read));

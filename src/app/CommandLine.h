@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/CourseFolder.h"
-#include "course/Findings.h"
+#include "coursefolder/CourseFolder.h"
+#include "findings/Findings.h"
 #include "platform/Session.h"
 
+#include <QDate>
 #include <QStringList>
 
-#include <functional>
 #include <variant>
 
 namespace lz::app {
@@ -18,16 +18,6 @@ struct CommandLineAnswer {
     QString errors = {};  // for standard error
 };
 
-// What writing an answer sheet came to: its number of pages, or what went wrong.
-struct SheetOutcome {
-    int pages = 0;
-    course::Words problem = {};  // empty when the sheet is written
-};
-// Writes the answer sheet of `course`, which came from the course folders `folders` (none: the
-// built-in course), into the file `file`.
-using AnswerSheetWriter =
-    std::function<SheetOutcome(const Course& course, const QString& folders, const QString& file)>;
-
 // What opening the window takes from the command line: Qt's own options that say where it
 // opens (empty when not given).
 struct WindowOptions {
@@ -35,15 +25,14 @@ struct WindowOptions {
     QString display;   // -display
 };
 
-// The answer to `arguments` (the program's name first), in `language`, the sheet written by
-// `writeAnswerSheet`: the answer to the one request among --help (-h), --version (-V, -v),
+// The answer to `arguments` (the program's name first), in `language`, an answer sheet dated
+// `today`: the answer to the one request among --help (-h), --version (-V, -v),
 // --check-course [FOLDER], --export-course FOLDER, --list-course and --answer-sheet FILE
 // [--course FOLDER]; an error (status 2) for an unknown option, a value missing, empty or
 // not wanted, an option given twice, two requests, a stray argument, and a name that is not
 // text where the program would have to write it or show it as text; else, when they hold no
 // more than Qt's own options, the window to open. An option's value follows it or its "=".
 std::variant<CommandLineAnswer, WindowOptions> answerCommandLine(
-    const QList<platform::Argument>& arguments, course::Language language,
-    const AnswerSheetWriter& writeAnswerSheet);
+    const QList<platform::Argument>& arguments, findings::Language language, QDate today);
 
 }  // namespace lz::app

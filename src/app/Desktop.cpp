@@ -1,12 +1,11 @@
 #include "app/Desktop.h"
 
 #include "app/CommandLine.h"
-#include "app/CourseFolder.h"
 #include "app/Program.h"
 #include "app/Settings.h"
-#include "course/Catalogue.h"
+#include "coursefolder/CourseFolder.h"
 #include "platform/Session.h"
-#include "sheet/AnswerSheet.h"
+#include "screens/Catalogue.h"
 #include "ui/qt/Accessibility.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/Pictures.h"
@@ -36,7 +35,7 @@ void warn(const QString& text) {
 bool displayFound(const WindowOptions& options) {
     if (const QString reason = platform::prepareDisplay(options.platform, options.display);
         !reason.isEmpty()) {
-        warn(course::escaped(reason));
+        warn(findings::escaped(reason));
         return false;
     }
     return true;
@@ -91,10 +90,7 @@ int runProgram(Settings settings, platform::QtWeb& web) {
 
 int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
     const std::variant<CommandLineAnswer, WindowOptions> asked = answerCommandLine(
-        platform::programArguments(argc, argv), terminalLanguage(),
-        [](const Course& course, const QString& folders, const QString& file) {
-            return sheet::writeAnswerSheet(course, folders, QDate::currentDate(), file);
-        });
+        platform::programArguments(argc, argv), terminalLanguage(), QDate::currentDate());
     if (const auto* answer = std::get_if<CommandLineAnswer>(&asked)) {
         platform::answerOnConsole();
         std::fputs(answer->text.toUtf8().constData(), stdout);
@@ -105,20 +101,21 @@ int runOnDesktop(int argc, char* argv[], const std::function<void()>& ready) {
         return 1;
     }
     // The first screen's background, decoded while Qt starts.
-    const QString firstBackground = course::catalogueLayout(course::screens::UpdateGate).background;
+    const QString firstBackground = screens::catalogueLayout(screens::UpdateGate).background;
     ui::qt::WarmUp warmUp({firstBackground});
     nameTheApplication();
     QApplication application(argc, argv);
     Settings settings = Settings::fromEnvironment();
     // A course folder that anyone may change is used, and said once for its administrator.
     for (const QString& folder : settings.courseFolders) {
-        for (const course::Finding& finding : courseFolderState(folder).findings) {
-            if (finding.severity == course::Severity::Warning) {
-                warn(course::describe(finding, terminalLanguage()).chopped(1));
+        for (const findings::Finding& finding : coursefolder::courseFolderState(folder).findings) {
+            if (finding.severity == findings::Severity::Warning) {
+                warn(findings::describe(finding, terminalLanguage()).chopped(1));
             }
         }
     }
-    const QString problem = settings.problem(CourseFolders(settings.courseFolders).bank().value);
+    const QString problem =
+        settings.problem(coursefolder::CourseFolders(settings.courseFolders).bank().value);
     platform::QtWeb web;
     if (problem.isEmpty()) {
         // The first screen's check of the update page, under way while the rest gets ready.

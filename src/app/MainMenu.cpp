@@ -4,8 +4,8 @@
 #include "app/Program.h"
 #include "assets/Assets.h"
 #include "bank/Statistics.h"
-#include "course/Catalogue.h"
 #include "course/Course.h"
+#include "screens/Catalogue.h"
 #include "text/Text.h"
 #include "ui/Toolkit.h"
 #include "update/UpdateScreens.h"
@@ -61,7 +61,7 @@ ui::ControlDef lessonControl(int volume, int lesson) {
 }
 
 ui::ScreenLayout mainMenuLayout() {
-    ui::ScreenLayout layout = course::catalogueLayout(course::screens::MainMenu);
+    ui::ScreenLayout layout = screens::catalogueLayout(screens::MainMenu);
     auto& controls = layout.controls;
     auto addLessons = [&controls](int volume) {
         for (int lesson = 1; lesson <= course::lessonCount(volume); ++lesson) {
@@ -198,13 +198,13 @@ public:
             .textChanged(kCodeWord, &MainMenu::codeWordTyped)
             .clicked(kNotes, &MainMenu::notes)
             .clicked(kCheckUpdate, &MainMenu::checkUpdate)
-            .clicked(kRandomBank, goTo(course::screens::RandomBank))
-            .clicked(kReload, goTo(course::screens::ReloadScreen))
-            .clicked(kReset, goTo(course::screens::ResetConfirm));
+            .clicked(kRandomBank, goTo(screens::RandomBank))
+            .clicked(kReload, goTo(screens::ReloadScreen))
+            .clicked(kReset, goTo(screens::ResetConfirm));
         // Lessons 1 and 2 of volume 1 are opened with a waiting open; the lesson closes the
         // main menu itself, so the student sees no difference. Every other lesson replaces it.
         for (const auto& [volume, lesson] : course::allLessons()) {
-            const ui::ScreenId target = course::lessonScreen(volume, lesson);
+            const ui::ScreenId target = screens::lessonScreen(volume, lesson);
             if (volume == 1 && lesson <= 2) {
                 on.clicked(lessonButton(volume, lesson),
                            [target](Screen& self) { self.toolkit().open(target, Wait::Yes); });
@@ -250,7 +250,7 @@ private:
         if (self.text(kCodeWord) != program_.settings.editorCodeWord) {
             return;
         }
-        self.toolkit().open(course::screens::HiddenHint, Wait::Yes);
+        self.toolkit().open(screens::HiddenHint, Wait::Yes);
         self.setText(kCodeWord, program_.settings.editorPhrase);
         self.setCaption(kNotes, u"载入修改器"_s);
         self.setDisabled(kCodeWord, true);
@@ -258,7 +258,7 @@ private:
 
     void notes(Screen& self) const {
         if (self.text(kCodeWord) == program_.settings.editorPhrase) {
-            goTo(course::screens::LevelEditor)(self);
+            goTo(screens::LevelEditor)(self);
         } else {
             self.toolkit().showMessage(updateNotes(), u"更新内容"_s);
         }
@@ -266,7 +266,7 @@ private:
 
     void checkUpdate(Screen& self) const {
         if (update::outcome(program_.update) != update::Outcome::PageNotRead) {
-            goTo(course::screens::UpdateContent)(self);
+            goTo(screens::UpdateContent)(self);
             return;
         }
         self.toolkit().showMessage(u"未搜索到网络，请查看本地网络的连接情况！"_s, u"提示"_s);

@@ -1,8 +1,8 @@
 #include "app/Program.h"
 
 #include "app/MainMenu.h"
-#include "course/Catalogue.h"
 #include "lessons/LessonScreen.h"
+#include "screens/Catalogue.h"
 #include "tools/ToolScreens.h"
 #include "update/UpdateScreens.h"
 
@@ -18,23 +18,24 @@ namespace {
 // use: once in the program's run, on standard error and in a message box. A file it uses,
 // warnings and all, is not spoken of: the student cannot mend it.
 template <typename T>
-ui::ScreenDefinition toldFirst(Program& program, const CourseChoice<T>& choice,
+ui::ScreenDefinition toldFirst(Program& program, const coursefolder::CourseChoice<T>& choice,
                                ui::ScreenDefinition screen) {
-    if (!course::hasFaults(choice.findings)) {
+    if (!findings::hasFaults(choice.findings)) {
         return screen;
     }
     // Without the line break that ends the last finding.
-    const QString chinese = course::describe(choice.findings, course::Language::Chinese).chopped(1);
+    const QString chinese =
+        findings::describe(choice.findings, findings::Language::Chinese).chopped(1);
     if (!program.toldFaults.insert(chinese).second) {
         return screen;
     }
     // The same words in the window and, in a Chinese locale, on the terminal.
-    const course::Words header{u"课程文件夹中的文件有误，这里改用程序自带的内容："_s,
-                               u"a course folder's file has faults; the built-in content is "
-                               "used here instead:"_s};
-    const course::Language language = terminalLanguage();
+    const findings::Words header{u"课程文件夹中的文件有误，这里改用程序自带的内容："_s,
+                                 u"a course folder's file has faults; the built-in content is "
+                                 "used here instead:"_s};
+    const findings::Language language = terminalLanguage();
     qWarning().noquote() << u"lunzhou: "_s + header.in(language) + u'\n' +
-                                course::describe(choice.findings, language).chopped(1);
+                                findings::describe(choice.findings, language).chopped(1);
     screen.firstOnCreated([told = header.zh + u"\r\n"_s + chinese](ui::Screen& self) {
         self.toolkit().showMessage(told);
     });
@@ -44,7 +45,6 @@ ui::ScreenDefinition toldFirst(Program& program, const CourseChoice<T>& choice,
 }  // namespace
 
 ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
-    namespace screens = course::screens;
     if (id == screens::UpdateGate) {
         return update::updateGateScreen(program.update, program.web,
                                         program.settings.updatePageAddress);
@@ -71,7 +71,7 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
         return tools::resetConfirmScreen(program.store);
     }
     if (id == screens::RandomBank) {
-        CourseChoice<bank::Bank> bank = program.courseFolders.bank();
+        coursefolder::CourseChoice<bank::Bank> bank = program.courseFolders.bank();
         return toldFirst(
             program, bank,
             bank::randomBankScreen(program.bank, program.store, program.random,
@@ -81,9 +81,9 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
     if (id == screens::Shop) {
         return bank::shopScreen(program.bank, program.store);
     }
-    if (const auto number = course::lessonOf(id)) {
+    if (const auto number = screens::lessonOf(id)) {
         try {
-            CourseChoice<lessons::Lesson> lesson =
+            coursefolder::CourseChoice<lessons::Lesson> lesson =
                 program.courseFolders.lesson(number->volume, number->lesson);
             return toldFirst(
                 program, lesson,
@@ -92,11 +92,11 @@ ui::ScreenDefinition defineScreen(Program& program, const ui::ScreenId& id) {
             return lessons::brokenLessonScreen(id, QString::fromStdString(error.what()));
         }
     }
-    return ui::ScreenDefinition{course::catalogueLayout(id)};
+    return ui::ScreenDefinition{screens::catalogueLayout(id)};
 }
 
 int start(ui::Toolkit& toolkit) {
-    toolkit.open(course::screens::UpdateGate, ui::Wait::No);
+    toolkit.open(screens::UpdateGate, ui::Wait::No);
     return toolkit.run();
 }
 

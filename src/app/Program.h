@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CourseFolder.h"
 #include "app/Settings.h"
 #include "bank/BankScreens.h"
+#include "coursefolder/CourseFolder.h"
 #include "platform/DriveFolder.h"
 #include "platform/Launcher.h"
 #include "platform/Random.h"
@@ -36,7 +36,7 @@ struct Program {
 
     const Settings settings;
     const platform::DriveFolder drive;
-    const CourseFolders courseFolders;
+    const coursefolder::CourseFolders courseFolders;
     const progress::ProgressStore store;
     platform::Web& web;
     platform::Launcher& launcher;

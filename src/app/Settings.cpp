@@ -83,14 +83,14 @@ QString folderAsGiven(const QString& folder) {
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
 }
 
-course::Language terminalLanguage() {
+findings::Language terminalLanguage() {
     return languageOf(QLocale::system().uiLanguages());
 }
 
-course::Language languageOf(const QStringList& uiLanguages) {
+findings::Language languageOf(const QStringList& uiLanguages) {
     return !uiLanguages.isEmpty() && uiLanguages.front().startsWith(u"zh"_s)
-               ? course::Language::Chinese
-               : course::Language::English;
+               ? findings::Language::Chinese
+               : findings::Language::English;
 }
 
 }  // namespace lz::app

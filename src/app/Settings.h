@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bank/BankText.h"
-#include "course/Findings.h"
+#include "findings/Findings.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +37,7 @@ QString folderAsGiven(const QString& folder);
 // The language of the program's answers on a terminal: Chinese when the first of the
 // locale's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; on Windows the user's language) is
 // Chinese, else English. The window always speaks Chinese.
-course::Language terminalLanguage();
-course::Language languageOf(const QStringList& uiLanguages);
+findings::Language terminalLanguage();
+findings::Language languageOf(const QStringList& uiLanguages);
 
 }  // namespace lz::app

@@ -17,8 +17,8 @@ namespace lz::bank {
 
 namespace {
 
-using course::Place;
-using course::Words;
+using findings::Place;
+using findings::Words;
 
 constexpr QChar kMark = u'图';
 constexpr int kMostDigits = 3;  // of kMostQuestions
@@ -101,7 +101,7 @@ struct Line {
     QStringView text;
 };
 
-std::vector<Line> linesOf(const course::SourceText& source) {
+std::vector<Line> linesOf(const findings::SourceText& source) {
     std::vector<Line> lines;
     for (qsizetype i = 0; i < source.lineCount(); ++i) {
         lines.push_back({source.lineStart(i), source.line(i)});
@@ -211,7 +211,7 @@ public:
     BankRead run() {
         readLines();
         if (questions_.empty()) {
-            fault(u"B11"_s, course::wholeFile(source_.file),
+            fault(u"B11"_s, findings::wholeFile(source_.file),
                   {u"题库里没有题目：第1行是标题，从第2行起每道题先写一行“1图题目”，再写七行答案"_s,
                    u"the bank holds no question: line 1 is a heading, then each question is a "
                    "line \"1图question\" followed by its seven answer lines"_s});
@@ -683,28 +683,29 @@ private:
     Place placeOf(std::size_t i, int column) const {
         if (i >= lines_.size()) {
             const Line& last = lines_.back();
-            return course::placeAt(source_, last.start + last.text.size());
+            return findings::placeAt(source_, last.start + last.text.size());
         }
-        return course::placeIn(source_, int(i) + 1, column);
+        return findings::placeIn(source_, int(i) + 1, column);
     }
 
     // The place of character `at` of the text, on line i.
     Place placeAt(std::size_t i, qsizetype at) const {
         const Line& line = lines_[i];
-        return course::placeAt(source_, std::clamp(at, line.start, line.start + line.text.size()));
+        return findings::placeAt(source_,
+                                 std::clamp(at, line.start, line.start + line.text.size()));
     }
 
     void fault(const QString& code, Place place, Words what) {
         if (place.line > 0) {
             faultyLines_[std::size_t(place.line - 1)] = true;
         }
-        findings_.add(course::fault(code, std::move(place), std::move(what)));
+        findings_.add(findings::fault(code, std::move(place), std::move(what)));
     }
     void warning(const QString& code, Place place, Words what) {
-        findings_.add(course::warning(code, std::move(place), std::move(what)));
+        findings_.add(findings::warning(code, std::move(place), std::move(what)));
     }
 
-    const course::SourceText source_;
+    const findings::SourceText source_;
     const QString& text_;
     const std::vector<Line> lines_;
     std::vector<Role> roles_;
@@ -717,7 +718,7 @@ private:
     bool promptBreakTold_ = false;
     bool strayTold_ = false;
     std::vector<std::size_t> markedLines_;
-    course::FileFindings findings_;
+    findings::FileFindings findings_;
 };
 
 // Chinese text whose bytes are UTF-8: what an editor saves unless told otherwise.
@@ -732,8 +733,8 @@ bool savedAsUtf8(const QByteArray& bytes) {
 BankRead readBank(const QByteArray& bytes, const QString& shownAs) {
     if (savedAsUtf8(bytes)) {
         return {std::nullopt,
-                {course::fault(
-                    u"B01"_s, course::wholeFile(shownAs),
+                {findings::fault(
+                    u"B01"_s, findings::wholeFile(shownAs),
                     {u"题库是以 UTF-8 编码保存的，程序只读 GB18030 编码：请在编辑器里把它另存为 "
                      "GB18030 编码（记事本里选 ANSI）"_s,
                      u"the bank is saved as UTF-8, but the program reads GB18030 only: "
@@ -741,13 +742,14 @@ BankRead readBank(const QByteArray& bytes, const QString& shownAs) {
     }
     const text::Gb18030Text decoded = text::decodeGb18030(bytes);
     if (!decoded.valid) {
-        const course::SourceText source{shownAs, decoded.text};
-        return {std::nullopt,
-                {course::fault(u"B01"_s, course::placeAt(source, decoded.text.indexOf(u'\uFFFD')),
-                               {u"这里的字节不是 GB18030 编码的文字：请用编辑器以 GB18030 "
-                                "编码打开文件，改正这里，再以 GB18030 编码保存"_s,
-                                u"the bytes here are not GB18030 text: open the file as GB18030 "
-                                "in the editor, correct this place and save it as GB18030"_s})}};
+        const findings::SourceText source{shownAs, decoded.text};
+        return {
+            std::nullopt,
+            {findings::fault(u"B01"_s, findings::placeAt(source, decoded.text.indexOf(u'\uFFFD')),
+                             {u"这里的字节不是 GB18030 编码的文字：请用编辑器以 GB18030 "
+                              "编码打开文件，改正这里，再以 GB18030 编码保存"_s,
+                              u"the bytes here are not GB18030 text: open the file as GB18030 "
+                              "in the editor, correct this place and save it as GB18030"_s})}};
     }
     return BankCheck(shownAs, decoded.text).run();
 }

@@ -4,7 +4,7 @@
 #include "bank/BankText.h"
 #include "bank/Statistics.h"
 #include "bank/Wallet.h"
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "text/Text.h"
 #include "ui/Toolkit.h"
 
@@ -53,8 +53,8 @@ public:
         : state_(state), store_(store), random_(random), settings_(std::move(settings)) {}
 
     ui::ScreenLayout layout() const {
-        return course::catalogueLayout(
-            course::screens::RandomBank,
+        return screens::catalogueLayout(
+            screens::RandomBank,
             {
                 {kPrompt, {0, 0, 1064, 64}, u"请设置题目的题数"_s, 21},
                 ui::ControlDef{kAnswer, {0, 80, 1056, 56}, QString(), 20, true, u"答案输入框"_s}
@@ -113,10 +113,9 @@ public:
             .clicked(kUseCard, &Drill::useHelpCard)
             .clicked(kWriteCompleted, &Drill::writeCompleted)
             .submitted(kCompleted, &Drill::writeCompleted)
-            .clicked(kBack, ui::goTo(course::screens::MainMenu))
-            .clicked(kShop, [](Screen& self) {
-                self.toolkit().open(course::screens::Shop, ui::Wait::Yes);
-            });
+            .clicked(kBack, ui::goTo(screens::MainMenu))
+            .clicked(kShop,
+                     [](Screen& self) { self.toolkit().open(screens::Shop, ui::Wait::Yes); });
     }
 
 private:
@@ -317,8 +316,8 @@ public:
     Shop(BankState& state, const progress::ProgressStore& store) : state_(state), store_(store) {}
 
     ui::ScreenLayout layout() const {
-        return course::catalogueLayout(
-            course::screens::Shop,
+        return screens::catalogueLayout(
+            screens::Shop,
             {
                 ui::ControlDef{shop::kCoinsLine, {0, 0, 96, 40}, u"当前金币"_s}.onOneLine(),
                 {shop::kPrice, {136, 112, 40, 24}, u" 10 $"_s},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "course/Findings.h"
+#include "findings/Findings.h"
 #include "ui/Prompt.h"
 
 #include <QByteArray>
@@ -36,7 +36,7 @@ Bank builtInBank();
 // one of its questions, and what was found, each at its line and column of `shownAs`.
 struct BankRead {
     std::optional<Bank> bank;
-    course::Findings findings;
+    findings::Findings findings;
 };
 BankRead readBank(const QByteArray& bytes, const QString& shownAs);
 

@@ -19,13 +19,13 @@ const Member* Value::member(QStringView key) const {
 
 QString quoted(QStringView text) {
     constexpr qsizetype kMostShown = 40;
-    return text.size() > kMostShown ? course::escaped(text.left(kMostShown)) + u"…"_s
-                                    : course::escaped(text);
+    return text.size() > kMostShown ? findings::escaped(text.left(kMostShown)) + u"…"_s
+                                    : findings::escaped(text);
 }
 
 namespace {
 
-using course::Words;
+using findings::Words;
 
 // The text of `bytes` with every sequence that is not UTF-8 replaced by U+FFFD, so that the
 // line of the first one can still be quoted; `firstBad` is where that one stands, or -1.
@@ -127,10 +127,10 @@ public:
     Value root() {
         skipBlanks();
         if (atEnd()) {
-            document_.findings.add(
-                course::fault(u"J02"_s, course::wholeFile(document_.source.file),
-                              {u"文件是空的：课文件是一个对象，从 { 写到 }"_s,
-                               u"the file is empty: a lesson file is one object, from { to }"_s}));
+            document_.findings.add(findings::fault(
+                u"J02"_s, findings::wholeFile(document_.source.file),
+                {u"文件是空的：课文件是一个对象，从 { 写到 }"_s,
+                 u"the file is empty: a lesson file is one object, from { to }"_s}));
             throw Stop{};
         }
         Value root = value(0);
@@ -160,7 +160,7 @@ private:
 
     [[noreturn]] void fail(const QString& code, qsizetype at, Words what) {
         document_.findings.add(
-            course::fault(code, course::placeAt(document_.source, at), std::move(what)));
+            findings::fault(code, findings::placeAt(document_.source, at), std::move(what)));
         throw Stop{};
     }
 
@@ -396,9 +396,9 @@ private:
             object.members.push_back(std::move(member));
             return;
         }
-        document_.findings.add(course::Severity::Warning, [&] {
-            return course::warning(
-                u"J17"_s, course::placeAt(document_.source, member.keyAt),
+        document_.findings.add(findings::Severity::Warning, [&] {
+            return findings::warning(
+                u"J17"_s, findings::placeAt(document_.source, member.keyAt),
                 {u"键 \"%1\" 出现了两次，程序用后面这一个：请删掉不要的那个"_s.arg(
                      quoted(member.key)),
                  u"the key \"%1\" appears twice; the later one is used: delete the one you do "
@@ -578,12 +578,12 @@ private:
 
 Document read(const QByteArray& bytes, const QString& file) {
     Decoded decoded = decode(bytes);
-    Document document{{file, std::move(decoded.text)}, std::nullopt, course::FileFindings(file)};
+    Document document{{file, std::move(decoded.text)}, std::nullopt, findings::FileFindings(file)};
     if (decoded.firstBad >= 0) {
         document.findings.add(
-            course::fault(u"J01"_s, course::placeAt(document.source, decoded.firstBad),
-                          {u"这里的字节不是 UTF-8 文字：请把文件另存为 UTF-8 编码"_s,
-                           u"these bytes are not UTF-8 text: save the file as UTF-8"_s}));
+            findings::fault(u"J01"_s, findings::placeAt(document.source, decoded.firstBad),
+                            {u"这里的字节不是 UTF-8 文字：请把文件另存为 UTF-8 编码"_s,
+                             u"these bytes are not UTF-8 text: save the file as UTF-8"_s}));
         return document;
     }
     Parser parser(document);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "course/Findings.h"
+#include "findings/Findings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,9 +46,9 @@ struct Member {
 inline constexpr int kDeepestNesting = 64;
 
 struct Document {
-    course::SourceText source;      // the text as decoded, for places
-    std::optional<Value> root;      // none when the text has a fault
-    course::FileFindings findings;  // the fault, and warnings for keys given twice
+    findings::SourceText source;      // the text as decoded, for places
+    std::optional<Value> root;        // none when the text has a fault
+    findings::FileFindings findings;  // the fault, and warnings for keys given twice
 };
 
 // Reads `bytes`, UTF-8 with or without a byte-order mark at its start; `file` names it in the

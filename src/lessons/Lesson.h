@@ -1,7 +1,7 @@
 #pragma once
 
 #include "course/Course.h"
-#include "course/Findings.h"
+#include "findings/Findings.h"
 #include "ui/Layout.h"
 #include "ui/Prompt.h"
 
@@ -188,7 +188,7 @@ inline constexpr int kLeastCyclePeriodMs = 100;
 // found in it (faults and warnings, in the file's order) either way.
 struct LessonRead {
     std::optional<Lesson> lesson;
-    course::Findings findings;
+    findings::Findings findings;
 };
 
 // Where the picture a lesson names (e.g. "pictures/v1-l4-question.jpg") is, or nothing when

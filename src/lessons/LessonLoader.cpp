@@ -27,7 +27,7 @@ ui::ButtonName button(int trio) {
 
 namespace {
 
-using course::Words;
+using findings::Words;
 using json::quoted;
 
 // A fault has been recorded; the section of the file being read is left.
@@ -98,21 +98,21 @@ Words didYouMean(const QString& word, std::initializer_list<const char*> known) 
 // What a file's reading found, and where in its text.
 class Reader {
 public:
-    Reader(const course::SourceText& source, course::FileFindings& findings)
+    Reader(const findings::SourceText& source, findings::FileFindings& findings)
         : source_(source), findings_(findings) {}
 
     [[noreturn]] void fault(const QString& code, qsizetype at, const Words& where,
                             const Words& problem) {
-        findings_.add(course::fault(code, place(at), said(where, problem)));
+        findings_.add(findings::fault(code, place(at), said(where, problem)));
         throw Stop{};
     }
     // A warning whose words `problem` gives, made only when it is listed.
     template <typename Problem>
     void warn(const QString& code, qsizetype at, const Words& where, const Problem& problem) {
-        findings_.add(course::Severity::Warning,
-                      [&] { return course::warning(code, place(at), said(where, problem())); });
+        findings_.add(findings::Severity::Warning,
+                      [&] { return findings::warning(code, place(at), said(where, problem())); });
     }
-    course::Place place(qsizetype at) const { return course::placeAt(source_, at); }
+    findings::Place place(qsizetype at) const { return findings::placeAt(source_, at); }
     const QString& text() const { return source_.text; }
 
     // Runs `read`; a fault within it ends that section alone. Whether it went through.
@@ -127,8 +127,8 @@ public:
     }
 
 private:
-    const course::SourceText& source_;
-    course::FileFindings& findings_;
+    const findings::SourceText& source_;
+    findings::FileFindings& findings_;
 };
 
 // What entry `number` of the list under the key `list` is called: "第 2 题" / "question 2"
@@ -662,7 +662,7 @@ void readScreen(Lesson& lesson, const Entry& root, const Reader& reader,
                            {u"程序中没有图片 %1：请检查图片的名称"_s.arg(quoted(name)),
                             u"the program has no picture %1: check its name"_s.arg(quoted(name))});
             }
-            const course::Place place = reader.place(image.at());
+            const findings::Place place = reader.place(image.at());
             Picture read{ui::PictureName(picture[u"name"_s].text()),
                          picture[u"place"_s].place(),
                          *file,
@@ -840,7 +840,7 @@ std::optional<Lesson> readLessonFrom(Reader& reader, const Entry& root, const QS
         sound &= reader.attempt([&] {
             const Entry entry = questions.at(i);
             Question question = readQuestion(entry, context);
-            const course::Place place = reader.place(entry.at());
+            const findings::Place place = reader.place(entry.at());
             question.line = place.line;
             question.column = place.column;
             lesson.questions.push_back(std::move(question));
@@ -887,7 +887,7 @@ Lesson loadLesson(int volume, int lesson) {
     LessonRead read =
         readLesson(data.readAll(), file, course::LessonNumber{volume, lesson}, builtInPicture);
     if (!read.lesson) {
-        throw LessonError(describe(read.findings, course::Language::Chinese).toStdString());
+        throw LessonError(describe(read.findings, findings::Language::Chinese).toStdString());
     }
     return std::move(*read.lesson);
 }

@@ -1,9 +1,9 @@
 #include "lessons/LessonPlay.h"
 
-#include "course/Catalogue.h"
 #include "lessons/LessonScreen.h"
 #include "platform/DriveFolder.h"
 #include "progress/Progress.h"
+#include "screens/Catalogue.h"
 #include "ui/Toolkit.h"
 
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace lz::lessons {
 
-using course::Words;
+using findings::Words;
 using ui::headless::ControlState;
 using ui::headless::HeadlessBackend;
 
@@ -72,21 +72,21 @@ Words showAdvice(int number) {
 
 class Play {
 public:
-    Play(const Lesson& lesson, const course::SourceText& source)
+    Play(const Lesson& lesson, const findings::SourceText& source)
         : lesson_(lesson),
           source_(source),
-          screen_(course::lessonScreen(lesson.volume, lesson.lesson)),
+          screen_(screens::lessonScreen(lesson.volume, lesson.lesson)),
           lastQuestion_(lastToAnswer(lesson)) {
         // A student who has passed the lessons before this one: finishing it writes the level.
         levels_.volume1 = levels_.volume2 = lesson.lesson - 1;
     }
 
-    course::Findings run();
+    findings::Findings run();
 
 private:
     // The last question with something to answer: the lesson must be finished after it.
     static int lastToAnswer(const Lesson& lesson);
-    course::Place placeOf(int number) const;
+    findings::Place placeOf(int number) const;
     void step();
     const ControlState* control(const QString& name) const;
     bool usable(const QString& name) const;
@@ -95,21 +95,21 @@ private:
     // Checks the view at question `number`'s turn; false when the student cannot answer.
     bool canAnswer(int number);
     // Question `number` has no answer box or confirm button of its own: trios has too few.
-    course::Finding missing(int number, const Words& kind, const QString& key, int count) const;
+    findings::Finding missing(int number, const Words& kind, const QString& key, int count) const;
     void turn(int number);
     // After the confirm button: closes the message boxes, lets the student read the screen,
     // then judges what the answer did.
     void follow(int number, size_t firstMessage, bool read);
     void judge(int number, size_t firstMessage);
     void finished(int number);
-    void add(course::Finding finding) { findings_.push_back(std::move(finding)); }
+    void add(findings::Finding finding) { findings_.push_back(std::move(finding)); }
     // A fault at question `number` whose words name no other number than its own (%1).
     void faultAt(const QString& code, int number, const QString& zh, const QString& en) {
-        add(course::fault(code, placeOf(number), {zh.arg(number), en.arg(number)}));
+        add(findings::fault(code, placeOf(number), {zh.arg(number), en.arg(number)}));
     }
 
     const Lesson& lesson_;
-    const course::SourceText& source_;
+    const findings::SourceText& source_;
     const ui::ScreenId screen_;
     const int lastQuestion_;
     QTemporaryDir folder_;
@@ -120,10 +120,10 @@ private:
     ui::Toolkit toolkit_{ui_, [this](const ui::ScreenId& id) {
                              return id == screen_
                                         ? lessonScreen(lesson_, levels_, store_)
-                                        : ui::ScreenDefinition{course::catalogueLayout(id)};
+                                        : ui::ScreenDefinition{screens::catalogueLayout(id)};
                          }};
     int steps_ = 0;
-    course::Findings findings_;
+    findings::Findings findings_;
 };
 
 int Play::lastToAnswer(const Lesson& lesson) {
@@ -135,11 +135,11 @@ int Play::lastToAnswer(const Lesson& lesson) {
     return int(lesson.questions.size());
 }
 
-course::Place Play::placeOf(int number) const {
+findings::Place Play::placeOf(int number) const {
     const Question* question = lesson_.question(number);
     return question && question->line > 0
-               ? course::placeIn(source_, question->line, question->column)
-               : course::wholeFile(source_.file);
+               ? findings::placeIn(source_, question->line, question->column)
+               : findings::wholeFile(source_.file);
 }
 
 void Play::step() {
@@ -194,7 +194,7 @@ bool Play::canAnswer(int number) {
     const Words after = before(number);
     const Words advice = showAdvice(number);
     // The step that led here is at fault: it stands at the question answered before.
-    const course::Place stepPlace = placeOf(std::max(number - 1, 1));
+    const findings::Place stepPlace = placeOf(std::max(number - 1, 1));
     const Words answerBox{u"答案输入框"_s, u"answer box"_s};
     const Words confirmButton{u"确认按钮"_s, u"confirm button"_s};
     if (question.cells.empty() && number > lesson_.boxes) {
@@ -206,7 +206,7 @@ bool Play::canAnswer(int number) {
         return false;
     }
     if (!anyAnswerBoxOnView()) {
-        add(course::fault(
+        add(findings::fault(
             u"P06"_s, stepPlace,
             {u"%1画面上没有任何答案输入框，学生无法继续。%2。"_s.arg(after.zh, advice.zh),
              u"%1, no answer box is on view, so the student cannot go on; %2"_s.arg(after.en,
@@ -237,7 +237,7 @@ bool Play::canAnswer(int number) {
                 "write the question in its prompt"_s);
             return true;
         }
-        add(course::fault(
+        add(findings::fault(
             u"P06"_s, stepPlace,
             {u"%1第 %2 题没有显示出来，学生不知道要答什么。%3。"_s.arg(after.zh).arg(number).arg(
                  advice.zh),
@@ -249,7 +249,7 @@ bool Play::canAnswer(int number) {
     }
     if (hidden) {
         const auto& [kind, name] = *hidden;
-        add(course::fault(
+        add(findings::fault(
             u"P04"_s, placeOf(number),
             {u"轮到第 %1 题时，它的%2 %3 不在画面上（被隐藏或停用），学生无法作答。%4。"_s
                  .arg(number)
@@ -262,8 +262,9 @@ bool Play::canAnswer(int number) {
     return true;
 }
 
-course::Finding Play::missing(int number, const Words& kind, const QString& key, int count) const {
-    return course::fault(
+findings::Finding Play::missing(int number, const Words& kind, const QString& key,
+                                int count) const {
+    return findings::fault(
         u"P04"_s, placeOf(number),
         {u"第 %1 题没有自己的%2：trios 的 %3 只有 %4 个。请把 %3 改为至少 %1。"_s.arg(number)
              .arg(kind.zh, key)
@@ -355,7 +356,7 @@ void Play::judge(int number, size_t firstMessage) {
 void Play::finished(int number) {
     for (int later = number + 1; later <= int(lesson_.questions.size()); ++later) {
         if (asksSomething(*lesson_.question(later))) {
-            add(course::warning(
+            add(findings::warning(
                 u"P08"_s, placeOf(later),
                 {u"第 %1 题在本课完成（答对第 %2 题）之后，学生不会再去答它。请把 \"complete\" "
                  "移到最后一题的 then 里，或删去这道题。"_s.arg(later)
@@ -368,12 +369,12 @@ void Play::finished(int number) {
     }
 }
 
-course::Findings Play::run() {
+findings::Findings Play::run() {
     const auto couldNotPlay = [this](const Words& why) {
-        add(course::fault(u"P09"_s, course::wholeFile(source_.file),
-                          {u"程序没能把本课从头答到尾（%1），请检查各题的 then。"_s.arg(why.zh),
-                           u"the lesson could not be played through (%1); check the questions' "
-                           "then"_s.arg(why.en)}));
+        add(findings::fault(u"P09"_s, findings::wholeFile(source_.file),
+                            {u"程序没能把本课从头答到尾（%1），请检查各题的 then。"_s.arg(why.zh),
+                             u"the lesson could not be played through (%1); check the questions' "
+                             "then"_s.arg(why.en)}));
     };
     if (!folder_.isValid()) {
         couldNotPlay({u"无法建立存放答题进度的文件夹：%1"_s.arg(folder_.errorString()),
@@ -397,7 +398,7 @@ course::Findings Play::run() {
 
 }  // namespace
 
-course::Findings playLesson(const Lesson& lesson, const course::SourceText& source) {
+findings::Findings playLesson(const Lesson& lesson, const findings::SourceText& source) {
     return Play(lesson, source).run();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "course/Findings.h"
+#include "findings/Findings.h"
 #include "lessons/Lesson.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -24,7 +24,7 @@ namespace lz::lessons {
 //   P07  a question's prompt is empty
 //   P08  a question comes after the lesson has finished (a warning)
 //   P09  the lesson could not be played through
-course::Findings playLesson(const Lesson& lesson, const course::SourceText& source);
+findings::Findings playLesson(const Lesson& lesson, const findings::SourceText& source);
 
 // Queues on `ui`'s script what a student does to answer question `number` rightly: its first
 // accepted answer typed into its answer box, or each grid cell filled in, then its confirm

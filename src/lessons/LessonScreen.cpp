@@ -1,7 +1,7 @@
 #include "lessons/LessonScreen.h"
 
-#include "course/Catalogue.h"
 #include "course/Course.h"
+#include "screens/Catalogue.h"
 #include "text/Text.h"
 #include "ui/Toolkit.h"
 
@@ -71,7 +71,7 @@ private:
 
 ui::ScreenLayout Runner::layout() const {
     ui::ScreenLayout layout =
-        course::catalogueLayout(course::lessonScreen(lesson_.volume, lesson_.lesson));
+        screens::catalogueLayout(screens::lessonScreen(lesson_.volume, lesson_.lesson));
     layout.panelledLabels = true;
     auto& controls = layout.controls;
     // Later controls stand above earlier ones: pictures first, then the trios, the extra
@@ -124,7 +124,7 @@ ui::ScreenLayout Runner::layout() const {
 }
 
 void Runner::created(Screen& self) const {
-    self.toolkit().close(course::screens::MainMenu);
+    self.toolkit().close(screens::MainMenu);
     setPrompt(self, 1);
     focusAnswerBox(self);
 }
@@ -385,7 +385,7 @@ void Runner::bind(ui::Bindings<Runner>& on) const {
     if (lesson_.captionCycle) {
         on.tick(lesson_.captionCycle->timer, &Runner::cycleTick);
     }
-    on.clicked(lesson_.returnButton, ui::goTo(course::screens::MainMenu));
+    on.clicked(lesson_.returnButton, ui::goTo(screens::MainMenu));
 }
 
 // A lesson whose file cannot be used: it says why and goes back to the main menu.
@@ -393,14 +393,14 @@ class BrokenLesson {
 public:
     BrokenLesson(const ui::ScreenId& id, QString problem) : id_(id), problem_(std::move(problem)) {}
 
-    ui::ScreenLayout layout() const { return course::catalogueLayout(id_); }
+    ui::ScreenLayout layout() const { return screens::catalogueLayout(id_); }
     void bind(ui::Bindings<BrokenLesson>& on) const { on.created(&BrokenLesson::tell); }
 
 private:
     void tell(Screen& self) const {
-        self.toolkit().close(course::screens::MainMenu);
+        self.toolkit().close(screens::MainMenu);
         self.toolkit().showMessage(u"这一课的题目文件有误，暂时无法使用：\r\n"_s + problem_);
-        ui::goTo(course::screens::MainMenu)(self);
+        ui::goTo(screens::MainMenu)(self);
     }
 
     const ui::ScreenId id_;

@@ -12,8 +12,10 @@ namespace lz::platform {
 
 namespace {
 
-PictureProblem broken(const QString& reason) {
-    return {PictureProblem::Kind::Broken, {}, reason};
+using Flaw = PictureProblem::Flaw;
+
+PictureProblem broken(Flaw flaw, const QString& reason = {}) {
+    return {PictureProblem::Kind::Broken, {}, flaw, reason};
 }
 
 // What the JPEG in `bytes` holds before any of it is decoded, followed marker by marker as the
@@ -24,7 +26,7 @@ PictureProblem broken(const QString& reason) {
 std::optional<PictureProblem> jpegProblem(const QByteArray& bytes) {
     const auto at = [&bytes](qsizetype i) { return quint8(bytes[i]); };
     const auto isRestart = [](quint8 marker) { return marker >= 0xD0 && marker <= 0xD7; };
-    const PictureProblem cutShort = broken(u"the file ends before the picture does"_s);
+    const PictureProblem cutShort = broken(Flaw::CutShort);
     bool frame = false;
     bool arithmetic = false;
     int scans = 0;
@@ -34,7 +36,7 @@ std::optional<PictureProblem> jpegProblem(const QByteArray& bytes) {
             return cutShort;
         }
         if (at(next) != 0xFF) {
-            return broken(u"stray bytes between its parts"_s);
+            return broken(Flaw::StrayBytes);
         }
         while (next < bytes.size() && at(next) == 0xFF) {  // fill bytes before a marker
             ++next;
@@ -52,14 +54,14 @@ std::optional<PictureProblem> jpegProblem(const QByteArray& bytes) {
         // The reserved markers and a second start of image are no part of a picture; the
         // decoder refuses them, but may also skip them while it looks for a restart.
         if (marker < 0xC0 || marker == 0xD8) {
-            return broken(u"an unknown marker"_s);
+            return broken(Flaw::UnknownMarker);
         }
         if (next + 2 > bytes.size()) {
             return cutShort;
         }
         const qsizetype length = at(next) << 8 | at(next + 1);
         if (length < 2) {
-            return broken(u"a part of a wrong length"_s);
+            return broken(Flaw::WrongLength);
         }
         if (next + length > bytes.size()) {
             return cutShort;
@@ -76,7 +78,7 @@ std::optional<PictureProblem> jpegProblem(const QByteArray& bytes) {
             continue;
         }
         if (!frame) {
-            return broken(u"a scan before the frame header"_s);
+            return broken(Flaw::ScanBeforeFrame);
         }
         if (++scans > kPictureScanLimit) {
             return PictureProblem{PictureProblem::Kind::TooMuchWork};
@@ -103,14 +105,14 @@ std::optional<PictureProblem> jpegProblem(const QByteArray& bytes) {
         // A Huffman-coded scan takes at least a bit for each block; an arithmetic encoder
         // may drop trailing zero bytes, down to none.
         if (next == data && !arithmetic) {
-            return broken(u"a scan without data"_s);
+            return broken(Flaw::ScanWithoutData);
         }
     }
     if (!frame) {
-        return broken(u"no frame header"_s);
+        return broken(Flaw::NoFrame);
     }
     if (scans == 0) {
-        return broken(u"no scan"_s);
+        return broken(Flaw::NoScan);
     }
     return std::nullopt;
 }
@@ -119,7 +121,7 @@ std::optional<PictureProblem> jpegProblem(const QByteArray& bytes) {
 // image data, and the end chunk within the file. The decoder checks what the chunks hold, their
 // checksums and the order of the rest, and bounds what compressed text it unpacks.
 std::optional<PictureProblem> pngProblem(const QByteArray& bytes) {
-    const PictureProblem cutShort = broken(u"the file ends before the picture does"_s);
+    const PictureProblem cutShort = broken(Flaw::CutShort);
     bool data = false;
     qsizetype next = 8;  // past the signature
     for (int chunk = 0;; ++chunk) {
@@ -133,7 +135,7 @@ std::optional<PictureProblem> pngProblem(const QByteArray& bytes) {
         }
         next += 12 + qsizetype(length);
         if (chunk == 0 && (type != "IHDR" || length != 13)) {
-            return broken(u"no header chunk first"_s);
+            return broken(Flaw::NoHeaderChunk);
         }
         data = data || type == "IDAT";
         if (type == "IEND") {
@@ -141,7 +143,7 @@ std::optional<PictureProblem> pngProblem(const QByteArray& bytes) {
         }
     }
     if (!data) {
-        return broken(u"no image data"_s);
+        return broken(Flaw::NoImageData);
     }
     return std::nullopt;
 }
@@ -163,7 +165,39 @@ QString PictureProblem::description() const {
         case Kind::TooMuchWork:
             return u"the picture has more than %1 scans"_s.arg(kPictureScanLimit);
         case Kind::Broken:
-            return u"the picture is broken and cannot be shown (%1)"_s.arg(reason);
+            return u"the picture is broken and cannot be shown (%1)"_s.arg(flawText());
+    }
+    return {};
+}
+
+QString PictureProblem::flawText() const {
+    switch (flaw) {
+        case Flaw::None:
+            break;
+        case Flaw::CutShort:
+            return u"the file ends before the picture does"_s;
+        case Flaw::StrayBytes:
+            return u"stray bytes between its parts"_s;
+        case Flaw::UnknownMarker:
+            return u"an unknown marker"_s;
+        case Flaw::WrongLength:
+            return u"a part of a wrong length"_s;
+        case Flaw::ScanBeforeFrame:
+            return u"a scan before the frame header"_s;
+        case Flaw::ScanWithoutData:
+            return u"a scan without data"_s;
+        case Flaw::NoFrame:
+            return u"no frame header"_s;
+        case Flaw::NoScan:
+            return u"no scan"_s;
+        case Flaw::NoHeaderChunk:
+            return u"no header chunk first"_s;
+        case Flaw::NoImageData:
+            return u"no image data"_s;
+        case Flaw::NoSize:
+            return u"no size in its header"_s;
+        case Flaw::Undecodable:
+            return reason;
     }
     return {};
 }
@@ -174,8 +208,10 @@ PictureRead readFolderPicture(const QString& path) {
     };
     FileRead file = readRegularFile(path, kPictureFileLimit);
     if (file.missing || file.notRegular || !file.problem.isEmpty()) {
-        return failed(
-            {PictureProblem::Kind::Unreadable, {}, file.missing ? u"missing"_s : file.problem});
+        return failed({PictureProblem::Kind::Unreadable,
+                       {},
+                       Flaw::None,
+                       file.missing ? u"missing"_s : file.problem});
     }
     if (file.longer) {
         return failed({PictureProblem::Kind::TooLarge});
@@ -197,7 +233,7 @@ PictureRead readFolderPicture(const QString& path) {
     // The size from the header.
     const QSize size = reader.size();
     if (!size.isValid()) {
-        return failed(broken(u"no size in its header"_s));
+        return failed(broken(Flaw::NoSize));
     }
     if (size.width() > kPictureSideLimit || size.height() > kPictureSideLimit) {
         return failed({PictureProblem::Kind::TooManyPixels, size});
@@ -208,7 +244,7 @@ PictureRead readFolderPicture(const QString& path) {
     reader.setAllocationLimit(int(kMostBytes >> 20) + 1);
     QImage image = reader.read();
     if (image.isNull()) {
-        return failed(broken(reader.errorString()));
+        return failed(broken(Flaw::Undecodable, reader.errorString()));
     }
     return {std::move(image), std::nullopt};
 }

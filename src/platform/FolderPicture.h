@@ -32,12 +32,31 @@ struct PictureProblem {
         TooMuchWork,    // a JPEG of more than kPictureScanLimit scans
         Broken,         // cut short, without the parts of a picture, or refused by the decoder
     };
+    // What makes a picture Broken.
+    enum class Flaw {
+        None,
+        CutShort,         // the file ends before the picture does
+        StrayBytes,       // bytes between a JPEG's parts
+        UnknownMarker,    // a reserved marker, or a second start of image
+        WrongLength,      // a JPEG part shorter than its own length field
+        ScanBeforeFrame,  // a JPEG scan before the frame header
+        ScanWithoutData,  // a JPEG scan without coded data
+        NoFrame,          // no JPEG frame header
+        NoScan,           // no JPEG scan
+        NoHeaderChunk,    // a PNG that does not begin with its header chunk
+        NoImageData,      // a PNG without image data
+        NoSize,           // no size in the header
+        Undecodable,      // the decoder refuses it (`reason` says why)
+    };
     Kind kind;
-    QSize size = {};      // by the header, for TooManyPixels
-    QString reason = {};  // the system's or the decoder's words, for Unreadable and Broken
+    QSize size = {};         // by the header, for TooManyPixels
+    Flaw flaw = Flaw::None;  // for Broken
+    QString reason = {};     // the system's or the decoder's words, for Unreadable and Undecodable
 
     // What is wrong, in a line of English for standard error.
     QString description() const;
+    // What makes it Broken, in a few English words.
+    QString flawText() const;
 };
 
 // The picture in the file at `path`: a regular file of at most kPictureFileLimit bytes, a

@@ -221,7 +221,7 @@ private:
     int pages_ = 1;
 };
 
-void putTitle(Pages& pages, const app::Course& course, const QString& folder, QDate date) {
+void putTitle(Pages& pages, const coursefolder::Course& course, const QString& folder, QDate date) {
     Block block;
     pages.text(block, plain(u"轮轴书院 答题纸"_s), kTitlePoints);
     pages.gap(block, 0.5);
@@ -309,7 +309,7 @@ void putBank(Pages& pages, const bank::Bank& bank) {
     }
 }
 
-int drawSheet(QPdfWriter& writer, QPainter& painter, const app::Course& course,
+int drawSheet(QPdfWriter& writer, QPainter& painter, const coursefolder::Course& course,
               const QString& folder, QDate date) {
     Pages pages(writer, painter);
     putTitle(pages, course, folder, date);
@@ -326,14 +326,14 @@ int drawSheet(QPdfWriter& writer, QPainter& painter, const app::Course& course,
     return pages.finish();
 }
 
-course::Words cannotWrite(const QString& file, const QString& why) {
+findings::Words cannotWrite(const QString& file, const QString& why) {
     return {u"答题纸 %1 写不成（%2）：请换一个能写入的位置"_s.arg(file, why),
             u"the answer sheet %1 cannot be written (%2): choose a place you may write to"_s.arg(
                 file, why)};
 }
 
 // What the file writer's failure means to a teacher.
-course::Words notWritten(const QString& file, const platform::FileWrite& failure) {
+findings::Words notWritten(const QString& file, const platform::FileWrite& failure) {
     if (failure.outcome == platform::FileWrite::Outcome::NotRegular) {
         return {u"%1 不是普通文件（%2），没有动它：请给出要写的 PDF 文件的名字"_s.arg(
                     file, failure.reason),
@@ -345,8 +345,8 @@ course::Words notWritten(const QString& file, const platform::FileWrite& failure
 
 // The sheet is drawn into memory and written as a whole, so that a full disk or a failed
 // write leaves any earlier sheet as it was.
-app::SheetOutcome writeSheet(const app::Course& course, const QString& folder, QDate date,
-                             const QString& file) {
+SheetOutcome writeSheet(const coursefolder::Course& course, const QString& folder, QDate date,
+                        const QString& file) {
     ui::qt::addScreenFace();
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
@@ -373,8 +373,8 @@ app::SheetOutcome writeSheet(const app::Course& course, const QString& folder, Q
 
 }  // namespace
 
-app::SheetOutcome writeAnswerSheet(const app::Course& course, const QString& folder, QDate date,
-                                   const QString& file) {
+SheetOutcome writeAnswerSheet(const coursefolder::Course& course, const QString& folder, QDate date,
+                              const QString& file) {
     // Told before Qt's graphics start, which a mistyped name does not need.
     if (QFileInfo(file).isDir()) {
         return {0,

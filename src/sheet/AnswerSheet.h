@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CommandLine.h"
-#include "app/CourseFolder.h"
+#include "coursefolder/CourseFolder.h"
+#include "findings/Findings.h"
 
 #include <QDate>
 #include <QString>
@@ -13,12 +13,18 @@
 // The answer sheet: the whole course with its answers as an A4 PDF a teacher can print.
 namespace lz::sheet {
 
+// What writing an answer sheet came to: its number of pages, or what went wrong.
+struct SheetOutcome {
+    int pages = 0;
+    findings::Words problem = {};  // empty when the sheet is written
+};
+
 // Writes `course`, which came from the course folder `folder` (empty or not a folder: the
 // built-in course), as an answer sheet dated `date` into the PDF file `file`. The file is
 // written whole or not at all: any file there before stays as it was when writing fails.
 // Without a QGuiApplication it makes one on the offscreen platform, so it needs no display.
-app::SheetOutcome writeAnswerSheet(const app::Course& course, const QString& folder, QDate date,
-                                   const QString& file);
+SheetOutcome writeAnswerSheet(const coursefolder::Course& course, const QString& folder, QDate date,
+                              const QString& file);
 
 // A text as the sheet prints it. A blank to fill in, as a screen reader names it (ui::blanksOf),
 // stays as long, in spaces that do not break, and is underlined (`blanks`: where each starts,

@@ -1,7 +1,7 @@
 #include "tools/ToolScreens.h"
 
-#include "course/Catalogue.h"
 #include "course/Course.h"
+#include "screens/Catalogue.h"
 #include "text/Text.h"
 #include "tools/ToolControls.h"
 #include "ui/Toolkit.h"
@@ -20,8 +20,8 @@ namespace {
 class HiddenHint {
 public:
     ui::ScreenLayout layout() const {
-        return course::catalogueLayout(
-            course::screens::HiddenHint,
+        return screens::catalogueLayout(
+            screens::HiddenHint,
             {
                 {hint::kHint, {0, 0, 376, 48}, u"现在按一下更新内容似乎会有什么变化呢"_s},
                 {hint::kClose, {63, 168, 97, 48}, u"关闭当前窗口"_s},
@@ -52,8 +52,8 @@ public:
         : levels_(levels), store_(store), random_(random) {}
 
     ui::ScreenLayout layout() const {
-        return course::catalogueLayout(
-            course::screens::LevelEditor,
+        return screens::catalogueLayout(
+            screens::LevelEditor,
             {
                 {editor::kVolume1Help, {0, 0, 568, 40}},
                 {editor::kVolume1Name, {0, 40, 88, 40}, u"构造上关卡"_s},
@@ -83,7 +83,7 @@ public:
             .submitted(kVolume1Edit.box, confirm1)
             .clicked(editor::kConfirmVolume2, confirm2)
             .submitted(kVolume2Edit.box, confirm2)
-            .clicked(editor::kBack, goTo(course::screens::MainMenu));
+            .clicked(editor::kBack, goTo(screens::MainMenu));
     }
 
 private:
@@ -149,16 +149,16 @@ private:
 class ReloadScreen {
 public:
     ui::ScreenLayout layout() const {
-        return course::catalogueLayout(course::screens::ReloadScreen,
-                                       {
-                                           {reload::kInject, {112, 168, 160, 56}, u"注入数据"_s},
-                                       });
+        return screens::catalogueLayout(screens::ReloadScreen,
+                                        {
+                                            {reload::kInject, {112, 168, 160, 56}, u"注入数据"_s},
+                                        });
     }
     void bind(ui::Bindings<ReloadScreen>& on) {
         on.created([](ReloadScreen&, Screen& self) {
               self.toolkit().showMessage(u"点击返回主菜单完成注入"_s, u"提示"_s);
           }).clicked(reload::kInject, [](Screen& self) {
-            self.toolkit().open(course::screens::MainMenu, ui::Wait::No);
+            self.toolkit().open(screens::MainMenu, ui::Wait::No);
             self.toolkit().showMessage(u"注入完成！"_s, u"提示"_s);
             self.close();
         });
@@ -171,24 +171,24 @@ public:
     explicit ResetConfirm(const progress::ProgressStore& store) : store_(store) {}
 
     ui::ScreenLayout layout() const {
-        return course::catalogueLayout(course::screens::ResetConfirm,
-                                       {
-                                           {reset::kConfirm, {16, 160, 88, 24}, u"确认"_s},
-                                           {reset::kCancel, {136, 160, 88, 24}, u"取消"_s},
-                                       });
+        return screens::catalogueLayout(screens::ResetConfirm,
+                                        {
+                                            {reset::kConfirm, {16, 160, 88, 24}, u"确认"_s},
+                                            {reset::kCancel, {136, 160, 88, 24}, u"取消"_s},
+                                        });
     }
     void bind(ui::Bindings<ResetConfirm>& on) {
         // Nothing is lost by a key pressed once too often: the focus starts on 取消.
         on.created([](ResetConfirm&, Screen& self) { self.setFocus(reset::kCancel); })
             .clicked(reset::kConfirm, &ResetConfirm::reset)
-            .clicked(reset::kCancel, goTo(course::screens::MainMenu));
+            .clicked(reset::kCancel, goTo(screens::MainMenu));
     }
 
 private:
     void reset(Screen& self) const {
         store_.write(progress::ProgressFile::Volume1Level, u"0"_s);
         store_.write(progress::ProgressFile::Volume2Level, u"0"_s);
-        self.toolkit().open(course::screens::MainMenu, ui::Wait::No);
+        self.toolkit().open(screens::MainMenu, ui::Wait::No);
         self.close();
         self.toolkit().showMessage(u"游戏重置完成！"_s, u"提示"_s);
     }

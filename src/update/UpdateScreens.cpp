@@ -1,6 +1,6 @@
 #include "update/UpdateScreens.h"
 
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "text/Text.h"
 #include "ui/Toolkit.h"
 #include "update/UpdateControls.h"
@@ -35,14 +35,14 @@ public:
         : state_(state), web_(web), address_(std::move(address)) {}
 
     ui::ScreenLayout layout() const {
-        return course::catalogueLayout(course::screens::UpdateGate,
-                                       {
-                                           {gate::kVerdict, {0, 40, 384, 56}},
-                                           {gate::kEnter, {131, 168, 112, 48}, u"进入主软件"_s},
-                                       });
+        return screens::catalogueLayout(screens::UpdateGate,
+                                        {
+                                            {gate::kVerdict, {0, 40, 384, 56}},
+                                            {gate::kEnter, {131, 168, 112, 48}, u"进入主软件"_s},
+                                        });
     }
     void bind(ui::Bindings<UpdateGate>& on) {
-        on.created(&UpdateGate::check).clicked(gate::kEnter, goTo(course::screens::MainMenu));
+        on.created(&UpdateGate::check).clicked(gate::kEnter, goTo(screens::MainMenu));
     }
 
 private:
@@ -61,7 +61,7 @@ private:
                                 QString(21, QLatin1Char(' ')) + u"已经是最新版本的软件了"_s);
                 break;
             case Outcome::OtherVersion:
-                goTo(course::screens::UpdateNotice)(self);
+                goTo(screens::UpdateNotice)(self);
                 break;
         }
     }
@@ -77,17 +77,17 @@ public:
     explicit UpdateNotice(const UpdateState& state) : state_(state) {}
 
     ui::ScreenLayout layout() const {
-        return course::catalogueLayout(course::screens::UpdateNotice,
-                                       {
-                                           {notice::kVersions, {0, 0, 376, 24}, u"标签"_s},
-                                           {notice::kUpdate, {88, 168, 56, 32}, u"前往更新"_s},
-                                           {notice::kEnter, {224, 168, 64, 32}, u"进入软件"_s},
-                                       });
+        return screens::catalogueLayout(screens::UpdateNotice,
+                                        {
+                                            {notice::kVersions, {0, 0, 376, 24}, u"标签"_s},
+                                            {notice::kUpdate, {88, 168, 56, 32}, u"前往更新"_s},
+                                            {notice::kEnter, {224, 168, 64, 32}, u"进入软件"_s},
+                                        });
     }
     void bind(ui::Bindings<UpdateNotice>& on) {
         on.created(&UpdateNotice::showVersions)
-            .clicked(notice::kUpdate, goTo(course::screens::UpdateContent))
-            .clicked(notice::kEnter, goTo(course::screens::MainMenu));
+            .clicked(notice::kUpdate, goTo(screens::UpdateContent))
+            .clicked(notice::kEnter, goTo(screens::MainMenu));
     }
 
 private:
@@ -106,8 +106,8 @@ public:
         : state_(state), launcher_(launcher) {}
 
     ui::ScreenLayout layout() const {
-        return course::catalogueLayout(
-            course::screens::UpdateContent,
+        return screens::catalogueLayout(
+            screens::UpdateContent,
             {
                 {content::kVersions, {0, 0, 520, 32}},
                 {content::kNotes, {0, 80, 528, 120}, u"标签"_s, 11},
@@ -116,8 +116,7 @@ public:
             });
     }
     void bind(ui::Bindings<UpdateContent>& on) {
-        on.created(&UpdateContent::showNotes)
-            .clicked(content::kBack, goTo(course::screens::MainMenu));
+        on.created(&UpdateContent::showNotes).clicked(content::kBack, goTo(screens::MainMenu));
     }
 
 private:

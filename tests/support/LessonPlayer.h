@@ -1,8 +1,8 @@
 #pragma once
 
-#include "course/Catalogue.h"
 #include "lessons/Lesson.h"
 #include "lessons/LessonPlay.h"
+#include "screens/Catalogue.h"
 #include "ui/headless/HeadlessBackend.h"
 
 namespace lz::test {
@@ -13,7 +13,7 @@ struct LessonPlayer {
     LessonPlayer(ui::headless::HeadlessBackend& ui, int volume, int lesson)
         : ui(ui),
           lesson(lessons::loadLesson(volume, lesson)),
-          screen(course::lessonScreen(volume, lesson)) {}
+          screen(screens::lessonScreen(volume, lesson)) {}
 
     // Types the question's answer and presses its confirm button (no message expected).
     ui::headless::HeadlessBackend& answer(int number, const QString& typed) {

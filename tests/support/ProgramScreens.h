@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Program.h"
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 #include "support/Fakes.h"
 #include "support/QtWindows.h"
 #include "ui/qt/QtBackend.h"
@@ -17,7 +17,7 @@ namespace lz::test {
 // Every screen of the program, by its id.
 inline std::vector<ui::ScreenId> allScreens() {
     std::vector<ui::ScreenId> ids;
-    for (const course::CatalogueEntry& entry : course::catalogue()) {
+    for (const screens::CatalogueEntry& entry : screens::catalogue()) {
         ids.push_back(entry.id);
     }
     return ids;

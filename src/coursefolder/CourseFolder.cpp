@@ -1,4 +1,4 @@
-#include "app/CourseFolder.h"
+#include "coursefolder/CourseFolder.h"
 
 #include "assets/Assets.h"
 #include "bank/BankText.h"
@@ -18,7 +18,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace lz::app {
+namespace lz::coursefolder {
 
 namespace {
 
@@ -54,34 +54,34 @@ lessons::PictureResolver folderPictures(const QString& folder) {
 template <typename T>
 struct Read {
     std::optional<T> value;
-    course::Findings findings;
+    findings::Findings findings;
 };
 
 // A course folder's file: its bytes, or why they cannot be used; a missing file has neither.
 struct FolderFile {
     QByteArray bytes;
     bool missing = false;
-    course::Findings findings;
+    findings::Findings findings;
 };
 
 // `shownAs` names the file in a finding.
 FolderFile readFolderFile(const QString& path, const QString& shownAs) {
     platform::FileRead read = platform::readRegularFile(path, CourseFolders::kFileLimit);
     FolderFile file{std::move(read.bytes), read.missing, {}};
-    const course::Place where = course::wholeFile(shownAs);
+    const findings::Place where = findings::wholeFile(shownAs);
     if (read.notRegular) {
-        file.findings.push_back(course::fault(
+        file.findings.push_back(findings::fault(
             u"F05"_s, where,
             {u"这里不是普通文件（而是文件夹、管道或设备）：请放一个普通的课程文件，或者把它移走"_s,
              u"this is not a regular file (but a folder, a pipe or a device): put a plain "
              "course file here, or move it away"_s}));
     } else if (!read.problem.isEmpty()) {
-        file.findings.push_back(course::fault(
+        file.findings.push_back(findings::fault(
             u"F06"_s, where,
             {u"无法读取这个文件（%1）：请检查它的权限"_s.arg(read.problem),
              u"the file cannot be read (%1): check its permissions"_s.arg(read.problem)}));
     } else if (read.longer) {
-        file.findings.push_back(course::fault(
+        file.findings.push_back(findings::fault(
             u"F07"_s, where,
             {u"文件超过 %1 字节，远大于任何课程文件：请检查是不是放错了文件"_s.arg(
                  CourseFolders::kFileLimit),
@@ -126,18 +126,18 @@ QByteArray builtInCourseFile(const QString& name) {
 
 CourseFolderState courseFolderState(const QString& folder) {
     const platform::FolderState state = platform::folderState(folder);
-    const course::Place where = course::wholeFile(folder);
+    const findings::Place where = findings::wholeFile(folder);
     switch (state.kind) {
         case platform::FolderKind::Missing:
             return {
                 true,
-                {course::fault(u"F01"_s, where,
-                               {u"没有这个文件夹：请检查名字，或者先用 --export-course 建立它"_s,
-                                u"no such folder: check its name, or make it first with "
-                                "--export-course"_s})}};
+                {findings::fault(u"F01"_s, where,
+                                 {u"没有这个文件夹：请检查名字，或者先用 --export-course 建立它"_s,
+                                  u"no such folder: check its name, or make it first with "
+                                  "--export-course"_s})}};
         case platform::FolderKind::NotAFolder:
             return {false,
-                    {course::fault(
+                    {findings::fault(
                         u"F08"_s, where,
                         {u"这里不是文件夹（而是文件、管道或设备），程序不会用它：把它移走，或者用 "
                          "--export-course 建立课程文件夹"_s,
@@ -147,7 +147,7 @@ CourseFolderState courseFolderState(const QString& folder) {
         case platform::FolderKind::LinkToNothing:
             return {
                 false,
-                {course::fault(
+                {findings::fault(
                     u"F08"_s, where,
                     {u"这是一个链接，但它指向的地方什么也没有，程序不会用它：改正或删除这个链接"_s,
                      u"this is a link to nothing (what it leads to is not there), "
@@ -155,7 +155,7 @@ CourseFolderState courseFolderState(const QString& folder) {
         case platform::FolderKind::Unreadable:
             return {
                 false,
-                {course::fault(
+                {findings::fault(
                     u"F08"_s, where,
                     {u"无法读取这个文件夹（%1），程序不会用它：请检查它的权限"_s.arg(state.problem),
                      u"the folder cannot be read (%1), so the program does not use it: check "
@@ -167,7 +167,7 @@ CourseFolderState courseFolderState(const QString& folder) {
         return {};
     }
     return {false,
-            {course::warning(
+            {findings::warning(
                 u"F10"_s, where,
                 {u"这台电脑的每个账户都能改写这个文件夹，也就能改动学生看到的课程（程序照常使用它）"
                  u"：如果不是有意"
@@ -197,7 +197,7 @@ CourseChoice<T> choose(const QStringList& folders, const QString& name, const Re
         if (file.missing) {
             continue;
         }
-        if (course::hasFaults(file.findings)) {
+        if (findings::hasFaults(file.findings)) {
             return {builtIn(), folder, std::move(file.findings)};
         }
         Read<T> value = read(file.bytes, path, folder);
@@ -232,10 +232,10 @@ CourseChoice<bank::Bank> CourseFolders::bank() const {
 namespace {
 
 // The fault of a name in a course folder that is no course file's.
-course::Finding notACourseFile(const QString& name, const QString& path) {
+findings::Finding notACourseFile(const QString& name, const QString& path) {
     if (name.startsWith(kPictureFolder)) {
-        return course::fault(
-            u"G02"_s, course::wholeFile(path),
+        return findings::fault(
+            u"G02"_s, findings::wholeFile(path),
             {u"程序不会用这个文件：pictures 里只放 .jpg、.jpeg 或 .png 图片，直接放在 pictures "
              "里（不放在下一层文件夹），文件名不含 \\、: 和 .."_s,
              u"the program does not use this file: pictures holds only .jpg, .jpeg or .png "
@@ -246,8 +246,8 @@ course::Finding notACourseFile(const QString& name, const QString& path) {
     const QRegularExpressionMatch match = lessonName.match(name);
     const int volume = match.hasMatch() ? match.captured(1).toInt() : 0;
     if (match.hasMatch() && volume >= 1 && volume <= course::kVolumes) {
-        return course::fault(
-            u"F04"_s, course::wholeFile(path),
+        return findings::fault(
+            u"F04"_s, findings::wholeFile(path),
             {u"第 %1 册没有第 %2 课（第 %1 册是第 1 到 %3 课），程序不会用这个文件：请检查文件名"_s
                  .arg(volume)
                  .arg(match.captured(2))
@@ -257,8 +257,8 @@ course::Finding notACourseFile(const QString& name, const QString& path) {
                  .arg(match.captured(2))
                  .arg(course::lessonCount(volume))});
     }
-    return course::fault(
-        u"F03"_s, course::wholeFile(path),
+    return findings::fault(
+        u"F03"_s, findings::wholeFile(path),
         {u"这不是课程文件，程序不会用它。课程文件是 lessons/v<册>-l<课>.json（例如 "
          "lessons/v1-l1.json）和 bank/bank.txt，图片放在 pictures 里"_s,
          u"not a course file, so the program does not use it; the course files are "
@@ -270,8 +270,42 @@ course::Finding notACourseFile(const QString& name, const QString& path) {
 // with what to do.
 struct PictureFault {
     QString code;
-    course::Words what;
+    findings::Words what;
 };
+
+// What makes a picture broken, as a teacher reads it in Chinese.
+QString flawInChinese(const platform::PictureProblem& problem) {
+    using Flaw = platform::PictureProblem::Flaw;
+    switch (problem.flaw) {
+        case Flaw::None:
+            break;
+        case Flaw::CutShort:
+            return u"文件不完整，图片没到结尾就断了"_s;
+        case Flaw::StrayBytes:
+            return u"各部分之间夹着多余的字节"_s;
+        case Flaw::UnknownMarker:
+            return u"有 JPEG 里不该有的标记"_s;
+        case Flaw::WrongLength:
+            return u"有一部分的长度不对"_s;
+        case Flaw::ScanBeforeFrame:
+            return u"图像数据出现在帧头之前"_s;
+        case Flaw::ScanWithoutData:
+            return u"有一段扫描没有数据"_s;
+        case Flaw::NoFrame:
+            return u"没有帧头"_s;
+        case Flaw::NoScan:
+            return u"没有图像数据"_s;
+        case Flaw::NoHeaderChunk:
+            return u"开头不是 PNG 的文件头"_s;
+        case Flaw::NoImageData:
+            return u"没有图像数据"_s;
+        case Flaw::NoSize:
+            return u"文件头里没有图片的大小"_s;
+        case Flaw::Undecodable:
+            return u"解码失败：%1"_s.arg(problem.reason);
+    }
+    return {};
+}
 
 PictureFault pictureFault(const platform::PictureProblem& problem) {
     using Kind = platform::PictureProblem::Kind;
@@ -309,9 +343,10 @@ PictureFault pictureFault(const platform::PictureProblem& problem) {
         case Kind::Broken:
             break;
     }
-    return told(u"G07"_s,
-                u"图片已损坏，无法显示（%1）：请重新保存或者换一张图片"_s.arg(problem.reason),
-                u"save it again or use another one"_s);
+    return told(
+        u"G07"_s,
+        u"图片已损坏，无法显示（%1）：请重新保存或者换一张图片"_s.arg(flawInChinese(problem)),
+        u"save it again or use another one"_s);
 }
 
 }  // namespace
@@ -322,10 +357,10 @@ Course CourseFolders::course() const {
         if (!choice.folder.isEmpty() && !whole.folders.contains(choice.folder)) {
             whole.folders << choice.folder;
         }
-        if (course::hasFaults(choice.findings)) {
+        if (findings::hasFaults(choice.findings)) {
             whole.replaced << name;
-            for (const course::Finding& finding : choice.findings) {
-                if (finding.severity == course::Severity::Fault) {
+            for (const findings::Finding& finding : choice.findings) {
+                if (finding.severity == findings::Severity::Fault) {
                     whole.faults.push_back(finding);
                 }
             }
@@ -344,7 +379,7 @@ Course CourseFolders::course() const {
 
 CourseCheck checkCourse(const QString& folder) {
     CourseCheck check{courseFolderState(folder).findings};
-    if (course::hasFaults(check.findings)) {
+    if (findings::hasFaults(check.findings)) {
         return check;
     }
     const QDir root(folder);
@@ -354,8 +389,8 @@ CourseCheck checkCourse(const QString& folder) {
     const platform::FolderListing listing =
         platform::listFolder(listed.path(), CourseCheck::kCheckEntries, CourseCheck::kCheckDepth);
     if (listing.tooLarge) {
-        check.findings.push_back(course::fault(
-            u"F09"_s, course::wholeFile(folder),
+        check.findings.push_back(findings::fault(
+            u"F09"_s, findings::wholeFile(folder),
             {u"这个文件夹里的东西远多于一个课程（超过 %1 项，或者在 %2 "
              u"层以下还有文件夹），不像课程文件夹，"
              "没有检查：请检查文件夹的名字"_s.arg(CourseCheck::kCheckEntries)
@@ -383,8 +418,8 @@ CourseCheck checkCourse(const QString& folder) {
     // Names that are not UTF-8, which the program cannot open by its names.
     for (const QString& name : undecodable) {
         ++check.checked;
-        check.findings.push_back(course::fault(
-            u"F02"_s, course::wholeFile(root.filePath(name)),
+        check.findings.push_back(findings::fault(
+            u"F02"_s, findings::wholeFile(root.filePath(name)),
             {u"文件名不是 UTF-8 文本，程序找不到这个文件：请给它改名"_s,
              u"the name is not UTF-8 text, so the program cannot find this file; rename it"_s}));
     }
@@ -425,15 +460,15 @@ CourseCheck checkCourse(const QString& folder) {
             continue;
         }
         FolderFile file = readFolderFile(path, path);
-        course::Findings found;
-        if (course::hasFaults(file.findings)) {
+        findings::Findings found;
+        if (findings::hasFaults(file.findings)) {
             found = std::move(file.findings);
         } else if (lesson) {
             Read<lessons::Lesson> lessonRead =
                 readLesson(file.bytes, path, folder, lesson->volume, lesson->lesson);
             found = std::move(lessonRead.findings);
             if (lessonRead.value) {
-                const course::SourceText source{path, QString::fromUtf8(file.bytes)};
+                const findings::SourceText source{path, QString::fromUtf8(file.bytes)};
                 // Its pictures of the folder as the program would show them.
                 for (const lessons::Picture& picture : lessonRead.value->pictures) {
                     if (!picture.image.fromCourseFolder) {
@@ -442,21 +477,21 @@ CourseCheck checkCourse(const QString& folder) {
                     pictures[picture.image.path].used = true;
                     if (const auto problem = problemOf(picture.image.path)) {
                         const QString shown = listed.relativeFilePath(picture.image.path);
-                        found.push_back(course::fault(
-                            problem->code, course::placeIn(source, picture.line, picture.column),
+                        found.push_back(findings::fault(
+                            problem->code, findings::placeIn(source, picture.line, picture.column),
                             {u"%1：%2"_s.arg(shown, problem->what.zh),
                              u"%1: %2"_s.arg(shown, problem->what.en)}));
                     }
                 }
                 // A lesson that loads is played as a student would, to the end.
-                const course::Findings played = lessons::playLesson(*lessonRead.value, source);
+                const findings::Findings played = lessons::playLesson(*lessonRead.value, source);
                 found.insert(found.end(), played.begin(), played.end());
             }
         } else {
             found = readBank(file.bytes, path).findings;
         }
         // With what playing it found, a file still lists its first few findings.
-        found = course::bounded(found, path);
+        found = findings::bounded(found, path);
         check.findings.insert(check.findings.end(), found.begin(), found.end());
     }
     // The pictures no lesson uses, with what is wrong with them.
@@ -465,19 +500,19 @@ CourseCheck checkCourse(const QString& folder) {
             continue;
         }
         const QString shown = root.filePath(use.name);
-        check.findings.push_back(course::warning(
-            u"G08"_s, course::wholeFile(shown),
+        check.findings.push_back(findings::warning(
+            u"G08"_s, findings::wholeFile(shown),
             {u"没有哪一课用这张图片：在课程文件的 \"image\" 里写上它的名字，或者删掉它"_s,
              u"no lesson uses this picture: name it in a lesson's \"image\", or remove it"_s}));
         if (const auto problem = problemOf(path)) {
             check.findings.push_back(
-                course::fault(problem->code, course::wholeFile(shown), problem->what));
+                findings::fault(problem->code, findings::wholeFile(shown), problem->what));
         }
     }
     return check;
 }
 
-std::optional<course::Words> exportCourse(const QString& folder) {
+std::optional<findings::Words> exportCourse(const QString& folder) {
     const QDir root(folder);
     QStringList present;
     for (const QString& name : courseFileNames()) {
@@ -486,7 +521,7 @@ std::optional<course::Words> exportCourse(const QString& folder) {
         }
     }
     if (!present.isEmpty()) {
-        return course::Words{
+        return findings::Words{
             u"%1 里已经有课程文件（%2）；什么也没有写，免得老师改过的内容丢失"_s.arg(
                 folder, present.join(u", "_s)),
             u"%1 holds course files already (%2); nothing was written, so that no change of a "
@@ -494,12 +529,12 @@ std::optional<course::Words> exportCourse(const QString& folder) {
     }
     // All the files or none: a failed export takes back what it wrote.
     QStringList written;
-    const auto failed = [&written](const course::Words& problem) {
+    const auto failed = [&written](const findings::Words& problem) {
         for (const QString& path : written) {
             QFile::remove(path);
         }
-        return course::Words{problem.zh + u"；什么也没有导出"_s,
-                             problem.en + u"; nothing was exported"_s};
+        return findings::Words{problem.zh + u"；什么也没有导出"_s,
+                               problem.en + u"; nothing was exported"_s};
     };
     QStringList names = courseFileNames();
     names << kGuideFile;
@@ -527,4 +562,4 @@ std::optional<course::Words> exportCourse(const QString& folder) {
     return std::nullopt;
 }
 
-}  // namespace lz::app
+}  // namespace lz::coursefolder

@@ -1,4 +1,4 @@
-#include "course/Catalogue.h"
+#include "screens/Catalogue.h"
 
 #include "course/Course.h"
 
@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace lz::course {
+namespace lz::screens {
 
 namespace {
 
@@ -22,10 +22,10 @@ ui::ScreenId lessonScreen(int volume, int lesson) {
     return u"Lesson%1-%2"_s.arg(volume).arg(lesson);
 }
 
-std::optional<LessonNumber> lessonOf(const ui::ScreenId& id) {
-    static const std::map<ui::ScreenId, LessonNumber> lessons = [] {
-        std::map<ui::ScreenId, LessonNumber> byScreen;
-        for (const LessonNumber& number : allLessons()) {
+std::optional<course::LessonNumber> lessonOf(const ui::ScreenId& id) {
+    static const std::map<ui::ScreenId, course::LessonNumber> lessons = [] {
+        std::map<ui::ScreenId, course::LessonNumber> byScreen;
+        for (const course::LessonNumber& number : course::allLessons()) {
             byScreen.emplace(lessonScreen(number.volume, number.lesson), number);
         }
         return byScreen;
@@ -52,9 +52,9 @@ const std::vector<CatalogueEntry>& catalogue() {
             {screens::LevelEditor, u"内置关卡修改器"_s, {572, 339}, picture("bg-level-editor.jpg")},
             {screens::HiddenHint, u"隐藏窗口"_s, {250, 250}, picture("bg-hidden-hint.jpg")},
         };
-        for (const auto& [volume, lesson] : allLessons()) {
-            list.push_back({lessonScreen(volume, lesson), lessonTitle(volume, lesson), lessonSize,
-                            picture("lesson-background.jpg")});
+        for (const auto& [volume, lesson] : course::allLessons()) {
+            list.push_back({lessonScreen(volume, lesson), course::lessonTitle(volume, lesson),
+                            lessonSize, picture("lesson-background.jpg")});
         }
         return list;
     }();
@@ -71,4 +71,4 @@ ui::ScreenLayout catalogueLayout(const ui::ScreenId& id, std::vector<ui::Control
     return ui::ScreenLayout{it->title, it->size, it->background, std::move(controls)};
 }
 
-}  // namespace lz::course
+}  // namespace lz::screens

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bank/BankText.h"
-#include "course/Findings.h"
+#include "findings/Findings.h"
 #include "lessons/Lesson.h"
 
 #include <QByteArray>
@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace lz::app {
+namespace lz::coursefolder {
 
 // The course files by the names they have in a course folder: "lessons/v1-l1.json" to
 // "lessons/v2-l6.json", then "bank/bank.txt".
@@ -31,7 +31,7 @@ template <typename T>
 struct CourseChoice {
     T value;
     QString folder = {};
-    course::Findings findings = {};
+    findings::Findings findings = {};
 };
 
 // The whole course as the program uses it: the course folders that gave files, the files of
@@ -42,7 +42,7 @@ struct Course {
     bank::Bank bank;
     QStringList folders;
     QStringList replaced;
-    course::Findings faults;
+    findings::Findings faults;
 };
 
 // What stands in a course folder's place, as every report words it: nothing (missing, with
@@ -52,10 +52,10 @@ struct Course {
 // a school's shared folder may do on purpose.
 struct CourseFolderState {
     bool missing = false;
-    course::Findings findings;
+    findings::Findings findings;
 
     // Whether its files can be read.
-    bool usable() const { return !missing && !course::hasFaults(findings); }
+    bool usable() const { return !missing && !findings::hasFaults(findings); }
 };
 CourseFolderState courseFolderState(const QString& folder);
 
@@ -91,7 +91,7 @@ struct CourseCheck {
     static constexpr int kCheckEntries = 2000;
     static constexpr int kCheckDepth = 4;
 
-    course::Findings findings;
+    findings::Findings findings;
     int checked = 0;
 };
 CourseCheck checkCourse(const QString& folder);
@@ -100,6 +100,6 @@ CourseCheck checkCourse(const QString& folder);
 // starting point: all of them, or none when one cannot be written (it takes back what it
 // wrote); a folder that holds course files already is left as it is. Returns what went wrong,
 // or nothing.
-std::optional<course::Words> exportCourse(const QString& folder);
+std::optional<findings::Words> exportCourse(const QString& folder);
 
-}  // namespace lz::app
+}  // namespace lz::coursefolder

@@ -1,4 +1,4 @@
-#include "course/Findings.h"
+#include "findings/Findings.h"
 
 #include <QList>
 
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace lz::course {
+namespace lz::findings {
 
 QString escaped(QStringView text) {
     QString shown;
@@ -283,4 +283,4 @@ QString describe(const Findings& findings, Language language) {
     return shown;
 }
 
-}  // namespace lz::course
+}  // namespace lz::findings

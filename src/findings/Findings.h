@@ -8,7 +8,7 @@
 // What a check of a teacher's course files finds: each finding says where it is (file,
 // line, column), what is wrong and what to do, in Chinese and in English. The window always
 // speaks Chinese; a terminal speaks English only when its locale is not Chinese.
-namespace lz::course {
+namespace lz::findings {
 
 enum class Language { Chinese, English };
 
@@ -151,4 +151,4 @@ QString escaped(QStringView text);
 QString describe(const Finding& finding, Language language);
 QString describe(const Findings& findings, Language language);
 
-}  // namespace lz::course
+}  // namespace lz::findings

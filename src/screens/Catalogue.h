@@ -8,11 +8,10 @@
 
 // The program's screens: their names, titles, sizes and backgrounds.
 
-namespace lz::course {
+namespace lz::screens {
 
 using namespace Qt::StringLiterals;
 
-namespace screens {
 inline const ui::ScreenId UpdateGate = u"UpdateGate"_s;
 inline const ui::ScreenId UpdateNotice = u"UpdateNotice"_s;
 inline const ui::ScreenId UpdateContent = u"UpdateContent"_s;
@@ -23,13 +22,12 @@ inline const ui::ScreenId ReloadScreen = u"ReloadScreen"_s;
 inline const ui::ScreenId ResetConfirm = u"ResetConfirm"_s;
 inline const ui::ScreenId LevelEditor = u"LevelEditor"_s;
 inline const ui::ScreenId HiddenHint = u"HiddenHint"_s;
-}  // namespace screens
 
 // The screen of a lesson: volume 1 has lessons 1 to 8, volume 2 lessons 1 to 6.
 ui::ScreenId lessonScreen(int volume, int lesson);
 
 // Which lesson a screen shows, if it is a lesson screen.
-std::optional<LessonNumber> lessonOf(const ui::ScreenId& id);
+std::optional<course::LessonNumber> lessonOf(const ui::ScreenId& id);
 
 struct CatalogueEntry {
     ui::ScreenId id;
@@ -45,4 +43,4 @@ const std::vector<CatalogueEntry>& catalogue();
 // an unknown id.
 ui::ScreenLayout catalogueLayout(const ui::ScreenId& id, std::vector<ui::ControlDef> controls = {});
 
-}  // namespace lz::course
+}  // namespace lz::screens
