@@ -4,6 +4,7 @@
 #include "platform/Display.h"
 #include "support/FullDisk.h"
 #include "support/PdfText.h"
+#include "support/Standing.h"
 #include "support/Wine.h"
 
 #include <QDir>
@@ -810,49 +811,42 @@ TEST(CommandLine, aNameThatIsNotTextIsUsedByteForByteOrRefused) {
 TEST(CommandLine, whatStandsInACourseFoldersPlaceIsSaidAlike) {
     const struct {
         const char* what;
-        int make;      // 0 a plain file, 1 a FIFO, 2 a link to nothing, 3 a folder that may not be
-                       // read, 4 a course every account may write into
+        // What stands there; none for a course, which `mode` makes unreadable (0) or open to
+        // every account (0777).
+        std::optional<lz::test::Standing> standing;
+        int mode;
         QString note;  // what follows the folder's name in the list
         int checkStatus;
         QString source;  // where lesson 1 comes from, in --list-course
     } cases[] = {
-        {"a plain file", 0, u" (F08: this is not a folder (but a file, a pipe or a device)"_s, 1,
+        {"a plain file", lz::test::Standing::File, 0,
+         u" (F08: this is not a folder (but a file, a pipe or a device)"_s, 1,
          u"built-in (the copy in "_s},
-        {"a FIFO", 1, u" (F08: this is not a folder (but a file, a pipe or a device)"_s, 1,
+        {"a FIFO", lz::test::Standing::Fifo, 0,
+         u" (F08: this is not a folder (but a file, a pipe or a device)"_s, 1,
          u"built-in (the copy in "_s},
-        {"a link to nothing", 2, u" (F08: this is a link to nothing"_s, 1,
+        {"a link to nothing", lz::test::Standing::Link, 0, u" (F08: this is a link to nothing"_s, 1,
          u"built-in (the copy in "_s},
-        {"a folder that may not be read", 3, u" (F08: the folder cannot be read ("_s, 1,
-         u"built-in (the copy in "_s},
-        {"a course anyone may change", 4, u" (F10: every account of this computer may write"_s, 0,
-         u"replaced, from "_s},
+        {"a folder that may not be read", std::nullopt, 0, u" (F08: the folder cannot be read ("_s,
+         1, u"built-in (the copy in "_s},
+        {"a course anyone may change", std::nullopt, 0777,
+         u" (F10: every account of this computer may write"_s, 0, u"replaced, from "_s},
     };
     for (const auto& with : cases) {
         QTemporaryDir dir;
         const QString folder = dir.filePath(u"own/lunzhou/course"_s);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
         const QByteArray path = QFile::encodeName(folder);
-        switch (with.make) {
-            case 0:
-                ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
-                break;
-            case 1:
-                ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
-                break;
-            case 2:
-                ASSERT_TRUE(QFile::link(dir.filePath(u"gone"_s), folder));
-                break;
-            case 3:
-                ASSERT_EQ(runProgram({u"--export-course"_s, folder}).status, 0);
-                ASSERT_EQ(::chmod(path.constData(), 0), 0);
-                if (::access(path.constData(), R_OK) == 0) {
-                    ::chmod(path.constData(), 0755);
-                    continue;  // this user reads every folder
-                }
-                break;
-            default:
-                ASSERT_EQ(runProgram({u"--export-course"_s, folder}).status, 0);
-                ASSERT_EQ(::chmod(path.constData(), 0777), 0);
+        if (with.standing) {
+            ASSERT_EQ(lz::test::makeStanding(*with.standing, folder, dir.filePath(u"gone"_s)),
+                      QString());
+        } else {
+            ASSERT_EQ(runProgram({u"--export-course"_s, folder}).status, 0);
+            ASSERT_EQ(::chmod(path.constData(), with.mode), 0);
+            if (with.mode == 0 && ::access(path.constData(), R_OK) == 0) {
+                ::chmod(path.constData(), 0755);
+                continue;  // this user reads every folder
+            }
         }
         const Environment environment{{},
                                       u"en_GB.UTF-8"_s,
@@ -865,9 +859,9 @@ TEST(CommandLine, whatStandsInACourseFoldersPlaceIsSaidAlike) {
             lines.filter(QRegularExpression(u"^lessons/v1-l1.json "_s)).value(0);
         EXPECT_TRUE(lines.value(1).startsWith(u"  1. "_s + folder + with.note))
             << with.what << ": " << listed.out.toStdString();
-        EXPECT_TRUE(
-            lessonLine.endsWith(with.source + folder +
-                                (with.make == 4 ? u""_s : u" has faults: see --check-course)"_s)))
+        EXPECT_TRUE(lessonLine.endsWith(
+            with.source + folder +
+            (with.mode == 0777 ? u""_s : u" has faults: see --check-course)"_s)))
             << with.what << ": " << lessonLine.toStdString();
         // The check says it of the folder in the same words.
         const Outcome checked = runProgram({u"--check-course"_s}, environment);
@@ -875,10 +869,10 @@ TEST(CommandLine, whatStandsInACourseFoldersPlaceIsSaidAlike) {
         const QString code = with.note.mid(2, 3);
         EXPECT_EQ(checked.status, with.checkStatus) << with.what;
         EXPECT_TRUE(checked.out.startsWith(folder + u": "_s +
-                                           (with.make == 4 ? u"warning "_s : u"fault "_s) + code +
-                                           u": "_s + words))
+                                           (with.mode == 0777 ? u"warning "_s : u"fault "_s) +
+                                           code + u": "_s + words))
             << with.what << ": " << checked.out.toStdString();
-        EXPECT_TRUE(checked.out.endsWith(with.make == 4
+        EXPECT_TRUE(checked.out.endsWith(with.mode == 0777
                                              ? u"files checked: 15; faults: 0; warnings: 1\n"_s
                                              : u"files checked: 0; faults: 1; warnings: 0\n"_s))
             << with.what << ": " << checked.out.toStdString();

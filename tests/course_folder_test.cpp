@@ -781,32 +781,23 @@ TEST(CourseFolder, aFoldersLessonShowsTheFoldersPicture) {
 TEST(CourseFolder, whatStandsInTheFoldersPlaceIsOneFindingForTheCheckAndTheLessons) {
     const struct {
         const char* what;
-        int make;          // 0 a plain file, 1 a FIFO, 2 a link to nothing, 3 a course anyone
-                           // may write into
-        const char* code;  // of the folder's finding
+        std::optional<test::Standing> standing;  // none: a course every account may write into
+        const char* code;                        // of the folder's finding
     } cases[] = {
-        {"a plain file", 0, "F08"},
-        {"a FIFO", 1, "F08"},
-        {"a link to nothing", 2, "F08"},
-        {"a course anyone may change", 3, "F10"},
+        {"a plain file", test::Standing::File, "F08"},
+        {"a FIFO", test::Standing::Fifo, "F08"},
+        {"a link to nothing", test::Standing::Link, "F08"},
+        {"a course anyone may change", std::nullopt, "F10"},
     };
     for (const auto& with : cases) {
         QTemporaryDir dir;
         const QString folder = dir.filePath(u"course"_s);
-        const QByteArray path = QFile::encodeName(folder);
-        switch (with.make) {
-            case 0:
-                ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
-                break;
-            case 1:
-                ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
-                break;
-            case 2:
-                ASSERT_TRUE(QFile::link(dir.filePath(u"gone"_s), folder));
-                break;
-            default:
-                ASSERT_EQ(coursefolder::exportCourse(folder), std::nullopt);
-                ASSERT_EQ(::chmod(path.constData(), 0777), 0);
+        if (with.standing) {
+            ASSERT_EQ(test::makeStanding(*with.standing, folder, dir.filePath(u"gone"_s)),
+                      QString());
+        } else {
+            ASSERT_EQ(coursefolder::exportCourse(folder), std::nullopt);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
         }
         const coursefolder::CourseFolderState state = coursefolder::courseFolderState(folder);
         ASSERT_EQ(state.findings.size(), 1u) << with.what;

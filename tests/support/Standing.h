@@ -14,8 +14,9 @@
 
 namespace lz::test {
 
-// What may stand where a file is to be written, other than a file, and must be left as it is.
-enum class Standing { Folder, Link, Fifo, Device };
+// What may stand where a file or a folder is wanted: something other than a file, which a
+// write must leave as it is, or a plain file where a folder is wanted.
+enum class Standing { Folder, Link, Fifo, Device, File };
 
 inline const char* nameOf(Standing standing) {
     switch (standing) {
@@ -27,15 +28,21 @@ inline const char* nameOf(Standing standing) {
             return "a FIFO";
         case Standing::Device:
             return "a device";
+        case Standing::File:
+            return "a plain file";
     }
     return "?";
 }
 
-// Makes it at `path` (a link leads to the file `linked`, a folder holds one file). Empty when
-// made, else why this system or this user cannot: a FIFO or a device node on Windows, a
-// device node but as root, a link where the system makes none.
+// Makes it at `path` (a link leads to `linked`, a folder holds one file, a file is empty). Empty
+// when made, else why this system or this user cannot: a FIFO or a device node on Windows, a device
+// node but as root, a link where the system makes none.
 inline QString makeStanding(Standing standing, const QString& path, const QString& linked) {
     switch (standing) {
+        case Standing::File:
+            return QFile(path).open(QIODevice::WriteOnly)
+                       ? QString()
+                       : QStringLiteral("the file cannot be made");
         case Standing::Folder: {
             QFile inside(QDir(path).filePath(QStringLiteral("inside")));
             return QDir().mkdir(path) && inside.open(QIODevice::WriteOnly)
