@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace lz::lessons;
-    namespace course = lz::course;
+    namespace findings = lz::findings;
     const QString file = u"fuzz/v9-l9.json"_s;
     const LessonRead read = readLesson(
         lz::fuzz::bytesOf(data, size), file, std::nullopt,
