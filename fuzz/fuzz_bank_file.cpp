@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bank& bank = *read.bank;
     FUZZ_CHECK(bank.questionCount >= 1 && bank.questionCount <= kMostQuestions);
     for (int question = 1; question <= bank.questionCount; ++question) {
-        const QString prompt = promptOf(bank.text, question);
-        FUZZ_CHECK(prompt.endsWith(u'\n') || prompt.endsWith(u'\r'));
+        FUZZ_CHECK(promptOf(bank.text, question).endsWith(u'\n'));
         const QStringList pool = answerPool(bank.text, question);
         bool real = false;
         for (const QString& answer : pool) {

@@ -342,21 +342,34 @@ TEST(BankFile, findingsBeyondTheFirstFewAreCounted) {
 }
 
 // A bank's lines end as its editor ends them: CR LF (Windows), LF, or a lone CR (old Mac
-// editors). Each is a line end, and the places of the findings are the same with each.
+// editors). Each is a line end, and the places of the findings are the same with each; but a
+// bank of lone CRs would show one at the end of each question, and is refused, once, at the
+// first line's end.
 TEST(BankFile, everyKindOfLineEndEndsALine) {
     const QString broken = edited(u"图2大头2图"_s, u"图2大图头2图"_s);
     const struct {
         const char* what;
         QString end;
-    } ends[] = {{"CR LF", u"\r\n"_s}, {"LF", u"\n"_s}, {"a lone CR", u"\r"_s}};
-    for (const auto& [what, end] : ends) {
+        bool sound;
+    } ends[] = {{"CR LF", u"\r\n"_s, true}, {"LF", u"\n"_s, true}, {"a lone CR", u"\r"_s, false}};
+    for (const auto& [what, end, sound] : ends) {
         SCOPED_TRACE(what);
-        const bank::BankRead sound =
-            check(QString(bank::builtInBank().text).replace(u"\r\n"_s, end));
-        EXPECT_TRUE(sound.findings.empty())
-            << findings::describe(sound.findings, findings::Language::English).toStdString();
-        ASSERT_TRUE(sound.bank.has_value());
-        EXPECT_EQ(sound.bank->questionCount, 51);
+        const QString bank = QString(bank::builtInBank().text).replace(u"\r\n"_s, end);
+        const bank::BankRead whole = check(bank);
+        if (sound) {
+            EXPECT_TRUE(whole.findings.empty())
+                << findings::describe(whole.findings, findings::Language::English).toStdString();
+            ASSERT_TRUE(whole.bank.has_value());
+            EXPECT_EQ(whole.bank->questionCount, 51);
+        } else {
+            EXPECT_FALSE(whole.bank.has_value());
+            ASSERT_EQ(whole.findings.size(), 1u);
+            EXPECT_EQ(whole.findings[0].code, u"B09"_s);
+            const qsizetype firstEnd = bank.indexOf(u'\r');
+            EXPECT_EQ(std::pair(whole.findings[0].place.line, whole.findings[0].place.column),
+                      std::pair(1, int(firstEnd) + 1));
+            EXPECT_TRUE(whole.findings[0].what.en.contains(u"lone carriage return"_s));
+        }
 
         const bank::BankRead read = check(QString(broken).replace(u"\r\n"_s, end));
         ASSERT_EQ(read.findings.size(), 1u);

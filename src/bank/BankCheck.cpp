@@ -219,6 +219,9 @@ public:
             checkLookUps();
         }
         warnOfPromptDigits();
+        if (!findings_.hasFaults()) {
+            loneCarriageReturns();
+        }
         BankRead read;
         if (!findings_.hasFaults()) {
             read.bank = Bank{text_, int(questions_.size())};
@@ -431,6 +434,26 @@ private:
                "question's text and each answer stand on one line"_s.arg(part.en)});
         if (open_) {
             open_->sound = false;
+        }
+    }
+
+    // Lines that end in a lone carriage return (an old Mac editor's line end): the drill would
+    // show it at the end of each question. Told once, at the first, where nothing else is
+    // wrong; a text broken by one is told as broken across lines.
+    void loneCarriageReturns() {
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            const qsizetype end = lines_[i].start + lines_[i].text.size();
+            if (end < text_.size() && text_[end] == u'\r' &&
+                (end + 1 == text_.size() || text_[end + 1] != u'\n')) {
+                fault(u"B09"_s, findings::placeAt(source_, end),
+                      {u"这一行以单独的回车符（CR）结尾：题库的行以回车换行（CR "
+                       u"LF）结尾；请在编辑器里"
+                       "把换行符设为 Windows（CR LF）后再保存"_s,
+                       u"this line ends in a lone carriage return (CR), where the bank's lines "
+                       "end in CR LF: set the editor's line ends to Windows (CR LF) and save "
+                       "again"_s});
+                return;
+            }
         }
     }
 
