@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include <fcntl.h>
@@ -85,12 +86,20 @@ QString waylandRefusal(const QString& path) {
     return u"what listens on %1 does not answer as a Wayland compositor"_s.arg(path);
 }
 
-// The X server is asked as Qt's X11 plugin will ask it, through libxcb.
+// The X server is asked as Qt's X11 plugin will ask it, through libxcb. A connection that
+// answers stays open until the program ends: an X server whose only client leaves resets
+// itself, and Qt's own connection, made next, would wait for that (80 ms on Xvfb).
 QString x11Refusal(const QString& display) {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(QFile::encodeName(display).constData(), &screen);
     const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
+    static std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> kept(nullptr,
+                                                                             &xcb_disconnect);
+    if (error == 0) {
+        kept.reset(connection);
+    } else {
+        xcb_disconnect(connection);
+    }
     switch (error) {
         case 0:
             return {};
