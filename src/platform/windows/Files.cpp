@@ -1,6 +1,7 @@
 #include "platform/DriveFolder.h"
 #include "platform/SystemFiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -29,6 +30,9 @@ bool isMissing(DWORD error) {
 }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// How long a file that others have open is waited for before it is replaced.
+constexpr int kReplaceWaitMs = 2000;
 
 // What an open file is when it is not a regular file on a disk ("a pipe", "a folder"…); empty
 // for one. A symbolic link or a junction is seen only in a file opened as the link itself; the
@@ -289,13 +293,25 @@ bool syncAndClose(OpenFile file, QString& problem) {
 }
 
 bool renameOver(const QString& from, const QString& to, QString& problem) {
-    // Written through: the rename is on the disk when this returns.
-    if (!MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        problem = systemError(GetLastError());
-        return false;
+    // A file that another program has open, if only to read it (another copy of this one
+    // reads the progress files while it waits for the lock), cannot be replaced until it is
+    // closed again, which takes a moment: the rename is tried again until then, for as long
+    // as a reader could take.
+    const QDeadlineTimer deadline(kReplaceWaitMs);
+    for (;;) {
+        // Written through: the rename is on the disk when this returns.
+        if (MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+            deadline.hasExpired()) {
+            problem = systemError(error);
+            return false;
+        }
+        QThread::msleep(1);
     }
-    return true;
 }
 
 void removeFile(const QString& path) {
