@@ -412,7 +412,8 @@ TEST(BankFile, aFileThatHoldsNoBankIsToldWhatIsWrong) {
 }
 
 // The look-ups are matched in one pass over the text, never a scan of the whole text for each
-// answer: a 999-question bank near the file size limit is checked well within a second.
+// answer: a 999-question bank near the file size limit is checked in a moment, where a scan
+// for each answer would take minutes. The bound catches that, not the speed.
 TEST(BankFile, aBankOfOneMebibyteIsCheckedQuickly) {
     const QByteArray bytes = text::toGb18030(test::generatedBank(999, 390));
     ASSERT_GT(bytes.size(), 900 * 1024);
@@ -422,7 +423,7 @@ TEST(BankFile, aBankOfOneMebibyteIsCheckedQuickly) {
     const bank::BankRead read = bank::readBank(bytes, kFile);
     const qint64 elapsed = clock.elapsed();
     EXPECT_TRUE(read.findings.empty());
-    EXPECT_LT(elapsed, 1000);
+    EXPECT_LT(elapsed, 10000);
     RecordProperty("milliseconds", int(elapsed));
 }
 

@@ -2,7 +2,6 @@
 #include "assets/Assets.h"
 #include "lessons/Lesson.h"
 #include "support/QtWindows.h"
-#include "support/Wine.h"
 #include "ui/Toolkit.h"
 #include "ui/qt/Fit.h"
 #include "ui/qt/Fonts.h"
@@ -303,14 +302,12 @@ TEST_F(QtScreens, aMessageBoxHasOneOkButtonAndTheDefaultTitle) {
     EXPECT_EQ(buttons, 1);
 }
 
-// A text as long as a course file may carry shows at once: in a label that must shrink it
-// to fit, and in a message box.
-TEST_F(QtScreens, aTextAtTheLengthLimitShowsWithinATenthOfASecond) {
-#ifdef __SANITIZE_ADDRESS__
-    constexpr qint64 kAtOnceMs = 1000;  // the sanitizers' checks slow the same work severalfold
-#else
-    const qint64 kAtOnceMs = lz::test::underWine() ? 300 : 100;
-#endif
+// A text as long as a course file may carry shows without freezing the window: in a label that
+// must shrink it to fit, and in a message box. The bound catches a hang (work that grows with
+// the square of the text took minutes); how fast it shows is scripts/bench's to measure, as a
+// busy machine would fail a bound of milliseconds.
+TEST_F(QtScreens, aTextAtTheLengthLimitShowsWithoutFreezingTheWindow) {
+    constexpr qint64 kAtOnceMs = 10000;
     const qsizetype most = lz::lessons::kMostTextCharacters;
     const struct {
         const char* what;

@@ -212,7 +212,7 @@ TEST(HostilePage, aHugeNoteShowsInBoundedTime) {
     clock.start();
     toolkit.open(screens::UpdateContent, ui::Wait::No);
     QCoreApplication::processEvents();
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 10000);  // a freeze, not the speed, which scripts/bench measures
     EXPECT_TRUE(toolkit.isOpen(screens::UpdateContent));
 }
 

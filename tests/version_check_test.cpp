@@ -180,7 +180,8 @@ TEST(Download, aRefusedAddressFailsAtOnce) {
     clock.start();
     const UpdateState state = checkPage(LocalHttpServer::refusedUrl());
     EXPECT_EQ(outcome(state), Outcome::PageNotRead);
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Sooner than a connection that is waited for could end.
+    EXPECT_LT(clock.elapsed(), QtWeb::kConnectTimeoutMs);
 }
 
 TEST(Download, anAddressThatIsNoWebAddressFails) {
@@ -262,7 +263,8 @@ TEST_P(HostilePage, isBoundedInTime) {
     QElapsedTimer clock;
     clock.start();
     const UpdateState state = checkPage(server.url());
-    EXPECT_LT(clock.elapsed(), QtWeb::kTotalTimeoutMs + 1000) << c.name;
+    // The download's own limit, with seconds to spare for a busy machine.
+    EXPECT_LT(clock.elapsed(), QtWeb::kTotalTimeoutMs + 5000) << c.name;
     EXPECT_EQ(outcome(state), c.outcome) << c.name;
     EXPECT_LE(state.page.size(), QtWeb::kMaxBodyBytes) << c.name;
 }

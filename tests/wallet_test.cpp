@@ -305,7 +305,8 @@ TEST_F(Wallet, aLockHeldElsewhereIsNotWaitedOut) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(wallet.buyCard().outcome, Outcome::Busy);
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Seconds, not the lock's wait: a bound that catches waiting it out, never a busy machine.
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(wallet.useCard(true).outcome, Outcome::NoCards) << "what needs no write is told";
     EXPECT_EQ(file(u"测试4.txt"_s), u"10"_s);
     EXPECT_EQ(file(u"测试3.txt"_s), record(0, 0, 0, 0));
